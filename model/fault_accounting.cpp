@@ -1,0 +1,878 @@
+// Incremental fault accounting: every placement and removal of a lesson adds
+// its change of the 44 counters to Delta. Each class and teacher day keeps the
+// contributions it was last counted with, so a change is always the new
+// day's value minus the kept one, whatever the order of placements.
+#include "model/kodata.h"
+
+#include "model/clas_closure.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+int Penalty(int lessons, int minLessons, int maxLessons)
+{
+    if (lessons < minLessons) return std::min(lessons, minLessons - lessons);
+    if (lessons > maxLessons) return lessons - maxLessons;
+    return 0;
+}
+
+int SpanExcess(double actual, double limit)
+{
+    if (limit > 0 && actual > limit + 1e-6) return static_cast<int>(std::trunc(actual - limit + 1 - 1e-6));
+    return 0;
+}
+
+int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Counters, sums and classification
+
+void TKoData::ResetDeltaVars()
+{
+    Delta.Clear();
+    DeltaFrozen = 0;
+}
+
+void TKoData::ResetVars()
+{
+    ResetDeltaVars();
+    Total.Clear();
+    UpdateTotals();
+}
+
+void TKoData::UpdateTotals()
+{
+    for (int i = 0; i < BugCounterCount; ++i) {
+        switch (i) {
+        case biTeacherAllFreePeriod: Total[i] -= Delta[i]; break;
+        case biRoomBlueBlocking:
+        case biRoomBlueAttractor:
+        case biRoomBlueBlocking_B:
+        case biRoomBlueAttractor_B:
+        case biAllowedTeacherAllFreePeriod:
+        case biTeacherAllFreePeriodToOptimize: break;
+        default: Total[i] += Delta[i]; break;
+        }
+    }
+    Total.TeacherAllFreePeriodToOptimize = Total.AllowedTeacherAllFreePeriod - Total.TeacherAllFreePeriod;
+}
+
+bool TKoData::KeepValuesOk() const
+{
+    if (DeltaFrozen > 0) return false;
+    for (int i = 0; i < NKeep; ++i)
+        if (KeepValue[static_cast<size_t>(i)] < *TotalKeepValue[static_cast<size_t>(i)] + *DeltaKeepValue[static_cast<size_t>(i)])
+            return false;
+    return true;
+}
+
+void TKoData::ClearClassification()
+{
+    NKeep = NHard = NSoft = NNone = 0;
+    KeepValue.fill(0);
+}
+
+void TKoData::Classify(int counter, TLevel level, int keepLimit)
+{
+    if (counter < 0 || counter >= BugCounterCount) return;
+    if (level == lvKeep && Total[counter] > keepLimit) level = lvHard;
+    auto add = [&](auto& totals, auto& deltas, int& n) {
+        if (n >= MaxClassifiedCounters) return false;
+        totals[static_cast<size_t>(n)] = &(Total.*TBugCounters::Fields[static_cast<size_t>(counter)]);
+        deltas[static_cast<size_t>(n)] = &(Delta.*TBugCounters::Fields[static_cast<size_t>(counter)]);
+        ++n;
+        return true;
+    };
+    switch (level) {
+    case lvKeep:
+        if (NKeep < MaxClassifiedCounters) KeepValue[static_cast<size_t>(NKeep)] = keepLimit;
+        add(TotalKeepValue, DeltaKeepValue, NKeep);
+        break;
+    case lvHard: add(TotalHardValue, DeltaHardValue, NHard); break;
+    case lvSoft: add(TotalSoftValue, DeltaSoftValue, NSoft); break;
+    case lvNone: add(TotalNoneValue, DeltaNoneValue, NNone); break;
+    }
+}
+
+void TKoData::ClassifyTeacherAllowance()
+{
+    if (NHard >= MaxClassifiedCounters) return;
+    TotalHardValue[static_cast<size_t>(NHard)] = &Total.TeacherAllFreePeriodToOptimize;
+    DeltaHardValue[static_cast<size_t>(NHard)] = &Delta.TeacherAllFreePeriod;
+    ++NHard;
+}
+
+void TKoData::RecomputeClassSums()
+{
+    TotalHard = SumTotalHard();
+    TotalSoft = SumTotalSoft();
+    TotalKeep = SumTotalKeep();
+    TotalNone = SumTotalNone();
+}
+
+// ---------------------------------------------------------------------------
+// Day evaluation
+
+TDayFaults TKoData::EvalClasDay(TClas* c, int d)
+{
+    TDayFaults f;
+    const int H = FGreloTimer;
+    int first = 0, last = 0, n = 0;
+    for (int h = 1; h <= H; ++h)
+        if (c->fLessons(d, h)) {
+            if (!first) first = h;
+            last = h;
+            ++n;
+        }
+    c->fFirstLesson.SetElement(d, 1, first);
+    c->fLastLesson.SetElement(d, 1, last);
+    c->fActualLessons.SetElement(d, 1, n);
+    int gaps = 0;
+    for (int h = 1; h <= H; ++h) {
+        const bool gap = first && h > first && h < last && !c->fLessons(d, h);
+        c->fFreePeriod.SetElement(d, h, gap);
+        gaps += gap;
+    }
+    f.Lessons = n;
+    f.Gaps = gaps;
+    if (n) {
+        f.Start = c->GetAllowedStart(d, first);
+        f.Finish = c->GetAllowedFinish(d, last);
+        for (int h = first; h <= last; ++h) {
+            const TTouple* x = c->fLessons(d, h);
+            if (!x || x->fStartOffSet != 0) continue;
+            const TRule* sr = x->StandardRule;
+            if (!sr || (sr != srFirst && sr != srLast && sr != srRim)) continue;
+            const bool notFirst = first < h;
+            const bool notLast = h + x->GetModuleSize() - 1 < last;
+            if ((sr == srFirst && notFirst) || (sr == srLast && notLast) || (sr == srRim && notFirst && notLast))
+                ++f.StandardRule;
+        }
+    }
+    f.LessonsPerDay = Penalty(n, c->GetMinLessons(d), c->GetMaxLessons(d));
+    f.Present = n == 0 && c->GetMustBePresent(d) ? 1 : 0;
+    if (UseMultiLocations && n > 1) {
+        int prevH = 0;
+        const TTouple* prevX = nullptr;
+        TLocationGroup prevLG;
+        for (int h = first; h <= last; ++h) {
+            const TTouple* x = c->fLessons(d, h);
+            if (!x) continue;
+            const TLocationGroup* g = x->ClasLocationGroup(c);
+            const TLocationGroup lg = g ? *g : TLocationGroup{};
+            if (prevX && !lg.IsEmpty() && !prevLG.IsEmpty()) {
+                const bool same = prevX->fStartTouple == x->fStartTouple;
+                const bool change = same ? !lg.IsEqual(prevLG) : !(lg.IsSingle() && lg.IsEqual(prevLG));
+                if (change) {
+                    ++f.LocationChanges;
+                    if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
+                }
+            }
+            prevH = h;
+            prevX = x;
+            prevLG = lg;
+        }
+    }
+    c->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
+    f.LocationOver = std::max(0, f.LocationChanges - c->MaxLocationChanges);
+    return f;
+}
+
+TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
+{
+    TDayFaults f;
+    const int H = FGreloTimer;
+    int first = 0, last = 0, n = 0;
+    for (int h = 1; h <= H; ++h) {
+        const int occ = t->fOccupance(d, h);
+        if (occ > 0) {
+            if (!first) first = h;
+            last = h;
+            n += occ;
+        }
+    }
+    t->fFirstLesson.SetElement(d, 1, first);
+    t->fLastLesson.SetElement(d, 1, last);
+    t->fActualLessons.SetElement(d, 1, n);
+    int gaps = 0, run = 0, bad = 0;
+    const int optMin = t->OptimalFreePeriodsMinLessons, optMax = t->OptimalFreePeriodsMaxLessons;
+    for (int h = 1; h <= H; ++h) {
+        const bool gap = first && h > first && h < last && t->fOccupance(d, h) == 0;
+        t->fFreePeriod.SetElement(d, h, gap);
+        gaps += gap;
+        if (gap) {
+            ++run;
+        } else {
+            if (run > 0 && optMax > 0 && (run < optMin || run > optMax)) ++bad;
+            run = 0;
+        }
+    }
+    t->fFreePeriodDay.SetElement(d, 1, gaps);
+    f.Lessons = n;
+    f.Gaps = gaps;
+    f.BadGapRuns = bad;
+    f.LessonsPerDay = Penalty(n, t->GetMinLessons(d), t->GetMaxLessons(d));
+    f.Present = n == 0 && t->GetMustBePresent(d) ? 1 : 0;
+    if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, FGreloPeriod));
+    if (n && TimeSpanOfHours) f.Span = TimeSpanOfHours(first, last);
+    if (UseMultiLocations && n > 0) {
+        int prevH = 0;
+        uint8_t prevSet = 0;
+        for (int h = first; h <= last; ++h) {
+            if (t->fOccupance(d, h) <= 0) continue;
+            const uint8_t set = t->fLocationCounts.Element(d, h).ToByte();
+            if (prevH && set && prevSet) {
+                const bool single = (set & (set - 1)) == 0;
+                if (!(single && set == prevSet)) {
+                    ++f.LocationChanges;
+                    if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
+                }
+            }
+            prevH = h;
+            prevSet = set;
+        }
+    }
+    t->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
+    f.LocationOver = std::max(0, f.LocationChanges - t->MaxLocationChanges);
+    return f;
+}
+
+void TKoData::UpdateClasDay(TClas* c, int d)
+{
+    TDayFaults& old = c->fDayFaults[static_cast<size_t>(d - 1)];
+    const TDayFaults f = EvalClasDay(c, d);
+    Delta.ClasStart += f.Start - old.Start;
+    Delta.ClasFinish += f.Finish - old.Finish;
+    Delta.ClasLessonsPerDay += f.LessonsPerDay - old.LessonsPerDay;
+    Delta.ClasPresentEveryDay += f.Present - old.Present;
+    Delta.ClasStandardRule += f.StandardRule - old.StandardRule;
+    Delta.ClasLocationChange += f.LocationOver - old.LocationOver;
+    Delta.ClasLocationChangeIllegal += f.LocationIllegal - old.LocationIllegal;
+    const int before = c->ActualFreePeriods;
+    c->ActualFreePeriods += f.Gaps - old.Gaps;
+    Delta.ClasFreePeriod += std::max(0, c->ActualFreePeriods - c->MaxFreePeriods) - std::max(0, before - c->MaxFreePeriods);
+    old = f;
+}
+
+void TKoData::UpdateTeacherDay(TTeacher* t, int d)
+{
+    TDayFaults& old = t->fDayFaults[static_cast<size_t>(d - 1)];
+    const TDayFaults f = EvalTeacherDay(t, d);
+    Delta.TeacherLessonsPerDay += f.LessonsPerDay - old.LessonsPerDay;
+    Delta.TeacherPresentEveryDay += f.Present - old.Present;
+    Delta.TeacherGroupFreePeriod += f.BadGapRuns - old.BadGapRuns;
+    Delta.TeacherFreePeriodDistribution += f.GapDistribution - old.GapDistribution;
+    Delta.TeacherLocationChange += f.LocationOver - old.LocationOver;
+    Delta.TeacherLocationChangeIllegal += f.LocationIllegal - old.LocationIllegal;
+    const int before = t->ActualFreePeriods, maxFree = t->MaxFreePeriods;
+    t->ActualFreePeriods += f.Gaps - old.Gaps;
+    const int after = t->ActualFreePeriods;
+    Delta.TeacherFreePeriod += std::max(0, after - maxFree) - std::max(0, before - maxFree);
+    // Its step counts with the opposite sign (see UpdateTotals).
+    Delta.TeacherAllFreePeriod -= std::min(after, maxFree) - std::min(before, maxFree);
+    if (f.Span != old.Span) {
+        const double spanBefore = t->ActualTimeSpanOfHours;
+        old = f;
+        double sum = 0;
+        for (const TDayFaults& x : t->fDayFaults) sum += x.Span;
+        t->ActualTimeSpanOfHours = sum;
+        Delta.TeacherMaxTimeSpanOfHours +=
+            SpanExcess(sum, t->MaxTimeSpanOfHours) - SpanExcess(spanBefore, t->MaxTimeSpanOfHours);
+        return;
+    }
+    old = f;
+}
+
+int TKoData::RoomUnsatisfied(const TRoom* u, int d, int h) const
+{
+    const int need = u->fOccupanceNeed(d, h);
+    const int demand = need > 0 ? need : (u->fBlocking(d, h) == 2 ? 1 : 0);
+    const int used = u->fOccupance(d, h) - u->fDefaultOccupance(d, h);
+    return std::max(0, demand - used);
+}
+
+int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, int group) const
+{
+    int count = 0;
+    for (int hn : {h - 1, h + 1}) {
+        if (hn < 1 || hn > FGreloTimer) continue;
+        TTouple* x = c->fLessons(d, hn);
+        if (!x || x->fStartTouple == lp->fStartTouple) continue;
+        const int offset = x->fStartOffSet;
+        x->ForEachInBinding([&](TTouple* y) {
+            if (y->fStartOffSet == offset && y->Scheduled() && y->fClas != NoClas && y->ContainsClas(c) &&
+                y->fSubject && y->fSubject->fSubjectGroup == group)
+                ++count;
+        });
+    }
+    return count;
+}
+
+void TKoData::MainTeacherPart(TTouple* lp, int d, int sign)
+{
+    TTeacher* t = lp->fTeacher;
+    if (!t || t == NoTeacher || !lp->fClas || lp->fClas == NoClas) return;
+    ForClasClosure(lp->fClas, [&](TClas* c) {
+        if (c == NoClas || c->MainTeacher != t) return;
+        const int before = c->fLessons_MT(d, 1);
+        const int after = before + sign;
+        c->fLessons_MT.SetElement(d, 1, after);
+        if (c->GetMustBePresent_MT(d)) {
+            if (before == 0 && after > 0) --Delta.ClasPresentEveryDay_MT;
+            else if (before > 0 && after == 0) ++Delta.ClasPresentEveryDay_MT;
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Placement
+
+void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
+{
+    if (c->GetLock(d, h)) ++DeltaFrozen;
+    if (c->fLessons(d, h)) return; // already taken: the class's day does not change
+    switch (c->fBlocking(d, h)) {
+    case -2: ++Delta.ClasRedBlocking; break;
+    case -1: ++Delta.ClasBlueBlocking; break;
+    case 1: --Delta.ClasBlueAttractor; break;
+    case 2: --Delta.ClasRedAttractor; break;
+    default: break;
+    }
+    c->fLessons.SetElement(d, h, l);
+    UpdateClasDay(c, d);
+}
+
+void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
+{
+    if (c->fLessons(d, h) != l) return;
+    switch (c->fBlocking(d, h)) {
+    case -2: --Delta.ClasRedBlocking; break;
+    case -1: --Delta.ClasBlueBlocking; break;
+    case 1: ++Delta.ClasBlueAttractor; break;
+    case 2: ++Delta.ClasRedAttractor; break;
+    default: break;
+    }
+    c->fLessons.SetElement(d, h, nullptr);
+    UpdateClasDay(c, d);
+}
+
+void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int h)
+{
+    TSubject* s = lp->fSubject;
+    const int id = s ? s->ID : 0;
+    if (s && s != NoSubject) {
+        if (s->fSubjectRepetition && !lp->GetIgnoreSubject(c)) {
+            const int occ = c->GetSubjectOccurance(d, id);
+            if (occ > 0) {
+                if (s->fHighPriority) ++Delta.ClasSubjectOccupanceHighPriority;
+                else ++Delta.ClasSubjectOccupanceLowPriority;
+            }
+            c->SetSubjectOccurance(d, id, occ + 1);
+        }
+        if (s->fSubjectGroup > 0) Delta.ClasSubjectGroup += SubjectGroupNeighbours(c, lp, d, h, s->fSubjectGroup);
+    }
+    TRule* r = lp->fRule;
+    if (lp->fIgnoreRule || !r || r == NoRule) return;
+    const int D = FGreloPeriod;
+    if (r == srNotFollowingDays) {
+        if (id <= 0) return;
+        auto occ = [&](int x) { return x >= 1 && x <= D ? c->GetNotFollowingDaysRuleOccurance(x, id) : 0; };
+        Delta.ClasStandardRule += (occ(d) > 0 ? 1 : 0) + occ(d - 1) + occ(d + 1);
+        c->SetNotFollowingDaysRuleOccurance(d, id, occ(d) + 1);
+    } else if (r == srFollowingDays) {
+        if (id <= 0) return;
+        auto occ = [&](int x) { return x >= 1 && x <= D ? c->GetFollowingDaysRuleOccurance(x, id) : 0; };
+        auto local = [&]() {
+            auto iso = [&](int x) { return x >= 1 && x <= D && occ(x) > 0 && occ(x - 1) == 0 && occ(x + 1) == 0; };
+            return std::max(0, occ(d) - 1) + iso(d - 1) + iso(d) + iso(d + 1);
+        };
+        const int before = local();
+        c->SetFollowingDaysRuleOccurance(d, id, occ(d) + 1);
+        Delta.ClasStandardRule += local() - before;
+    } else if (!r->StandardRessource && r->GetBlock(d, h) < 0) {
+        ++Delta.ClasUserRule;
+    }
+}
+
+void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, int h)
+{
+    TSubject* s = lp->fSubject;
+    const int id = s ? s->ID : 0;
+    if (s && s != NoSubject) {
+        if (s->fSubjectRepetition && !lp->GetIgnoreSubject(c)) {
+            const int occ = c->GetSubjectOccurance(d, id) - 1;
+            c->SetSubjectOccurance(d, id, occ);
+            if (occ > 0) {
+                if (s->fHighPriority) --Delta.ClasSubjectOccupanceHighPriority;
+                else --Delta.ClasSubjectOccupanceLowPriority;
+            }
+        }
+        if (s->fSubjectGroup > 0) Delta.ClasSubjectGroup -= SubjectGroupNeighbours(c, lp, d, h, s->fSubjectGroup);
+    }
+    TRule* r = lp->fRule;
+    if (lp->fIgnoreRule || !r || r == NoRule) return;
+    const int D = FGreloPeriod;
+    if (r == srNotFollowingDays) {
+        if (id <= 0) return;
+        auto occ = [&](int x) { return x >= 1 && x <= D ? c->GetNotFollowingDaysRuleOccurance(x, id) : 0; };
+        c->SetNotFollowingDaysRuleOccurance(d, id, occ(d) - 1);
+        Delta.ClasStandardRule -= (occ(d) > 0 ? 1 : 0) + occ(d - 1) + occ(d + 1);
+    } else if (r == srFollowingDays) {
+        if (id <= 0) return;
+        auto occ = [&](int x) { return x >= 1 && x <= D ? c->GetFollowingDaysRuleOccurance(x, id) : 0; };
+        auto local = [&]() {
+            auto iso = [&](int x) { return x >= 1 && x <= D && occ(x) > 0 && occ(x - 1) == 0 && occ(x + 1) == 0; };
+            return std::max(0, occ(d) - 1) + iso(d - 1) + iso(d) + iso(d + 1);
+        };
+        const int before = local();
+        c->SetFollowingDaysRuleOccurance(d, id, occ(d) - 1);
+        Delta.ClasStandardRule += local() - before;
+    } else if (!r->StandardRessource && r->GetBlock(d, h) < 0) {
+        --Delta.ClasUserRule;
+    }
+}
+
+void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h)
+{
+    TTeacher* t = lp->fTeacher;
+    if (lp->fIgnoreTeacher || !t || t == NoTeacher) return;
+    const int occ = t->fOccupance(d, h);
+    switch (t->fBlocking(d, h)) {
+    case -2: ++Delta.TeacherRedBlocking; break;
+    case -1: ++Delta.TeacherBlueBlocking; break;
+    case 1:
+        if (occ == 0) --Delta.TeacherBlueAttractor;
+        break;
+    case 2:
+        if (occ == 0) --Delta.TeacherRedAttractor;
+        break;
+    default: break;
+    }
+    if (occ >= t->Capacity) ++Delta.TeacherOccupance;
+    if (t->GetLock(d, h)) ++DeltaFrozen;
+    t->fLocationCounts.Element(d, h).Add(lp->fTeacherLocationGroup);
+    t->fOccupance.SetElement(d, h, occ + 1);
+    UpdateTeacherDay(t, d);
+}
+
+void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
+{
+    TTeacher* t = lp->fTeacher;
+    if (lp->fIgnoreTeacher || !t || t == NoTeacher) return;
+    const int occ = t->fOccupance(d, h);
+    if (occ <= 0) return;
+    switch (t->fBlocking(d, h)) {
+    case -2: --Delta.TeacherRedBlocking; break;
+    case -1: --Delta.TeacherBlueBlocking; break;
+    case 1:
+        if (occ == 1) ++Delta.TeacherBlueAttractor;
+        break;
+    case 2:
+        if (occ == 1) ++Delta.TeacherRedAttractor;
+        break;
+    default: break;
+    }
+    if (occ > t->Capacity) --Delta.TeacherOccupance;
+    t->fLocationCounts.Element(d, h).Remove(lp->fTeacherLocationGroup);
+    t->fOccupance.SetElement(d, h, occ - 1);
+    UpdateTeacherDay(t, d);
+}
+
+void TKoData::RoomPartPlace(TTouple* lp, int d, int h)
+{
+    TRoom* r = lp->fRoom;
+    if (lp->fIgnoreRoom || !r || r == NoRoom) return;
+    const int b = r->fBlocking(d, h);
+    if (b == -2) ++(r->RoomPriority_B ? Delta.RoomRedBlocking_B : Delta.RoomRedBlocking);
+    else if (b == -1) ++(r->RoomPriority_B ? Delta.RoomBlueBlocking_B : Delta.RoomBlueBlocking);
+    TRoom* top = r;
+    while (top->FGroup) top = top->FGroup;
+    const int unsatBefore = RoomUnsatisfied(top, d, h);
+    for (TRoom* u = r; u; u = u->FGroup)
+        if (u->fOccupance(d, h) >= u->Capacity) ++(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
+    r->AddOccupance(d, h, 1);
+    (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
+    if (r->GetLock(d, h)) ++DeltaFrozen;
+}
+
+void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
+{
+    TRoom* r = lp->fRoom;
+    if (lp->fIgnoreRoom || !r || r == NoRoom) return;
+    if (r->fBlocking(d, h) == -2) --(r->RoomPriority_B ? Delta.RoomRedBlocking_B : Delta.RoomRedBlocking);
+    TRoom* top = r;
+    while (top->FGroup) top = top->FGroup;
+    const int unsatBefore = RoomUnsatisfied(top, d, h);
+    for (TRoom* u = r; u; u = u->FGroup)
+        if (u->fOccupance(d, h) > u->Capacity) --(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
+    r->AddOccupance(d, h, -1);
+    (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
+}
+
+void TKoData::UpdateBugAtPlace(TClas* clas, TTouple* touple, int day, int lesson)
+{
+    if (!touple || day < 1 || day > FGreloPeriod || lesson < 1 || lesson > FGreloTimer) return;
+    if (clas && clas != NoClas)
+        ForClasClosure(clas, [&](TClas* c) {
+            if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartPlace(c, touple, day, lesson);
+        });
+    for (TTouple* lp = touple; lp; lp = lp->fRessourceTouple) {
+        if (lp->fClas && lp->fClas != NoClas)
+            ForClasClosure(lp->fClas, [&](TClas* c) {
+                if (c != NoClas) SubjectRulePartPlace(c, touple, lp, day, lesson);
+            });
+        MainTeacherPart(lp, day, +1);
+        TeacherPartPlace(touple, lp, day, lesson);
+        RoomPartPlace(lp, day, lesson);
+    }
+}
+
+void TKoData::UpdateBugAtRemove(TClas* clas, TTouple* touple, int day, int lesson)
+{
+    if (!touple || day < 1 || day > FGreloPeriod || lesson < 1 || lesson > FGreloTimer) return;
+    if (clas && clas != NoClas)
+        ForClasClosure(clas, [&](TClas* c) {
+            if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartRemove(c, touple, day, lesson);
+        });
+    for (TTouple* lp = touple; lp; lp = lp->fRessourceTouple) {
+        if (lp->fClas && lp->fClas != NoClas)
+            ForClasClosure(lp->fClas, [&](TClas* c) {
+                if (c != NoClas) SubjectRulePartRemove(c, touple, lp, day, lesson);
+            });
+        MainTeacherPart(lp, day, -1);
+        TeacherPartRemove(touple, lp, day, lesson);
+        RoomPartRemove(lp, day, lesson);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Baseline
+
+void TKoData::ClearPlacementState()
+{
+    for (int i = 0; i < ClasList.Count(); ++i) {
+        TClas* c = ClasList[i];
+        c->fLessons.FillWith(nullptr);
+        c->fFirstLesson.FillWith(0);
+        c->fLastLesson.FillWith(0);
+        c->fFreePeriod.FillWith(false);
+        c->fActualLessons.FillWith(0);
+        c->fLessons_MT.FillWith(0);
+        c->fSubjectOccurance.FillWith(0);
+        c->fFollowingDaysRuleOccurance.FillWith(0);
+        c->fNotFollowingDaysRuleOccurance.FillWith(0);
+        c->fLocationChangesByDay.FillWith(0);
+        c->ActualFreePeriods = 0;
+    }
+    for (int i = 0; i < TeacherList.Count(); ++i) {
+        TTeacher* t = TeacherList[i];
+        t->fOccupance.FillWith(0);
+        t->fFirstLesson.FillWith(0);
+        t->fLastLesson.FillWith(0);
+        t->fFreePeriod.FillWith(false);
+        t->fFreePeriodDay.FillWith(0);
+        t->fActualLessons.FillWith(0);
+        t->fLocationChangesByDay.FillWith(0);
+        t->fLocationCounts.FillWith(TLocationCounts{});
+        t->ActualFreePeriods = 0;
+        t->ActualTimeSpanOfHours = 0;
+    }
+    for (int i = 0; i < RoomList.Count(); ++i) {
+        TRoom* r = RoomList[i];
+        r->fOccupance.FillWith(0);
+        r->fOccupanceNeed.FillWith(0);
+        r->fDefaultOccupance.FillWith(0);
+    }
+}
+
+void TKoData::ResetFaults()
+{
+    // Whatever is placed is taken off the grids and counted again afterwards,
+    // so the totals equal those of placing everything into an empty timetable.
+    struct TPlaced {
+        TTouple* t;
+        int day, hour;
+    };
+    std::vector<TPlaced> placed;
+    for (TTouple* t : ToupleList)
+        if (t->Scheduled()) placed.push_back({t, t->fDay, t->fHour});
+    for (const TPlaced& p : placed) p.t->fDay = p.t->fHour = 0;
+    ClearPlacementState();
+    const int allowed = Total.AllowedTeacherAllFreePeriod;
+    ResetVars();
+    Total.AllowedTeacherAllFreePeriod = allowed;
+    const int D = FGreloPeriod, H = FGreloTimer;
+
+    for (int i = 1; i < ClasList.Count(); ++i) {
+        TClas* c = ClasList[i];
+        c->fDayFaults.assign(static_cast<size_t>(D), TDayFaults{});
+        for (int d = 1; d <= D; ++d) {
+            const TDayFaults f = EvalClasDay(c, d);
+            c->fDayFaults[static_cast<size_t>(d - 1)] = f;
+            Total.ClasPresentEveryDay += f.Present;
+            Total.ClasLessonsPerDay += f.LessonsPerDay;
+            if (c->GetMustBePresent_MT(d)) ++Total.ClasPresentEveryDay_MT;
+            for (int h = 1; h <= H; ++h) {
+                if (c->fBlocking(d, h) == 1) ++Total.ClasBlueAttractor;
+                else if (c->fBlocking(d, h) == 2) ++Total.ClasRedAttractor;
+            }
+        }
+    }
+    for (int i = 1; i < TeacherList.Count(); ++i) {
+        TTeacher* t = TeacherList[i];
+        t->fDayFaults.assign(static_cast<size_t>(D), TDayFaults{});
+        for (int d = 1; d <= D; ++d) {
+            const TDayFaults f = EvalTeacherDay(t, d);
+            t->fDayFaults[static_cast<size_t>(d - 1)] = f;
+            Total.TeacherPresentEveryDay += f.Present;
+            Total.TeacherLessonsPerDay += f.LessonsPerDay;
+            for (int h = 1; h <= H; ++h) {
+                if (t->fBlocking(d, h) == 1) ++Total.TeacherBlueAttractor;
+                else if (t->fBlocking(d, h) == 2) ++Total.TeacherRedAttractor;
+            }
+        }
+    }
+    for (int i = 1; i < SubjectList.Count(); ++i) SubjectList[i]->ID = i;
+
+    for (int i = 1; i < RoomList.Count(); ++i) {
+        TRoom* r = RoomList[i];
+        if (!r->FGroup) continue;
+        for (int d = 1; d <= D; ++d)
+            for (int h = 1; h <= H; ++h) {
+                const int b = r->fBlocking(d, h);
+                if (b < 0) {
+                    r->FGroup->AddOccupance(d, h, r->Capacity);
+                    r->FGroup->SetDefaultOccupance(d, h, r->FGroup->GetDefaultOccupance(d, h) + r->Capacity);
+                } else if (b > 0) {
+                    r->FGroup->fOccupanceNeed.At(d, h) += 1;
+                }
+            }
+    }
+    for (int i = 1; i < RoomList.Count(); ++i) {
+        TRoom* r = RoomList[i];
+        for (int d = 1; d <= D; ++d)
+            for (int h = 1; h <= H; ++h) {
+                const int over = std::max(0, r->fOccupance(d, h) - r->Capacity);
+                (r->RoomPriority_B ? Total.RoomOccupance_B : Total.RoomOccupance) += over;
+                if (!r->FGroup)
+                    (r->RoomPriority_B ? Total.RoomRedAttractor_B : Total.RoomRedAttractor) += RoomUnsatisfied(r, d, h);
+            }
+    }
+    UpdateTotals();
+
+    if (placed.empty()) return;
+    ResetDeltaVars();
+    // Place again head by head (a head places its resource chain).
+    std::vector<TTouple*> chained;
+    for (const TPlaced& p : placed)
+        for (TTouple* x = p.t->fRessourceTouple; x; x = x->fRessourceTouple) chained.push_back(x);
+    std::sort(chained.begin(), chained.end());
+    for (const TPlaced& p : placed)
+        if (!std::binary_search(chained.begin(), chained.end(), p.t)) PlaceTouple(p.t, p.day, p.hour);
+    UpdateTotals();
+}
+
+// ---------------------------------------------------------------------------
+// Trouble bits for the views
+
+int TKoData::ClasTrouble(const TTouple* l, int d, int h) const
+{
+    if (!l || !l->fClas || l->fClas == NoClas) return 0;
+    const TClas* c = l->fClas;
+    int bits = 0;
+    const int b = c->GetBlock(d, h);
+    if (b == -2) bits |= 8;
+    else if (b == -1) bits |= 4;
+    if (c->GetFirstLesson(d) == h && c->GetAllowedStart(d, h) != 0) bits |= 1;
+    if (c->GetLastLesson(d) == h && c->GetAllowedFinish(d, h) != 0) bits |= 2;
+    return bits;
+}
+
+int TKoData::TeacherTrouble(const TTouple* l, int d, int h) const
+{
+    if (!l || !l->fTeacher || l->fTeacher == NoTeacher) return 0;
+    const TTeacher* t = l->fTeacher;
+    int bits = 0;
+    const int b = t->GetBlock(d, h);
+    if (b == -2) bits |= 8;
+    else if (b == -1) bits |= 4;
+    if (t->GetOccupance(d, h) > t->Capacity) bits |= 16;
+    return bits;
+}
+
+int TKoData::RoomTrouble(const TTouple* l, int d, int h) const
+{
+    if (!l || !l->fRoom || l->fRoom == NoRoom) return 0;
+    const TRoom* r = l->fRoom;
+    int bits = 0;
+    const int b = r->GetBlock(d, h);
+    if (b == -2) bits |= 8;
+    else if (b == -1) bits |= 4;
+    if (r->GetOccupance(d, h) > r->Capacity) bits |= 16;
+    return bits;
+}
+
+int TKoData::SubjectTrouble(const TTouple* l, const TClas* clas, int h, int d) const
+{
+    if (!l || !clas || !l->fSubject || l->fSubject == NoSubject) return 0;
+    if (l->fSubject->fSubjectRepetition && clas->GetSubjectOccurance(d, l->fSubject->ID) > 1) return 32;
+    return 0;
+}
+
+int TKoData::RuleTrouble(const TTouple* l, int d, int h) const
+{
+    if (!l || !l->fRule) return 0;
+    int bits = 0;
+    const int b = l->fRule->GetBlock(d, h);
+    if (b == -2) bits |= 8;
+    else if (b == -1) bits |= 4;
+    const TClas* c = l->fClas;
+    if (!c || c == NoClas) return bits;
+    const int id = l->fSubject ? l->fSubject->ID : 0;
+    const int D = FGreloPeriod;
+    if (l->fRule == srNotFollowingDays && id > 0) {
+        auto occ = [&](int x) { return x >= 1 && x <= D ? c->GetNotFollowingDaysRuleOccurance(x, id) : 0; };
+        if (occ(d) > 1 || occ(d - 1) > 0 || occ(d + 1) > 0) return 128;
+    }
+    if (l->fRule == srFollowingDays && id > 0) {
+        auto occ = [&](int x) { return x >= 1 && x <= D ? c->GetFollowingDaysRuleOccurance(x, id) : 0; };
+        if (occ(d) == 1 && occ(d - 1) == 0 && occ(d + 1) == 0) return 128;
+    }
+    if (l->fStartOffSet == 0 && l->StandardRule) {
+        const int first = c->GetFirstLesson(d), last = c->GetLastLesson(d);
+        const bool notFirst = first > 0 && first < h;
+        const bool notLast = last > 0 && h + l->GetModuleSize() - 1 < last;
+        const TRule* sr = l->StandardRule;
+        if ((sr == srFirst && notFirst) || (sr == srLast && notLast) || (sr == srRim && notFirst && notLast)) return 128;
+    }
+    return bits;
+}
+
+// ---------------------------------------------------------------------------
+// Which kinds of fault the data can produce
+
+bool TKoData::UseClasFreePeriods() const
+{
+    for (int i = 1; i < ClasList.Count(); ++i)
+        if (ClasList[i]->MaxFreePeriods < (FGreloTimer - 2) * FGreloPeriod) return true;
+    return false;
+}
+
+bool TKoData::UseClasPresentEveryDay() const
+{
+    for (int i = 1; i < ClasList.Count(); ++i)
+        if (ClasList[i]->AdvParm || ClasList[i]->SimpleMustBePresent) return true;
+    return false;
+}
+
+bool TKoData::UseClasPresentEveryDay_MT() const
+{
+    for (int i = 1; i < ClasList.Count(); ++i) {
+        const TClas* c = ClasList[i];
+        if (c->MainTeacher && (c->AdvParm || c->SimpleMustBePresent)) return true;
+    }
+    return false;
+}
+
+bool TKoData::AnyClasCell(int value) const
+{
+    for (int i = 1; i < ClasList.Count(); ++i)
+        for (int v : ClasList[i]->fBlocking.Data())
+            if (v == value) return true;
+    return false;
+}
+
+bool TKoData::AnyTeacherCell(int value) const
+{
+    for (int i = 1; i < TeacherList.Count(); ++i)
+        for (int v : TeacherList[i]->fBlocking.Data())
+            if (v == value) return true;
+    return false;
+}
+
+bool TKoData::UseSubjectOccupanceHighPriority() const
+{
+    for (int i = 1; i < SubjectList.Count(); ++i)
+        if (SubjectList[i]->fSubjectRepetition && SubjectList[i]->fHighPriority) return true;
+    return false;
+}
+
+bool TKoData::UseSubjectOccupanceLowPriority() const
+{
+    for (int i = 1; i < SubjectList.Count(); ++i)
+        if (SubjectList[i]->fSubjectRepetition && !SubjectList[i]->fHighPriority) return true;
+    return false;
+}
+
+bool TKoData::UseSubjectGroup() const
+{
+    for (int i = 1; i < SubjectList.Count(); ++i)
+        if (SubjectList[i]->fSubjectGroup > 0) return true;
+    return false;
+}
+
+bool TKoData::UseStandardRule() const
+{
+    for (TTouple* t : ToupleList)
+        if (IsStandardRule(t->fRule)) return true;
+    return false;
+}
+
+bool TKoData::UseTeacherFreePeriods() const
+{
+    for (int i = 1; i < TeacherList.Count(); ++i)
+        if (TeacherList[i]->MaxFreePeriods < (FGreloTimer - 2) * FGreloPeriod) return true;
+    return false;
+}
+
+bool TKoData::UseTeacherGroupFreePeriod() const
+{
+    for (int i = 1; i < TeacherList.Count(); ++i)
+        if (TeacherList[i]->OptimalFreePeriodsMaxLessons > 0) return true;
+    return false;
+}
+
+bool TKoData::UseTeacherPresentEveryDay() const
+{
+    for (int i = 1; i < TeacherList.Count(); ++i)
+        if (TeacherList[i]->AdvParm || TeacherList[i]->SimpleMustBePresent) return true;
+    return false;
+}
+
+bool TKoData::AnyRoomRedBlocking(bool b) const
+{
+    for (int i = 1; i < RoomList.Count(); ++i) {
+        const TRoom* r = RoomList[i];
+        if (r->RoomPriority_B != b) continue;
+        for (int v : r->fBlocking.Data())
+            if (v == -2) return true;
+    }
+    return false;
+}
+
+bool TKoData::AnyRoomRedAttractor(bool b) const
+{
+    auto hasRed = [](const TRoom* r) {
+        for (int v : r->fBlocking.Data())
+            if (v == 2) return true;
+        return false;
+    };
+    for (int i = 1; i < RoomList.Count(); ++i) {
+        const TRoom* r = RoomList[i];
+        if (r->RoomPriority_B == b && (!r->FGroup || r->FGroup->RoomPriority_B == b) && hasRed(r)) return true;
+    }
+    for (int i = 1; i < RoomList.Count(); ++i) {
+        const TRoom* r = RoomList[i];
+        if (r->RoomPriority_B != b && r->FGroup && r->FGroup->RoomPriority_B == b && hasRed(r)) return true;
+    }
+    return false;
+}
+
+bool TKoData::AnyRoom(bool b) const
+{
+    for (int i = 1; i < RoomList.Count(); ++i)
+        if (RoomList[i]->RoomPriority_B == b) return true;
+    return false;
+}

@@ -1,0 +1,382 @@
+// The timetable document's data: resource lists, lessons, size, placement,
+// fault counters and planner state.
+#pragma once
+
+#include "model/bug_counters.h"
+#include "model/clas.h"
+#include "model/interaction.h"
+#include "model/period.h"
+#include "model/ressource_list.h"
+#include "model/room.h"
+#include "model/rule.h"
+#include "model/subject.h"
+#include "model/teacher.h"
+#include "model/touple.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+class TPlanningThread;
+
+// The lesson list: unsorted, in creation and file order; sorted it uses Cmp.
+class TToupleList : public TResList<TTouple> {
+public:
+    using TResList<TTouple>::TResList;
+    int Compare(const TGreloObject* a, const TGreloObject* b) const override
+    {
+        return static_cast<const TTouple*>(a)->Cmp(static_cast<const TTouple*>(b));
+    }
+};
+
+// One saved binding position (kept in memory only).
+struct TSnapshotRecord {
+    int ToupleIndex;
+    int Day;
+    int Hour;
+    bool Unmovable;
+    bool AutoLock;
+};
+
+// Blocking editor levels.
+enum TBlockLevel : int { blBlocking = 0, blAllowMeet = 1, blAllowGo = 2 };
+// The blocking editor's values (ordinal - 3 is the block value for the first five).
+enum TBlockVal : int {
+    bvMouse = 0,
+    bvMustNot = 1,
+    bvShouldNot = 2,
+    bvNeutral = 3,
+    bvShould = 4,
+    bvMust = 5,
+    mvAllowMeet = 6,
+    mvAllowGo = 7
+};
+
+constexpr int MaxClassifiedCounters = 37;
+
+class TKoData {
+public:
+    TKoData();
+    ~TKoData();
+    TKoData(const TKoData&) = delete;
+    TKoData& operator=(const TKoData&) = delete;
+
+    // Life cycle
+    void Clear();
+    void ClearLists();
+    // Deep copy: nothing in this document points into the source afterwards.
+    void Assign(const TKoData& source);
+    void Awake();
+    void AdjustToSize(int days, int lessons);
+    void UpdateRessources();
+    void CreateStandardRessources(TRessourceType kind);
+
+    // Size
+    int Greloperiod() const { return FGreloPeriod; }
+    int Grelotimer() const { return FGreloTimer; }
+    int GetGreloperiod() const { return FGreloPeriod; }
+    int GetGrelotimer() const { return FGreloTimer; }
+
+    // Queries
+    TRessourceList* GetListFromRessource(const TGreloObject* r);
+    TRessourceList* GetListFromRessource(TRessourceType t);
+    bool RessourceValid(const TGreloObject* item) const;
+    bool RessourceIsIn(TTouple* touple, const TGreloObject* ressource) const;
+    TGreloObject* GetNextRessource(TGreloObject* r);
+    TGreloObject* GetPreviousRessource(TGreloObject* r);
+    int GetLargestModuleSize() const;
+    void TimeDeplacementDistribution(const TGreloObject* r, int& totalDisplacement, int& inSchedule,
+                                     bool enabledTouples) const;
+    int TimeDeplacement(const TGreloObject* r, bool enabledTouples) const;
+    int TimeDeplacementDisabledTouples(const TGreloObject* r) const;
+    static bool EqualTouples(const TTouple* t1, const TTouple* t2);
+    static bool EqualBindings(TTouple* t1, TTouple* t2);
+
+    // Adds a new resource to its list (the list takes ownership).
+    template <class T>
+    T* AddRessource(const QString& name)
+    {
+        auto* r = new T(FGreloPeriod, FGreloTimer);
+        r->ResName = name;
+        GetListFromRessource(r->Kind())->Add(r);
+        return r;
+    }
+    TTouple* NewTouple();
+    // Removes a lesson from the lesson list and frees it.
+    void FreeTouple(TTouple* t);
+
+    // Placement
+    void PlaceTouple(TTouple* touple, int day, int hour);
+    void RemoveTouple(TTouple* touple, int day, int hour);
+    int PossibleToPlaceModule(TTouple* touple, int day, int hour) const;
+    int SetModule(TTouple* touple, int day, int hour);
+    int RemoveModule(TTouple* touple);
+    void BlockModule(TTouple* touple, int day, int hour);
+    bool PossibleToChainPlaceModule(TTouple*& touple, int day, int hour) const;
+
+    // Allowed start positions
+    void InitTouplePlaceMatrix(TTouple* touple);
+    void InitTouplePlaceMatrixList(const TRessourceList& selected);
+    void DoInitTouplePlaceMatrix(TTouple* touple);
+
+    // Tables
+    bool FillTables();
+    void EmptyTables(bool justDoIt, bool preserveLocked);
+
+    // Resource and binding maintenance
+    bool CanDelete(TGreloObject* res);
+    bool DeleteBinding(TTouple* touple, bool silent);
+    void ResChBlockingChanged(TGreloObject* item, int day, int hour, int level, int blockVal);
+
+    // Building data
+    bool GetAllowedLocationChange(int lesson);
+    void SetAllowedLocationChange(int lesson, bool allowed);
+    bool ChangeAllowed(int firstH, int lastH) const;
+    void ResetLocationData();
+    void SetLocationGroupsAndChanges(TTouple* t);
+
+    // Lesson helpers
+    TTouple* CreatePrimaryBinding(TTeacher* teacher, TClas* clas, TRoom* room, int moduleSize, TPeriod* period,
+                                  TRule* rule, TSubject* subject);
+    void CollectBindingRessources(TTouple* touple, TRessourceList& list, TRessourceType kind,
+                                  bool includeHoldMembers, bool skipNoRessources);
+    static void CollectBindingTouples(TTouple* touple, bool atOffsetOnly, std::vector<TTouple*>& list);
+    bool BindingContainsRessource(TTouple* touple, const TGreloObject* r);
+    bool RessourcesMeet(const TGreloObject* r1, const TGreloObject* r2) const;
+    void RelatedRessources(TGreloObject* r, TRessourceList& list) const;
+    bool IsStandardRule(const TRule* r) const;
+
+    // Fault accounting
+    void ResetDeltaVars();
+    void ResetVars();
+    void ResetFaults();
+    void UpdateTotals();
+    void UpdateBugAtPlace(TClas* clas, TTouple* touple, int day, int lesson);
+    void UpdateBugAtRemove(TClas* clas, TTouple* touple, int day, int lesson);
+    int SumDeltaHard() const { return SumRefs(DeltaHardValue, NHard); }
+    int SumDeltaSoft() const { return SumRefs(DeltaSoftValue, NSoft); }
+    int SumDeltaKeep() const { return SumRefs(DeltaKeepValue, NKeep); }
+    int SumDeltaNone() const { return SumRefs(DeltaNoneValue, NNone); }
+    int SumTotalHard() const { return SumRefs(TotalHardValue, NHard); }
+    int SumTotalSoft() const { return SumRefs(TotalSoftValue, NSoft); }
+    int SumTotalKeep() const { return SumRefs(TotalKeepValue, NKeep); }
+    int SumTotalNone() const { return SumRefs(TotalNoneValue, NNone); }
+    bool KeepValuesOk() const;
+    void SnapToKeep() {}
+    int PhysicalConflicts() const
+    {
+        return Total.TeacherOccupance + Total.RoomOccupance + Total.TeacherRedBlocking + Total.RoomRedBlocking;
+    }
+    // Classification of the counters (filled by the planner's window).
+    enum TLevel { lvKeep, lvHard, lvSoft, lvNone };
+    void ClearClassification();
+    void Classify(int counter, TLevel level, int keepLimit = 0);
+    void ClassifyTeacherAllowance();
+    // Trouble bits of a cell for the views.
+    int ClasTrouble(const TTouple* l, int d, int h) const;
+    int TeacherTrouble(const TTouple* l, int d, int h) const;
+    int RoomTrouble(const TTouple* l, int d, int h) const;
+    int SubjectTrouble(const TTouple* l, const TClas* clas, int h, int d) const;
+    int RuleTrouble(const TTouple* l, int d, int h) const;
+    // Which kinds of fault the data can produce at all.
+    bool UseClasFreePeriods() const;
+    bool UseClasPresentEveryDay() const;
+    bool UseClasPresentEveryDay_MT() const;
+    bool UseClasStartTime() const { return true; }
+    bool UseClasFinishTime() const { return true; }
+    bool UseClasLessonsPerDay() const { return true; }
+    bool UseClasRedBlockings() const { return AnyClasCell(-2); }
+    bool UseClasBlueBlockings() const { return AnyClasCell(-1); }
+    bool UseClasRedAttractor() const { return AnyClasCell(2); }
+    bool UseClasBlueAttractor() const { return AnyClasCell(1); }
+    bool UseClasLocationChange() const { return UseMultiLocations; }
+    bool UseClasLocationChangeIllegal() const { return UseMultiLocations; }
+    bool UseSubjectOccupanceHighPriority() const;
+    bool UseSubjectOccupanceLowPriority() const;
+    bool UseSubjectGroup() const;
+    bool UseUserRule() const { return RuleList.Count() > 6; }
+    bool UseStandardRule() const;
+    bool UseTeacherFreePeriods() const;
+    bool UseTeacherFreePeriodDistribution() const { return UseTeacherFreePeriods(); }
+    bool UseTeacherGroupFreePeriod() const;
+    bool UseTeacherPresentEveryDay() const;
+    bool UseTeacherMaxTimeSpanOfHours() const { return static_cast<bool>(TimeSpanOfHours); }
+    bool UseTeacherLessonsPerDay() const { return true; }
+    bool UseTeacherRedBlockings() const { return AnyTeacherCell(-2); }
+    bool UseTeacherBlueBlockings() const { return AnyTeacherCell(-1); }
+    bool UseTeacherRedAttractor() const { return AnyTeacherCell(2); }
+    bool UseTeacherBlueAttractor() const { return AnyTeacherCell(1); }
+    bool UseTeacherOccupance() const { return true; }
+    bool UseTeacherLocationChange() const { return UseMultiLocations; }
+    bool UseTeacherLocationChangeIllegal() const { return UseMultiLocations; }
+    bool UseRoomRedBlockings() const { return AnyRoomRedBlocking(false); }
+    bool UseRoomRedBlockings_B() const { return AnyRoomRedBlocking(true); }
+    bool UseRoomRedAttractor() const { return AnyRoomRedAttractor(false); }
+    bool UseRoomRedAttractor_B() const { return AnyRoomRedAttractor(true); }
+    bool UseRoomOccupance() const { return AnyRoom(false); }
+    bool UseRoomOccupance_B() const { return AnyRoom(true); }
+
+    // Rebuilds every binding with the binding creator after loading; set by
+    // the program at start-up (the model itself only re-places bindings).
+    inline static std::function<void(TKoData&)> RebuildBindingsHook;
+
+    // Clock-time span of hours a..b, in hours; empty when the hour labels are
+    // not clock times (working spans are then not counted).
+    std::function<double(int firstHour, int lastHour)> TimeSpanOfHours;
+
+    // Moves
+    bool MoveTouple(TTouple* touple, int day, int hour);
+    bool RelocateToupleDD(TTouple* touple, int destDay, int destHour);
+    bool SwitchTouple(TTouple* touple, int deltaDay, int deltaHour);
+    bool DoSwitch(TTouple* touple, int deltaDay, int deltaHour);
+    bool RelocateToupleSD(TTouple* touple, int day, int destHour);
+    void RegretLastMove();
+
+    // Planner
+    bool InitPlanningList();
+    void ForceNewPlanning();
+    bool PrepareToPlan(bool forceNew);
+    bool DoPlanning(int64_t newMaxIterations);
+    void SnapshotSchedule(std::vector<TSnapshotRecord>& list, TKoData& data);
+    void RestoreSnapshot(const std::vector<TSnapshotRecord>& list, TKoData& data);
+    void ClearSnapshot(std::vector<TSnapshotRecord>& list) { list.clear(); }
+    void PreserveSchedule(bool preserveLocked);
+    void CopyPlanningParameters(const TKoData& data);
+    bool ThisScheduleIsTheBestSoFar() const;
+    bool ThisScheduleIsJustAsGoodAsTheBestSoFar() const;
+    void RecomputeClassSums();
+    // The planner window's refusal test for a continued planning (no hard
+    // faults without autopilot or test placing, or series criteria met).
+    inline static std::function<bool(const TKoData&)> PlanningRefusal;
+    // Snapshot figures may be written by another planner thread.
+    static int SnapshotFigure(const int& field)
+    {
+        return std::atomic_ref<int>(const_cast<int&>(field)).load(std::memory_order_relaxed);
+    }
+
+    // The interaction used to ask or tell the user.
+    TInteraction& Interaction() const { return fInteraction ? *fInteraction : DefaultInteraction(); }
+    void SetInteraction(TInteraction* i) { fInteraction = i; }
+    // Uniform random numbers for the planner and the same-day move.
+    std::mt19937_64& Random() { return fRandom; }
+    void Seed(uint64_t seed) { fRandom.seed(seed); }
+    double RandomUnit() { return std::uniform_real_distribution<double>(0.0, 1.0)(fRandom); }
+    int RandomInt(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(fRandom); }
+
+    // --- fields, in declaration order ---
+    int FirstDestDay = 0;
+    TBoolMatrix fAllowedLocationChanges; // H x 1
+    TPlanningThread* Owner = nullptr;
+    int Tag = 0;
+    int FGreloTimer = 8;
+    int FGreloPeriod = 5;
+    bool UseMultiLocations = false;
+
+    TTeacher* NoTeacher = nullptr;
+    TClas* NoClas = nullptr;
+    TRoom* NoRoom = nullptr;
+    TSubject* NoSubject = nullptr;
+    TRule* NoRule = nullptr;
+    TPeriod* NoPeriod = nullptr;
+    TRule* srFirst = nullptr;
+    TRule* srLast = nullptr;
+    TRule* srRim = nullptr;
+    TRule* srNotFollowingDays = nullptr;
+    TRule* srFollowingDays = nullptr;
+
+    TToupleList ToupleList{false};
+    TResList<TClas> ClasList;
+    TResList<TTeacher> TeacherList;
+    TResList<TRoom> RoomList;
+    TResList<TSubject> SubjectList;
+    TResList<TRule> RuleList;
+    TResList<TPeriod> PeriodList;
+
+    std::vector<TSnapshotRecord> SnapShotList;
+    std::vector<TTouple*> PlanningList;
+    TRessourceList InvolvedClasses{false};
+
+    int PilotRound = 0;
+    int SnapShotPilotRound = 0;
+    int SnapShotHard = INT32_MAX;
+    int SnapShotSoft = INT32_MAX;
+    int SnapShotKeep = INT32_MAX;
+    int SnapShotNone = INT32_MAX;
+    int SnapShotPhysicalConflicts = INT32_MAX;
+    int SnapShotTeacherTotalAllFreePeriods = 0;
+    int AntalByt = 0;
+    int AB = 0;
+    int TidligereTotalBug = 0;
+    int InitAntalByt = 0;
+    int AntalBytKonst = 0;
+    int64_t StartTotalIterations = 0;
+    int64_t TotalIterations = 0;
+    float Konst = 0;
+    float Tmultiplikator = 0;
+    float TotMulGangeTidlTotBug = 0;
+    float SnapShotBugFixParameter = 1.0f;
+    float BugFixParameter = 1.0f;
+    bool Planning_Lille_Sats = false;
+
+    std::array<std::vector<TTouple*>, 2> SwitchBlock;
+
+    std::array<int, MaxClassifiedCounters> KeepValue{};
+    std::array<const int32_t*, MaxClassifiedCounters> TotalKeepValue{}, TotalHardValue{}, TotalSoftValue{},
+        TotalNoneValue{};
+    std::array<const int32_t*, MaxClassifiedCounters> DeltaKeepValue{}, DeltaHardValue{}, DeltaSoftValue{},
+        DeltaNoneValue{};
+    int NKeep = 0, NHard = 0, NSoft = 0, NNone = 0;
+    TBugCounters Total;
+    TBugCounters Delta;
+    int DeltaFrozen = 0;
+
+    int IterationNumber = 0;
+    int TotalKeep = 0;
+    int TotalHard = 0;
+    int TotalSoft = 0;
+    int TotalNone = 0;
+    bool PlanningInitiating = false;
+
+private:
+    static int SumRefs(const std::array<const int32_t*, MaxClassifiedCounters>& refs, int n)
+    {
+        int s = 0;
+        for (int i = 0; i < n; ++i) s += *refs[static_cast<size_t>(i)];
+        return s;
+    }
+    void FreeAll();
+    bool AnyClasCell(int value) const;
+    bool AnyTeacherCell(int value) const;
+    bool AnyRoomRedBlocking(bool b) const;
+    bool AnyRoomRedAttractor(bool b) const;
+    bool AnyRoom(bool b) const;
+    bool ClassesFreeAt(const TTouple* t, int day, int hour) const;
+    void PlaceUnplacedOfBinding(TTouple* t, int startHour, int day);
+    void RemoveBindingLessons(TTouple* t);
+    void SetPlaceMatrixFor(TTouple* s, TTouple* l);
+
+    // Fault accounting parts (fault_accounting.cpp)
+    TDayFaults EvalClasDay(TClas* c, int d);
+    TDayFaults EvalTeacherDay(TTeacher* t, int d);
+    void UpdateClasDay(TClas* c, int d);
+    void UpdateTeacherDay(TTeacher* t, int d);
+    int RoomUnsatisfied(const TRoom* u, int d, int h) const;
+    int SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, int group) const;
+    void MainTeacherPart(TTouple* lp, int d, int sign);
+    void ClearPlacementState();
+    void ClassPartPlace(TClas* c, TTouple* l, int d, int h);
+    void ClassPartRemove(TClas* c, TTouple* l, int d, int h);
+    void SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int h);
+    void SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, int h);
+    void TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h);
+    void TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h);
+    void RoomPartPlace(TTouple* lp, int d, int h);
+    void RoomPartRemove(TTouple* lp, int d, int h);
+
+    TInteraction* fInteraction = nullptr;
+    std::mt19937_64 fRandom{20261213};
+};

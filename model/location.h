@@ -1,0 +1,68 @@
+// Buildings (locations 1..8) of rooms, and sets and counts of them.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+using TLocation = uint8_t; // 1..8
+
+class TLocationGroup {
+public:
+    void Clear() { fLG = 0; }
+    bool IsEmpty() const { return fLG == 0; }
+    void Add(int l) { if (l >= 1 && l <= 8) fLG |= static_cast<uint8_t>(1u << (l - 1)); }
+    bool IsSet(int l) const { return l >= 1 && l <= 8 && (fLG >> (l - 1)) & 1u; }
+    bool IsSingle() const { return fLG != 0 && (fLG & (fLG - 1)) == 0; }
+    bool IsEqual(const TLocationGroup& lg) const { return fLG == lg.fLG; }
+    bool IsEqualsSingle(const TLocationGroup& lg) const { return IsEqual(lg) && IsSingle(); }
+    void Assign(const TLocationGroup& s) { fLG = s.fLG; }
+    void Unite(const TLocationGroup& s) { fLG |= s.fLG; }
+    uint8_t ToByte() const { return fLG; }
+    void FromByte(uint8_t b) { fLG = b; }
+    QString ToString() const;
+    bool operator==(const TLocationGroup& o) const { return fLG == o.fLG; }
+
+    uint8_t fLG = 0;
+};
+
+class TLocationCounts {
+public:
+    void Clear() { fMap.fill(0); }
+    void Add(const TLocationGroup& lg);
+    void Remove(const TLocationGroup& lg);
+    uint8_t ToByte() const;
+    bool IsEmpty() const { return ToByte() == 0; }
+    bool EqualsLocationGroup(const TLocationGroup& lg) const { return ToByte() == lg.ToByte(); }
+    bool GroupEquals(const TLocationCounts& lc) const { return ToByte() == lc.ToByte(); }
+    bool Equals(const TLocationCounts& s) const { return fMap == s.fMap; }
+    void Assign(const TLocationCounts& s) { fMap = s.fMap; }
+    int Count(int l) const { return fMap[l - 1]; }
+    void SetCount(int l, int v) { fMap[l - 1] = v; }
+
+    std::array<int, 8> fMap{}; // index 0 is location 1
+};
+
+// A grid of location counts. Elements are held by value; the empty element is
+// a default-constructed one.
+class TScheduleMatrix {
+public:
+    TScheduleMatrix() = default;
+    int Rows() const { return fRows; }
+    int Cols() const { return fCols; }
+    void SetSize(int rows, int cols);
+    TLocationCounts& Element(int row, int col) { return fMatrix[Index(row, col)]; }
+    const TLocationCounts& Element(int row, int col) const { return fMatrix[Index(row, col)]; }
+    void SetElement(int row, int col, const TLocationCounts& e) { Element(row, col).Assign(e); }
+    TLocationCounts& SafeElement(int row, int col);
+    void FillWith(const TLocationCounts& e);
+    void Assign(const TScheduleMatrix& s);
+    bool Equals(const TScheduleMatrix& s) const;
+    bool IsEmpty() const;
+
+private:
+    size_t Index(int row, int col) const { return static_cast<size_t>(row - 1) * fCols + (col - 1); }
+    int fRows = 0;
+    int fCols = 0;
+    std::vector<TLocationCounts> fMatrix;
+};

@@ -1,0 +1,188 @@
+// The automatic planner's run loop: simulated annealing over random moves.
+#include "model/kodata.h"
+
+#include "model/planning_shared.h"
+
+#include <cmath>
+#include <exception>
+
+namespace {
+float Multiplier(float b)
+{
+    return static_cast<float>((std::exp(1.0 / b) + 1.0) / (std::exp(1.0 / (0.99 * b)) + 1.0));
+}
+} // namespace
+
+void TKoData::ForceNewPlanning()
+{
+    const int n = ToupleList.Count();
+    PlanningInitiating = true;
+    AntalBytKonst = 200 * n;
+    InitAntalByt = 10 * n;
+    BugFixParameter = 1.0f;
+    TotalIterations = 0;
+    TidligereTotalBug = 0;
+    Konst = static_cast<float>(AntalBytKonst);
+    Tmultiplikator = Multiplier(BugFixParameter);
+    AntalByt = InitAntalByt;
+    TotMulGangeTidlTotBug = 0;
+    AB = 0;
+    PilotRound = 1;
+    SnapShotPilotRound = 1;
+    SnapShotHard = SnapShotSoft = SnapShotKeep = SnapShotNone = INT32_MAX;
+    SnapShotPhysicalConflicts = INT32_MAX;
+    SnapShotTeacherTotalAllFreePeriods = 0;
+    SnapShotBugFixParameter = 1.0f;
+}
+
+bool TKoData::PrepareToPlan(bool forceNew)
+{
+    if (!forceNew && PlanningRefusal && PlanningRefusal(*this)) {
+        Interaction().Inform(248, 572);
+        return false;
+    }
+    if (!InitPlanningList()) {
+        Interaction().Inform(248, 407);
+        return false;
+    }
+    RecomputeClassSums();
+    if (forceNew) ForceNewPlanning();
+    SnapShotList.clear();
+    SnapShotPilotRound = 0;
+    SnapShotHard = SnapShotSoft = SnapShotKeep = SnapShotNone = INT32_MAX;
+    SnapShotPhysicalConflicts = INT32_MAX;
+    SnapShotTeacherTotalAllFreePeriods = 0;
+    SnapShotBugFixParameter = 1.0f;
+    return true;
+}
+
+bool TKoData::ThisScheduleIsTheBestSoFar() const
+{
+    if (PlanningInitiating) return false;
+    const int round = SnapshotFigure(SnapShotPilotRound);
+    if (round < PilotRound) return true;
+    const int hard = SnapshotFigure(SnapShotHard);
+    if (TotalHard < hard) return true;
+    if (TotalHard != hard) return false;
+    const int conflicts = SnapshotFigure(SnapShotPhysicalConflicts), physical = PhysicalConflicts();
+    if (physical < conflicts) return true;
+    return physical == conflicts && TotalSoft < SnapshotFigure(SnapShotSoft);
+}
+
+bool TKoData::ThisScheduleIsJustAsGoodAsTheBestSoFar() const
+{
+    if (SnapshotFigure(SnapShotPilotRound) < PilotRound) return false;
+    if (SnapshotFigure(SnapShotHard) < TotalHard) return false;
+    if (SnapshotFigure(SnapShotPhysicalConflicts) < PhysicalConflicts()) return false;
+    if (SnapshotFigure(SnapShotSoft) < TotalSoft) return false;
+    if (SnapshotFigure(SnapShotNone) < TotalNone) return false;
+    return true;
+}
+
+bool TKoData::DoPlanning(int64_t newMaxIterations)
+{
+    TPlanningShared& shared = PlanningShared();
+    const auto stop = [&shared] { return shared.PlanningStopFlag.load(std::memory_order_relaxed); };
+    const int threads = std::max(1, shared.PlanningThreadCount.load());
+    const float f = BugFixParameter <= 0.18f ? 0.18f : BugFixParameter;
+    const int D = FGreloPeriod, H = FGreloTimer;
+    while (TotalIterations < newMaxIterations && !stop()) {
+        if (TotalHard != 0 || f == 1.0f) {
+            while (TotalIterations < newMaxIterations && (TotalHard >= TotMulGangeTidlTotBug || f == 1.0f)) {
+                TotalIterations += threads;
+                AB += threads;
+                if (PlanningList.empty()) break;
+                try {
+                    TTouple* s = nullptr;
+                    for (int tries = 0; tries < 1000; ++tries) {
+                        TTouple* pick = PlanningList[static_cast<size_t>(RandomInt(0, static_cast<int>(PlanningList.size()) - 1))];
+                        TTouple* start = pick->fStartTouple ? pick->fStartTouple : pick;
+                        if (!start->fUnmovable && start->Scheduled()) {
+                            s = start;
+                            break;
+                        }
+                    }
+                    if (!s) break;
+                    TClas* c = s->fClas;
+                    int day = 0, hour = 0;
+                    for (int tries = 0; tries < 1000; ++tries) {
+                        day = RandomInt(1, D);
+                        hour = RandomInt(1, H);
+                        TTouple* o = c && c != NoClas ? c->fLessons(day, hour) : nullptr;
+                        if (o != s && !(o && o->fUnmovable)) break;
+                        day = 0;
+                    }
+                    if (day == 0) continue;
+                    ResetDeltaVars();
+                    if (MoveTouple(s, day, hour)) {
+                        const int dh = SumDeltaHard(), ds = SumDeltaSoft(), dn = SumDeltaNone();
+                        bool accept;
+                        if (!KeepValuesOk()) accept = false;
+                        else if (PlanningInitiating) accept = true;
+                        else if (dh / f > 80) accept = false;
+                        else if (dh > 0) accept = std::exp(-dh / f) >= RandomUnit();
+                        else if (dh == 0 && ds / f > 80) accept = false;
+                        else if (dh == 0 && ds > 0) accept = std::exp(-ds / f) >= RandomUnit();
+                        else accept = true;
+                        if (accept) {
+                            UpdateTotals();
+                            TotalHard += dh;
+                            TotalSoft += ds;
+                            TotalNone += dn;
+                        } else {
+                            RegretLastMove();
+                        }
+                    }
+                } catch (const std::exception& e) {
+                    Interaction().ShowMessage(QStringLiteral("Catastrophic planning failure line 735: ") +
+                                              QString::fromUtf8(e.what()));
+                }
+                if (stop()) return false;
+                if (f <= 0.7f && ThisScheduleIsTheBestSoFar()) {
+                    SetBestProposal(Tag);
+                    SnapshotSchedule(SnapShotList, *this);
+                    shared.MidRoundSnapshot.store(true);
+                }
+                if (stop()) break;
+            }
+        }
+        if (!stop()) {
+            try {
+                if (PlanningInitiating || (f > 0.7f && TotalHard == 0) || ThisScheduleIsJustAsGoodAsTheBestSoFar()) {
+                    SetBestProposal(Tag);
+                    SnapshotSchedule(SnapShotList, *this);
+                    shared.MidRoundSnapshot.store(false);
+                }
+            } catch (const std::exception& e) {
+                Interaction().ShowMessage(QStringLiteral("Catastrophic planning failure line 770: ") +
+                                          QString::fromUtf8(e.what()));
+            }
+        }
+        try {
+            float& b = BugFixParameter;
+            if (TotalHard > 0 && b <= 0.7f && !PlanningInitiating && (TotalHard <= TotMulGangeTidlTotBug || AB > AntalByt)) {
+                TidligereTotalBug = TotalHard;
+                Tmultiplikator = Multiplier(b);
+                b = 0.99f * b;
+                AntalByt = AntalBytKonst;
+                TotMulGangeTidlTotBug = static_cast<float>(TidligereTotalBug) * Tmultiplikator;
+                AB = 0;
+            } else if (b > 0.7f) {
+                TidligereTotalBug = TotalHard;
+                TotMulGangeTidlTotBug = static_cast<float>(TotalHard);
+                b = 0.99f * b;
+            }
+            if (b < 0.001f) b = 0.001f;
+        } catch (const std::exception& e) {
+            shared.PlanningStopFlag.store(true);
+            Interaction().ShowMessage(QStringLiteral("Catastrophic planning failure line 807: ") +
+                                      QString::fromUtf8(e.what()));
+        }
+    }
+    if (PlanningInitiating) {
+        PlanningInitiating = false;
+        TidligereTotalBug = TotalHard;
+        TotMulGangeTidlTotBug = static_cast<float>(TotalHard);
+    }
+    return true;
+}

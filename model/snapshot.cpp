@@ -1,0 +1,97 @@
+// Saving and restoring the positions of all bindings, and the planner
+// figures that travel with a document copy.
+#include "model/kodata.h"
+
+#include "model/planning_shared.h"
+
+#include <mutex>
+
+bool TKoData::InitPlanningList()
+{
+    PlanningList.clear();
+    for (TTouple* t : ToupleList)
+        if (t->Scheduled() && !t->fUnmovable) PlanningList.push_back(t);
+    return !PlanningList.empty();
+}
+
+void TKoData::SnapshotSchedule(std::vector<TSnapshotRecord>& list, TKoData& data)
+{
+    std::unique_lock lock(PlanningShared().SnapshotLock);
+    list.clear();
+    auto copyFigures = [&data](TKoData& to) {
+        to.SnapShotPilotRound = data.PilotRound;
+        to.SnapShotHard = data.TotalHard;
+        to.SnapShotSoft = data.TotalSoft;
+        to.SnapShotKeep = data.TotalKeep;
+        to.SnapShotNone = data.TotalNone;
+        to.SnapShotPhysicalConflicts = data.PhysicalConflicts();
+        to.SnapShotTeacherTotalAllFreePeriods = data.Total.TeacherAllFreePeriod;
+        to.SnapShotBugFixParameter = data.BugFixParameter;
+    };
+    copyFigures(*this);
+    for (TKoData* copy : PlanningShared().PlannerCopies)
+        if (copy && copy != this) copyFigures(*copy);
+    for (int i = 0; i < data.ToupleList.Count(); ++i) {
+        TTouple* t = data.ToupleList[i];
+        if (t->IsStart()) list.push_back({i, t->fDay, t->fHour, t->fUnmovable, t->fAutoLock});
+    }
+}
+
+void TKoData::RestoreSnapshot(const std::vector<TSnapshotRecord>& list, TKoData& data)
+{
+    if (list.empty()) return;
+    std::unique_lock lock(PlanningShared().SnapshotLock);
+    EmptyTables(true, false);
+    ResetDeltaVars();
+    for (const TSnapshotRecord& r : list) {
+        if (r.ToupleIndex < 0 || r.ToupleIndex >= ToupleList.Count()) continue;
+        TTouple* t = ToupleList[r.ToupleIndex];
+        if (r.Day < 1 || r.Hour < 1) continue;
+        SetModule(t, r.Day, r.Hour);
+        if (t->Scheduled()) {
+            if (r.AutoLock) t->SetAutoLock(true);
+            else if (r.Unmovable) t->SetUnmovable(true);
+        }
+    }
+    UpdateTotals();
+    CopyPlanningParameters(data);
+}
+
+void TKoData::PreserveSchedule(bool preserveLocked)
+{
+    SnapShotList.clear();
+    for (int i = 0; i < ToupleList.Count(); ++i) {
+        TTouple* t = ToupleList[i];
+        if (t->IsStart()) SnapShotList.push_back({i, t->fDay, t->fHour, t->fUnmovable, t->fAutoLock});
+    }
+    EmptyTables(true, preserveLocked);
+}
+
+void TKoData::CopyPlanningParameters(const TKoData& data)
+{
+    if (&data != this) {
+        PilotRound = data.PilotRound;
+        PlanningInitiating = data.PlanningInitiating;
+        InitAntalByt = data.InitAntalByt;
+        AntalBytKonst = data.AntalBytKonst;
+        BugFixParameter = data.BugFixParameter;
+        TotalIterations = data.TotalIterations;
+        TidligereTotalBug = data.TidligereTotalBug;
+        Konst = data.Konst;
+        Tmultiplikator = data.Tmultiplikator;
+        AntalByt = data.AntalByt;
+        TotMulGangeTidlTotBug = data.TotMulGangeTidlTotBug;
+        AB = data.AB;
+        SnapShotPilotRound = data.SnapShotPilotRound;
+        SnapShotHard = data.SnapShotHard;
+        SnapShotSoft = data.SnapShotSoft;
+        SnapShotKeep = data.SnapShotKeep;
+        SnapShotNone = data.SnapShotNone;
+        SnapShotPhysicalConflicts = data.SnapShotPhysicalConflicts;
+        Planning_Lille_Sats = data.Planning_Lille_Sats;
+    }
+    SnapShotBugFixParameter = data.BugFixParameter;
+    RecomputeClassSums();
+    Total.AllowedTeacherAllFreePeriod = data.Total.AllowedTeacherAllFreePeriod;
+    Total.TeacherAllFreePeriodToOptimize = Total.AllowedTeacherAllFreePeriod - Total.TeacherAllFreePeriod;
+}

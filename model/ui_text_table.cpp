@@ -1,0 +1,691 @@
+// Danish texts of the numbered user-interface messages and captions.
+// Kept in ascending order of number: GetUIText looks them up by binary search.
+// %1, %2 and %3 take TextParams[0], [1] and [2]; a backslash followed by "n"
+// becomes a line break when the text is shown in a message box.
+#include "model/ui_text_table.h"
+
+const TUITextEntry DanishUITexts[] = {
+    // main window
+    {0, "&Om..."},
+    // search and replace
+    {2, "Godkend alle ændringer"},
+    {3, "Godkend ændring"},
+    // words shared by several windows
+    {5, "Aktiv"},
+    // timetable views
+    {8, "Tilføj bogmærke"},
+    // printing
+    {12, "Frie positioner"},
+    // fault list and logic report
+    {13, "Tilladt"},
+    // resource editor
+    {14, "Tilladt fritid"},
+    {15, "Tilladt mødetid"},
+    // timetable views
+    {16, "Alle"},
+    // fault list and logic report
+    {17, "Kontrollerer ressourcer"},
+    // resource editor
+    {18, "Vil du slette %1 (%2)?"},
+    // printing
+    {19, "Sidste time med lektioner"},
+    // main window
+    {21, "Frys mødetider"},
+    // automatic planning
+    {27, "Autopiloten lægger grelo i fire runder og skifter selv vægtningen af fejltyperne fra runde til runde."},
+    {28, "Først rettes de vigtigste fejl; de følgende runder forbedrer resten, mens det opnåede holdes fast."},
+    {29, "Du kan stoppe lægningen når som helst. Det bedste resultat indtil da bliver stående i grelo."},
+    // main window
+    {32, "Automatisk backup"},
+    // opening, saving and backup
+    {34, "Der opstod en uventet fejl, og data er muligvis ikke skrevet korrekt.\\nGem dit arbejde under et nyt navn, og kontrollér resultatet."},
+    // bindings
+    {36, "En klasse mangler en lektion midt i bindingen. Alle klasser skal have en lektion i hver time af bindingen."},
+    {37, "To hold i bindingen har fælles medlemsklasser."},
+    {38, "En klasse mangler en lektion i bindingens sidste time."},
+    {39, "En klasse mangler en lektion i bindingens første time."},
+    {40, "Ret binding"},
+    {41, "Redaktionsbord"},
+    {42, "Bindingsindberetning"},
+    // search and replace
+    {43, "Bindingsstatus"},
+    // timetable views
+    {44, "Blokering"},
+    // words shared by several windows
+    {46, "Blå attraktor"},
+    {47, "Blå blokering"},
+    // printing
+    {48, "Grelobog"},
+    // words shared by several windows
+    {50, "Annuller"},
+    // search and replace
+    {51, "Aktivering..."},
+    // printing
+    {53, "Vis udskrift"},
+    // bindings
+    {55, "Udskriv &alle"},
+    // search and replace
+    {58, "Erstat"},
+    {59, "Nulstil"},
+    // automatic planning
+    {62, "Minimer"},
+    // import and export
+    {65, "Grelotype"},
+    {66, "Periodegrelo"},
+    {67, "Dagene har datoer i navnet; hver dag eksporteres til sin egen dato."},
+    {68, "Ugegrelo"},
+    {69, "Ugen gentages hver uge i den valgte periode."},
+    {70, "Grelo kan ikke eksporteres som periodegrelo."},
+    {71, "Grelo kan ikke eksporteres som ugegrelo."},
+    // bindings
+    {72, "Der kan ikke kopieres, mens der ligger lektioner på redaktionsbordet."},
+    // resource editor
+    {73, "Et lokale, der er en lokalegruppe eller hører til en, kan ikke slettes. Fjern det først fra gruppen."},
+    {74, "Læreren er hovedlærer for en klasse og kan ikke slettes."},
+    {75, "Standardressourcer kan ikke slettes."},
+    {76, "Klassen er medlem af et hold og kan ikke slettes."},
+    {77, "Ressourcen bruges i en eller flere bindinger og kan ikke slettes."},
+    // opening, saving and backup
+    {78, "Filen %1 kunne ikke åbnes."},
+    // timetable views
+    {81, "Skift til"},
+    // words shared by several windows
+    {82, "Vælg ny"},
+    // bindings
+    {83, "Kopier binding"},
+    // words shared by several windows
+    {87, "Klasse"},
+    {88, "Klasse"},
+    {90, "Klasser"},
+    // resource editor
+    {91, "<Klik på knappen for at tilføje klasser>"},
+    // words shared by several windows
+    {93, "Luk"},
+    // main window
+    {94, "Luk grelo..."},
+    // words shared by several windows
+    {96, "Farver"},
+    // printing
+    {98, "Kommentar"},
+    // words shared by several windows
+    {100, "Bekræft"},
+    // search and replace
+    {101, "Lokalerne i lokalegruppen ligger på forskellige matrikler. Vil du fortsætte?"},
+    // automatic planning
+    {102, "Både \"%1\" og \"%2\" er slået til, og de to kan modarbejde hinanden.\\nVil du starte lægningen alligevel?"},
+    // timetable views
+    {104, "Sammenkobl"},
+    // bindings
+    {105, "Dan binding"},
+    // automatic planning
+    {106, "Fortsæt lægning"},
+    // bindings
+    {107, "Styr bindingsliste"},
+    {108, "Lad denne liste styre bindingslisten (Ctrl+klik: kombinér flere lister som filter)"},
+    // resource editor
+    {109, "Timekontroltal"},
+    // words shared by several windows
+    {110, "Kopier"},
+    // main window
+    {115, "Opret nyt grelo..."},
+    // words shared by several windows
+    {116, "Nyt grelo"},
+    // bindings
+    {119, "Klip ud"},
+    // fault list and logic report
+    {123, "Dag"},
+    // printing
+    {124, "Dagsbaseret"},
+    // settings and day names
+    {126, "Lav dagnavne"},
+    // import and export
+    {127, "Dag %1 (%2) har en dato i navnet. Et ugegrelo må ikke have daterede dagnavne."},
+    {128, "Alle dagnavne skal indeholde en dato, og datoerne skal være stigende."},
+    // words shared by several windows
+    {129, "Dage"},
+    {132, "Slet binding"},
+    // main window
+    {133, "Slet alle bindinger"},
+    // words shared by several windows
+    {134, "Slet blokering"},
+    // search and replace
+    {135, "Slet viste bindinger"},
+    {136, "Vil du slette alle viste bindinger? Placerede bindinger tages først ud af grelo."},
+    // timetable views
+    {139, "Skriv en forklaring til bogmærket:"},
+    // bindings
+    {140, "Deaktiveret"},
+    // words shared by several windows
+    {141, "Opløs binding"},
+    {143, "Opløs til enkelttimer"},
+    {145, "Opløs til primære bindinger"},
+    // bindings
+    {146, "Grelotimer"},
+    {147, "Fordeling i modulstørrelser"},
+    // resource editor
+    {152, "Der findes allerede en ressource af samme art med disse initialer."},
+    {153, "Tidligste fri"},
+    {154, "Tidligste fri (pr. dag)"},
+    // words shared by several windows
+    {155, "Ret"},
+    {156, "Andet..."},
+    // fault list and logic report
+    {157, "Ingen timer på en mødedag"},
+    {158, "Møder ikke hovedlæreren %1"},
+    // main window
+    {159, "Tøm greloer"},
+    // import and export
+    {161, "Slutdatoen ligger efter grelos sidste dag (%1)."},
+    {162, "Startdatoen ligger efter slutdatoen."},
+    // words shared by several windows
+    {163, "Fejl"},
+    // timetable views
+    {165, "De to markerede lektioner hører ikke til samme binding."},
+    // automatic planning
+    {166, "Resultatfilerne til serielægningen kunne ikke oprettes. Kontrollér, at der kan skrives i grelo-mappen."},
+    // opening, saving and backup
+    {167, "Den automatiske backup til %1 mislykkedes."},
+    // timetable views
+    {168, "Begge markerede felter skal indeholde en lektion."},
+    {169, "Markér præcis to felter over hinanden i samme kolonne for at dele en binding."},
+    // settings and day names
+    {170, "Antal timer pr. dag kan ikke være mindre end den længste binding (%1 timer)."},
+    // opening, saving and backup
+    {171, "Fejl ved indlæsning af %1:"},
+    // main window
+    {173, "Afslut"},
+    // import and export
+    {179, "Eksporter..."},
+    {180, "Eksporten er gennemført."},
+    {181, "Eksporter til kalender"},
+    // automatic planning
+    {183, "Vis grelo"},
+    // timetable views
+    {184, "Status"},
+    // fault list and logic report
+    {185, "Fejltype"},
+    // opening, saving and backup
+    {186, "Filen kunne ikke oprettes på drev %1. Kontrollér, at drevet findes, og at filen ikke er skrivebeskyttet."},
+    // words shared by several windows
+    {187, "Navnet må ikke indeholde tegnet %1."},
+    // main window
+    {192, "&Filer"},
+    // automatic planning
+    {194, "%1 bindinger kunne ikke placeres. Den første tilhører klasse %2."},
+    // fault list and logic report
+    {197, "For tidligt fri"},
+    // search and replace
+    {198, "Første ledige lokale i gruppen"},
+    // words shared by several windows
+    {199, "Første dato"},
+    // fault list and logic report
+    {203, "Fundet"},
+    {204, "Mellemtime"},
+    // printing
+    {205, "Mellemtimer"},
+    // settings and day names
+    {208, "Fredag"},
+    // opening, saving and backup
+    {209, "Der opstod en fejl under skrivning til drev %1. Filen er muligvis ikke gemt korrekt."},
+    // printing
+    {211, "Udskriver..."},
+    // timetable views
+    {213, "Vælgeliste"},
+    // main window
+    {219, "&Hjælp"},
+    {220, "Hjælpeindeks"},
+    // automatic planning
+    {222, "høj"},
+    // timetable views
+    {223, "Farvematch"},
+    // main window
+    {224, "Bindinger"},
+    {226, "Fyld greloer"},
+    {228, "Logikrapport"},
+    {229, "Oversigtsgrelo"},
+    {230, "Hent grelo"},
+    {231, "Automatisk lægning"},
+    {232, "Udskriv"},
+    {233, "Ressourcer"},
+    {235, "Normalgrelo"},
+    // timetable views
+    {236, "Placerede timer / timer i alt"},
+    // main window
+    {238, "Venter"},
+    // search and replace
+    {239, "Nogle af de viste bindinger er placeret i grelo og bliver ikke ændret. Vil du fortsætte med de øvrige?"},
+    // resource editor
+    {240, "Initialer skal udfyldes."},
+    {241, "Værdien skal ligge mellem %1 og %2. Den er sat til %3."},
+    // import and export
+    {242, "Lokalegruppe ikke overført:"},
+    {243, "Import gennemført"},
+    // main window
+    {244, "Importer fra andet grelo"},
+    // words shared by several windows
+    {246, "Inaktiv"},
+    // settings and day names
+    {247, "Medtag weekender"},
+    // words shared by several windows
+    {248, "Meddelelse"},
+    // main window
+    {250, "Fyld greloer"},
+    // automatic planning
+    {251, "Initialiserer..."},
+    // main window
+    {254, "Indberetning"},
+    // import and export
+    {255, "Filen er indlæst. Opret nu et nyt grelo til de importerede data."},
+    // resource editor
+    {258, "Max. mødetimer pr. uge skal være tomt, et tal eller timer:minutter (f.eks. 37:30)."},
+    // settings and day names
+    {259, "Skriv ringetiden som tt:mm-tt:mm, f.eks. 08:00-08:45, uden overlap med andre timer."},
+    // timetable views
+    {260, "Opstil lærerens klasser"},
+    {261, "Opstil klassens lærere"},
+    // bindings
+    {262, "Kontroltimetal"},
+    // search and replace
+    {263, "Søg kun blandt delklassebindinger"},
+    // bindings
+    {264, "Marker binding med * (delklasse)"},
+    // words shared by several windows
+    {268, "Sidste dato"},
+    // resource editor
+    {269, "Seneste møde"},
+    {271, "Seneste møde (pr. dag)"},
+    // main window
+    {280, "Vil du afslutte programmet?"},
+    // words shared by several windows
+    {282, "Time"},
+    {284, "Timer"},
+    // timetable views
+    {288, "Liste"},
+    // main window
+    {290, "Importer farver fra andet grelo"},
+    // words shared by several windows
+    {292, "Hent valg"},
+    // main window
+    {295, "Hent grelo..."},
+    // timetable views
+    {296, "Globaltekst"},
+    // fault list and logic report
+    {298, "For mange matrikelskift"},
+    // settings and day names
+    {299, "Husk at angive matrikel for lokalerne og de tilladte matrikelskift efter hver time."},
+    // fault list and logic report
+    {300, "Ulovligt matrikelskift"},
+    // settings and day names
+    {302, "Når flere matrikler slås fra, nulstilles alle matrikeloplysninger i grelo. Vil du fortsætte?"},
+    // main window
+    {310, "Lås greloer"},
+    // timetable views
+    {311, "Lås"},
+    // fault list and logic report
+    {312, "%1: En attraktor ligger i klassens tilladte mødetidsrum."},
+    {313, "%1: En attraktor ligger i klassens tilladte fritidsrum."},
+    {314, "Bindingernes mulige placeringer giver færre brugbare timer end ressourcens lektioner."},
+    {315, "En attraktor ligger i en time, hvor lokalegruppen allerede er fuldt belagt."},
+    {316, "%1, time %2: Blokeringen strider mod klassens tilladte fritid."},
+    {317, "%1, time %2: Blokeringen strider mod klassens tilladte mødetid."},
+    {318, "%1, time %2: En lektion ligger i en låst time."},
+    {319, "Lokalegruppen mangler lokaler i en blokeret time."},
+    // main window
+    {320, "Logikrapport"},
+    // fault list and logic report
+    {321, "To eller flere låste lektioner i samme fag ligger på samme dag."},
+    {322, "En låst lektion ligger i en blokeret time."},
+    {323, "Låste lektioner overstiger kapaciteten i en time."},
+    {324, "Summen af de maksimale timer pr. dag er mindre end antallet af lektioner."},
+    {325, "(låste lektioner fylder allerede mere end tilladt)"},
+    {326, "(lektionerne kræver mere tid end tilladt)"},
+    {327, "Max. mellemtimer er mindre end mindstetallet for samlede mellemtimer."},
+    {328, "Summen af minimumstimer på mødedagene er større end antallet af lektioner."},
+    {329, "%1: Den tilladte fritid ligger før den tilladte mødetid."},
+    {331, "Max. timer pr. dag (%1) er færre end timerne fra seneste møde til tidligste fri."},
+    {334, "%1: Tilladt mødetid og fritid giver plads til færre end %2 timer."},
+    {335, "%1: Tilladt mødetid og fritid passer ikke med mindst %2 timer, dagens længde og max. timer med mellemtimer."},
+    {336, "Et fag med fagrepetition kan kun placeres på færre dage, end det har lektioner."},
+    {337, "Faget %1 har kun én lektion med reglen Følgedage."},
+    {338, "Kun %1 brugbare timer til %2 lektioner."},
+    {339, "%1: Kun %3 brugbare timer, men mindst %2 timer kræves."},
+    {340, "Der er færre bindinger end mødedage."},
+    {341, "Der er færre bindinger med hovedlæreren end mødedage."},
+    {342, "Et fag med fagrepetition har flere lektioner, end ugen har dage."},
+    {343, "%2 bindinger skal ligge først på dagen, men der er kun %1 dage."},
+    {344, "%2 bindinger skal ligge sidst på dagen, men der er kun %1 dage."},
+    {345, "Faget %1 har %2 lektioner med reglen Spredte dage; det er for mange til %3 dage."},
+    {347, "%2 bindinger skal ligge først eller sidst på dagen, men der er kun plads til %1."},
+    {348, "har matrikelskift inden for sig selv."},
+    {349, "er længere end max. timer pr. dag."},
+    {350, "har ingen tilladt placering (%1 timer)."},
+    {351, "Timekontroltallet %1 svarer ikke til de %2 lektioner."},
+    // automatic planning
+    {352, "lav"},
+    // main window
+    {354, "Fortryd"},
+    // bindings
+    {355, "Der er ikke nok ledige enkeltbindinger at genbruge. Skal der oprettes nye bindinger til kopien?"},
+    // resource editor
+    {359, "Vælg holdets klasser"},
+    {360, "Vælg lokalegruppens lokaler"},
+    {361, "Max. mellemtimer"},
+    {362, "Max. timer pr. dag"},
+    {363, "Max. timer denne dag"},
+    // fault list and logic report
+    {364, "Max. mødetimer pr. uge overskredet"},
+    // import and export
+    {366, "medlemmer"},
+    // main window
+    {367, "Eksporter til CSV-fil"},
+    {368, "Importer fra CSV-fil"},
+    {369, "Eksporter til kalender"},
+    // resource editor
+    {371, "Min. timer pr. dag"},
+    {372, "Min. timer denne dag"},
+    {376, "Et hold skal have mindst én klasse."},
+    // search and replace
+    {377, "Modulstørrelse"},
+    // settings and day names
+    {378, "Mandag"},
+    // bindings
+    {379, "Der kan kun vælges flere ressourcer i én liste ad gangen."},
+    // printing
+    {380, "Udskriften kunne ikke beregnes. Kontrollér feltstørrelser og margener."},
+    {381, "Vælg mindst én ressource."},
+    // words shared by several windows
+    {383, "Oversigtsgrelo"},
+    // main window
+    {384, "Oversigtsgrelo"},
+    // resource editor
+    {387, "Møde"},
+    {388, "Møde denne dag"},
+    // printing
+    {389, "Navn"},
+    // bindings
+    {390, "Næste"},
+    // built-in resources and rules
+    {392, "Ingen klasse"},
+    // fault list and logic report
+    {393, "Logikrapporten fandt ingen problemer."},
+    // built-in resources and rules
+    {400, "Intet lokale"},
+    {401, "Ingen regel"},
+    {402, "Intet fag"},
+    // main window
+    {403, "Intet grelo åbent"},
+    // built-in resources and rules
+    {405, "Ingen lærer"},
+    // search and replace
+    {406, "Der blev ikke dannet nogen blokke."},
+    // automatic planning
+    {407, "Der er ingen placerede, ulåste lektioner at lægge. Placer først bindingerne (Fyld greloer)."},
+    // bindings
+    {408, "Vælg først en binding."},
+    {410, "Antal kopier:"},
+    // fault list and logic report
+    {412, "Overbelægning"},
+    {413, "Overbelægning i lokalegruppe"},
+    // words shared by several windows
+    {414, "OK"},
+    // opening, saving and backup
+    {416, "Indlæser grelo..."},
+    // words shared by several windows
+    {418, "Indstillinger"},
+    // main window
+    {421, "Filen %1 findes allerede. Vil du overskrive den?"},
+    // automatic planning
+    {422, "Der findes allerede resultatfiler fra en serielægning. Vil du overskrive dem?"},
+    // bindings
+    {424, "Sæt ind"},
+    // words shared by several windows
+    {425, "Periode"},
+    // settings and day names
+    {426, "Periodelængde"},
+    // words shared by several windows
+    {427, "Perioder"},
+    // automatic planning
+    {428, "Automatisk lægning"},
+    // timetable views
+    {433, "Enkeltbinding"},
+    // printing
+    {435, "Udskriv"},
+    {436, "&Udskriv"},
+    {437, "Type"},
+    {438, "Printertype"},
+    {440, "Ressourcer"},
+    // bindings
+    {442, "Forrige"},
+    // automatic planning
+    {443, "prioritet"},
+    // printing
+    {448, "Dagsbaseret grelo"},
+    {449, "Oversigtsgrelo"},
+    {450, "Ressourceoversigt"},
+    {451, "Normalgrelo"},
+    // words shared by several windows
+    {452, "Rød attraktor"},
+    {453, "Rød blokering"},
+    // printing
+    {457, "Forsiderne er udskrevet. Vend papirbunken, læg den i printeren igen, og klik OK for at udskrive bagsiderne."},
+    // bindings
+    {463, "Fjern fra binding"},
+    // words shared by several windows
+    {464, "Fjern fra grelo"},
+    // timetable views
+    {465, "Fjern"},
+    // automatic planning
+    {466, "Skal låste bindinger blive liggende?\\nJa: låste bindinger bliver liggende.\\nNej: alle bindinger fjernes, også de låste.\\nAnnuller: intet ændres."},
+    // search and replace
+    {467, "og erstat med"},
+    // words shared by several windows
+    {469, "Ressource"},
+    // resource editor
+    {470, "Ressourceindberetning"},
+    // printing
+    {471, "Navneliste"},
+    // main window
+    {472, "Ressourcer"},
+    // words shared by several windows
+    {473, "Lokale"},
+    {474, "Lokale"},
+    // resource editor
+    {476, "<Klik på knappen for at oprette en lokalegruppe>"},
+    // words shared by several windows
+    {477, "Lokaler"},
+    {480, "Regel"},
+    {481, "Regel"},
+    {482, "Regler"},
+    // fault list and logic report
+    {483, "Bindingen %2 har forskellige standardregler (%1)."},
+    // settings and day names
+    {484, "Lørdag"},
+    // main window
+    {485, "Gem grelo som..."},
+    // bindings
+    {487, "&Gem"},
+    // opening, saving and backup
+    {489, "Grelo er ændret. Vil du gemme ændringerne?"},
+    // words shared by several windows
+    {491, "Gem valg"},
+    // main window
+    {494, "Gem grelo..."},
+    // opening, saving and backup
+    {495, "Vil du gemme %1 under samme navn?\\nJa: gem. Nej: gem under et nyt navn."},
+    {497, "Gemmer %1..."},
+    // import and export
+    {498, "Et ugegrelo kan højst have 7 dage."},
+    // search and replace
+    {502, "Søg og erstat"},
+    {503, "Søg bindinger med følgende ressourcer"},
+    {504, "Nogle bindinger kunne ikke ændres, fordi erstatningen ville give en ugyldig binding. De er uændrede."},
+    {505, "Søg kun blandt ændrede bindinger"},
+    // timetable views
+    {507, "Sammensat binding"},
+    {508, "Der kan kun sammenkobles inden for én dag."},
+    // search and replace
+    {509, "Vælg flere"},
+    // import and export
+    {510, "Vælg ressourcer"},
+    // timetable views
+    {511, "Lokaltekst"},
+    // automatic planning
+    {512, "%1/%2_serie%3.grl"},
+    // settings and day names
+    {520, "Nogle timenavne er ikke gyldige ringetider (tt:mm-tt:mm). Skal de fjernes?"},
+    // bindings
+    {527, "Vis bindingstekst"},
+    // timetable views
+    {528, "Aktuelle fejl"},
+    // fault list and logic report
+    {529, "Filter >>"},
+    {530, "<< Filter"},
+    // bindings
+    {536, "Vis periode"},
+    {538, "Vis kun uplacerede"},
+    // printing
+    {540, "Normalgrelo"},
+    // timetable views
+    {541, "Normalgrelo"},
+    {547, "Del binding"},
+    // search and replace
+    {548, "Vil du opløse alle viste bindinger til enkelttimer?"},
+    // built-in resources and rules
+    {549, "Lektionen skal ligge i dagens første time"},
+    {550, "Første time"},
+    {551, "Fagets lektioner skal ligge på dage, der følger efter hinanden"},
+    {552, "Følgedage"},
+    {553, "Lektionen skal ligge i dagens sidste time"},
+    {554, "Sidste time"},
+    {555, "Fagets lektioner må ikke ligge på dage, der følger efter hinanden"},
+    {556, "Spredte dage"},
+    {557, "Lektionen skal ligge først eller sidst på dagen"},
+    {558, "Først/sidst"},
+    // fault list and logic report
+    {561, "Standardregel"},
+    {562, "%1 lektioner uden klasse har standardreglen %2."},
+    // automatic planning
+    {564, "Start"},
+    // import and export
+    {565, "Startdatoen ligger før grelos første dag (%1)."},
+    // automatic planning
+    {567, "Start ny lægning"},
+    // fault list and logic report
+    {568, "For sent møde"},
+    // bindings
+    {570, "Statusoptælling"},
+    // automatic planning
+    {571, "Stop"},
+    {572, "Lægningen startes ikke: der er ingen hårde fejl at rette, og hverken autopilot eller testlægning er valgt, eller seriens stopkriterier er allerede nået."},
+    // words shared by several windows
+    {573, "Fag"},
+    {574, "Fag"},
+    // fault list and logic report
+    {576, "Faggruppe"},
+    {584, "Fagrepetition"},
+    {585, "Rød fagrepetition"},
+    {586, "Blå fagrepetition"},
+    // words shared by several windows
+    {587, "Fag"},
+    // automatic planning
+    {588, "Fag og regler"},
+    // settings and day names
+    {589, "Søndag"},
+    // main window
+    {593, "Grelo"},
+    {595, "Det nye grelo er oprettet."},
+    // words shared by several windows
+    {596, "Grelonavn:"},
+    // automatic planning
+    {602, "Alle bindinger er placeret."},
+    // main window
+    {605, "Grelo"},
+    // words shared by several windows
+    {606, "Lærer"},
+    {607, "Lærer"},
+    // automatic planning
+    {608, "Spredning af mellemtimer"},
+    {609, "Samling af mellemtimer"},
+    // words shared by several windows
+    {612, "Lærere"},
+    // printing
+    {613, "Klassens lærere"},
+    // automatic planning
+    {615, "Lægningen er stoppet."},
+    {618, "Testlægningen er gennemført."},
+    // timetable views
+    {622, "Denne ressource"},
+    {623, "Denne ressourcetype"},
+    // settings and day names
+    {624, "Torsdag"},
+    // fault list and logic report
+    {627, "For få timer på dagen"},
+    // main window
+    {628, "Værktøj"},
+    // fault list and logic report
+    {629, "For mange mellemtimer"},
+    {630, "For mange timer på dagen"},
+    // automatic planning
+    {632, "Top 5 (%1 lægninger)"},
+    // timetable views
+    {635, "Bindingskommentar"},
+    // search and replace
+    {636, "Deaktiver alle"},
+    {637, "Aktiver alle"},
+    // words shared by several windows
+    {638, "Aktiv"},
+    // timetable views
+    {639, "Bindingsliste"},
+    // bindings
+    {640, "Bindingen er låst. Vil du alligevel fjerne den fra grelo?"},
+    // timetable views
+    {641, "Nogle af lektionerne er låst automatisk. Skal de også låses op?"},
+    // bindings
+    {642, "Bindingen kan ikke ligge her på redaktionsbordet; den når ud over dagens timer."},
+    // words shared by several windows
+    {643, "Bindinger"},
+    // bindings
+    {644, "Bindingen er placeret i grelo. Fjern den fra grelo først."},
+    // automatic planning
+    {645, "%1 aktive bindinger er ikke placeret. Skal de placeres, før lægningen starter?"},
+    // words shared by several windows
+    {646, "Bindingstekst"},
+    // main window
+    {647, "Det sidst brugte grelo %1 kunne ikke indlæses.\\nSkal det forsøges åbnet igen ved næste start?\\n(Nej: vælg et andet grelo nu.)"},
+    // settings and day names
+    {648, "Tirsdag"},
+    // words shared by several windows
+    {649, "Tilbage"},
+    // bindings
+    {650, "Der ligger lektioner på redaktionsbordet. Saml dem til en binding først; indtil da indgår de ikke i optællinger og rapporter."},
+    // main window
+    {652, "Kun grelo-filer (*.grl) kan åbnes ved at trække dem hertil."},
+    // timetable views
+    {656, "Uplacerede bindinger"},
+    // fault list and logic report
+    {658, "Brugerregel"},
+    // printing
+    {660, "Udskrift fra grelo:"},
+    // opening, saving and backup
+    {661, "Tager backup..."},
+    // main window
+    {662, "Opretter %1..."},
+    // words shared by several windows
+    {663, "Advarsel"},
+    // settings and day names
+    {664, "Grelo bliver mindre. Lektioner, der ligger uden for det nye format, fjernes fra grelo. Vil du fortsætte?"},
+    {665, "Antallet af timer pr. dag øges. Vil du udvide grelo?"},
+    // resource editor
+    {666, "De valgte ressourcer får standardressourcens indstillinger, og deres egne overskrives. Vil du fortsætte?"},
+    {667, "Bemærk: Ressourcen er standard for nye ressourcer."},
+    // bindings
+    {668, "Vil du slette bindingen?"},
+    // settings and day names
+    {669, "Onsdag"},
+    // fault list and logic report
+    {672, "Klasserne %1 har ikke alle standardreglen %2 i bindingen."},
+    // opening, saving and backup
+    {673, "Filen er ikke et grelo eller har et ukendt format."},
+};
+
+const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);
