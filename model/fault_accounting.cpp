@@ -104,6 +104,32 @@ void TKoData::ClassifyTeacherAllowance()
     ++NHard;
 }
 
+void TKoData::ClassifyPhysicalHard()
+{
+    ClearClassification();
+    for (int i = 0; i < BugCounterCount; ++i) {
+        switch (i) {
+        case biTeacherOccupance:
+        case biRoomOccupance:
+        case biRoomOccupance_B:
+        case biTeacherRedBlocking:
+        case biClasRedBlocking:
+        case biRoomRedBlocking:
+        case biRoomRedBlocking_B: Classify(i, lvHard); break;
+        case biClasAllFreePeriod:
+        case biTeacherAllFreePeriodToOptimize:
+        case biAllowedTeacherAllFreePeriod:
+        case biTeacherAllFreePeriod:
+        case biRoomBlueBlocking:
+        case biRoomBlueAttractor:
+        case biRoomBlueBlocking_B:
+        case biRoomBlueAttractor_B: break;
+        default: Classify(i, lvSoft); break;
+        }
+    }
+    RecomputeClassSums();
+}
+
 void TKoData::RecomputeClassSums()
 {
     TotalHard = SumTotalHard();

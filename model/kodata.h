@@ -176,6 +176,9 @@ public:
     void ClearClassification();
     void Classify(int counter, TLevel level, int keepLimit = 0);
     void ClassifyTeacherAllowance();
+    // Double bookings of teachers and rooms and red blockings hard, every
+    // other counted fault soft.
+    void ClassifyPhysicalHard();
     // Trouble bits of a cell for the views.
     int ClasTrouble(const TTouple* l, int d, int h) const;
     int TeacherTrouble(const TTouple* l, int d, int h) const;

@@ -112,9 +112,8 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
                         if (o != s && !(o && o->fUnmovable)) break;
                         day = 0;
                     }
-                    if (day == 0) continue;
                     ResetDeltaVars();
-                    if (MoveTouple(s, day, hour)) {
+                    if (day != 0 && MoveTouple(s, day, hour)) {
                         const int dh = SumDeltaHard(), ds = SumDeltaSoft(), dn = SumDeltaNone();
                         bool accept;
                         if (!KeepValuesOk()) accept = false;
@@ -145,6 +144,10 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
                 }
                 if (stop()) break;
             }
+        } else {
+            // Nothing to move: the pass still spends the call's budget, so a
+            // timetable without hard faults does not keep the thread spinning.
+            TotalIterations += threads;
         }
         if (!stop()) {
             try {

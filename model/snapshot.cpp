@@ -4,7 +4,9 @@
 
 #include "model/planning_shared.h"
 
+#include <atomic>
 #include <mutex>
+#include <type_traits>
 
 bool TKoData::InitPlanningList()
 {
@@ -18,15 +20,20 @@ void TKoData::SnapshotSchedule(std::vector<TSnapshotRecord>& list, TKoData& data
 {
     std::unique_lock lock(PlanningShared().SnapshotLock);
     list.clear();
-    auto copyFigures = [&data](TKoData& to) {
-        to.SnapShotPilotRound = data.PilotRound;
-        to.SnapShotHard = data.TotalHard;
-        to.SnapShotSoft = data.TotalSoft;
-        to.SnapShotKeep = data.TotalKeep;
-        to.SnapShotNone = data.TotalNone;
-        to.SnapShotPhysicalConflicts = data.PhysicalConflicts();
-        to.SnapShotTeacherTotalAllFreePeriods = data.Total.TeacherAllFreePeriod;
-        to.SnapShotBugFixParameter = data.BugFixParameter;
+    // Other planner threads read these figures of their copies while we write.
+    auto store = [](auto& field, auto value) {
+        std::atomic_ref<std::remove_reference_t<decltype(field)>>(field).store(value, std::memory_order_relaxed);
+    };
+    const int physical = data.PhysicalConflicts();
+    auto copyFigures = [&](TKoData& to) {
+        store(to.SnapShotPilotRound, data.PilotRound);
+        store(to.SnapShotHard, data.TotalHard);
+        store(to.SnapShotSoft, data.TotalSoft);
+        store(to.SnapShotKeep, data.TotalKeep);
+        store(to.SnapShotNone, data.TotalNone);
+        store(to.SnapShotPhysicalConflicts, physical);
+        store(to.SnapShotTeacherTotalAllFreePeriods, static_cast<int>(data.Total.TeacherAllFreePeriod));
+        store(to.SnapShotBugFixParameter, data.BugFixParameter);
     };
     copyFigures(*this);
     for (TKoData* copy : PlanningShared().PlannerCopies)

@@ -129,7 +129,7 @@ private:
         const int D = fData.Greloperiod(), H = fData.Grelotimer();
         // Two sports halls pooled in one group; the small hall is closed on Friday afternoons.
         fHall = Room(QStringLiteral("HAL"), QStringLiteral("Idrætshallerne"), 4);
-        const int halls = fPlan.lastGrade >= 9 ? 3 : 2;
+        const int halls = fPlan.lastGrade >= 9 ? 4 : 2;
         for (int i = 1; i <= halls; ++i) {
             TRoom* r = Room(QStringLiteral("HAL%1").arg(i), QStringLiteral("Idrætshal %1").arg(i), 4);
             r->SetGroup(fHall);
@@ -152,11 +152,6 @@ private:
             fSpecial["HD2"] = Room(QStringLiteral("SLØJD2"), QStringLiteral("Værksted 2"), 2);
             Room(QStringLiteral("LAB3"), QStringLiteral("Laboratorium 3"), 3)->SetGroup(fLab);
             Room(QStringLiteral("LAB4"), QStringLiteral("Laboratorium 4"), 3)->SetGroup(fLab);
-            for (int i = 4; i <= 4; ++i) {
-                TRoom* r = Room(QStringLiteral("HAL%1").arg(i), QStringLiteral("Idrætshal %1").arg(i), 4);
-                r->SetGroup(fHall);
-                fHalls.push_back(r);
-            }
         }
         fAula = Room(QStringLiteral("AULA"), QStringLiteral("Aulaen"), 1);
         fAula->RoomPriority_B = true;

@@ -1,0 +1,73 @@
+// Planner figures: moves tried per second per thread with one and two
+// threads, and the wall time and rounds until no hard fault is left.
+#include "model/planning_thread.h"
+#include "samples/school_generator.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Moves tried per second and thread over a fixed time, from a filled timetable.
+double MovesPerSecond(TSchoolSize size, int threads, double seconds)
+{
+    auto doc = MakeSchool(size, 1);
+    doc->FillTables();
+    doc->ClassifyPhysicalHard();
+    TPlanningRunner runner(*doc, threads);
+    int64_t moves = 0;
+    runner.OnRoundEnd = [&](const TRoundReport& r) { moves += r.MovesTried; };
+    TPlanningBudget budget;
+    budget.Seconds = seconds;
+    budget.StopAtZeroHard = false;
+    const auto t0 = Clock::now();
+    runner.RunBlocking(true, budget);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+    // TotalIterations counts every thread's moves already.
+    return static_cast<double>(moves) / elapsed / threads;
+}
+
+void TimeToZeroHard(TSchoolSize size, int threads, double limit)
+{
+    auto doc = MakeSchool(size, 1);
+    doc->FillTables();
+    doc->ClassifyPhysicalHard();
+    TPlanningRunner runner(*doc, threads);
+    TRoundReport last;
+    runner.OnRoundEnd = [&](const TRoundReport& r) {
+        last = r;
+        if (std::getenv("GRELO_BENCH_VERBOSE"))
+            std::fprintf(stderr, "round %d %.1fs hard %d soft %d phys %d\n", r.Round, r.Seconds, r.Hard, r.Soft,
+                         r.PhysicalConflicts);
+    };
+    TPlanningBudget budget;
+    budget.Seconds = limit;
+    runner.RunBlocking(true, budget);
+    const QString n = SchoolSizeName(size);
+    std::printf("planner_zero_hard_s %s threads=%d %.2f s%s\n", qPrintable(n), threads, last.Seconds,
+                last.Hard == 0 ? "" : " (not reached)");
+    std::printf("planner_zero_hard_rounds %s threads=%d %d rounds\n", qPrintable(n), threads, last.Round);
+    std::printf("planner_final_hard %s threads=%d %d faults\n", qPrintable(n), threads, last.Hard);
+    if (last.Hard != 0 && std::getenv("GRELO_BENCH_VERBOSE"))
+        for (int i = 0; i < BugCounterCount; ++i)
+            if (doc->Total[i]) std::fprintf(stderr, "  %s %d\n", TBugCounters::Names[i], doc->Total[i]);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const double sample = quick ? 1.0 : 4.0;
+    for (TSchoolSize size : {TSchoolSize::S, TSchoolSize::M, TSchoolSize::L}) {
+        const QString n = SchoolSizeName(size);
+        const double one = MovesPerSecond(size, 1, sample);
+        const double two = MovesPerSecond(size, 2, sample);
+        std::printf("planner_moves_per_s %s threads=1 %.0f moves/s\n", qPrintable(n), one);
+        std::printf("planner_moves_per_s %s threads=2 %.0f moves/s\n", qPrintable(n), two);
+        std::printf("planner_throughput_ratio %s 2/1 %.2f x\n", qPrintable(n), 2 * two / one);
+        TimeToZeroHard(size, 2, quick ? 30 : 300);
+    }
+    return 0;
+}

@@ -1,0 +1,204 @@
+#include "model/planning_thread.h"
+
+#include "model/planning_shared.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+
+TPlanningThread::TPlanningThread(TKoData& data, std::function<void(TPlanningThread*)> onEnd)
+    : fData(data), fOnEnd(std::move(onEnd))
+{
+    TPlanningShared& shared = PlanningShared();
+    {
+        std::unique_lock lock(shared.RunningThreadsLock);
+        shared.RunningPlanningThreads.fetch_add(1);
+    }
+    fData.Owner = this;
+    fThread = std::thread([this] { Execute(); });
+}
+
+TPlanningThread::~TPlanningThread() { Join(); }
+
+void TPlanningThread::Join()
+{
+    if (fThread.joinable()) fThread.join();
+}
+
+void TPlanningThread::Execute()
+{
+    try {
+        const int threads = std::max(1, PlanningShared().PlanningThreadCount.load());
+        while (!fData.DoPlanning(fData.TotalIterations + static_cast<int64_t>(threads) * 100000)) {
+        }
+    } catch (const std::exception& e) {
+        fData.Interaction().ShowMessage(QStringLiteral("Critical exception: ") + QString::fromUtf8(e.what()));
+    }
+    if (fOnEnd) fOnEnd(this);
+}
+
+void TPlanningThread::CleanUp()
+{
+    Join();
+    TPlanningShared& shared = PlanningShared();
+    std::unique_lock lock(shared.RunningThreadsLock);
+    shared.RunningPlanningThreads.fetch_sub(1);
+    fData.Owner = nullptr;
+}
+
+TPlanningRunner::TPlanningRunner(TKoData& document, int threads)
+    : fDocument(document), fThreadCount(std::max(1, threads))
+{
+}
+
+TPlanningRunner::~TPlanningRunner()
+{
+    PlanningShared().PlanningStopFlag.store(true);
+    for (auto& t : fThreads)
+        if (t) t->Join();
+    fThreads.clear();
+    PlanningShared().PlannerCopies.clear();
+}
+
+bool TPlanningRunner::Start(bool forceNew, const TPlanningBudget& budget)
+{
+    if (fRunning) return false;
+    fBudget = budget;
+    fStopRequested = false;
+    if (!fDocument.PrepareToPlan(forceNew)) return false;
+    TPlanningShared& shared = PlanningShared();
+    shared.PlanningThreadCount.store(fThreadCount);
+    fCopies.clear();
+    shared.PlannerCopies.assign(1, &fDocument);
+    fDocument.Tag = 0;
+    fDocument.Seed(Seed);
+    for (int i = 1; i < fThreadCount; ++i) {
+        auto copy = std::make_unique<TKoData>();
+        copy->SetInteraction(&fDocument.Interaction());
+        copy->Assign(fDocument);
+        copy->InitPlanningList();
+        copy->Tag = i;
+        copy->Seed(Seed + static_cast<uint64_t>(i));
+        shared.PlannerCopies.push_back(copy.get());
+        fCopies.push_back(std::move(copy));
+    }
+    fStarted = std::chrono::steady_clock::now();
+    fRound = 0;
+    fRunning = true;
+    StartRound();
+    return true;
+}
+
+void TPlanningRunner::StartRound()
+{
+    TPlanningShared& shared = PlanningShared();
+    shared.PlanningStopFlag.store(false);
+    shared.MidRoundSnapshot.store(false);
+    SetBestProposal(-1);
+    ++fRound;
+    fIterationsAtRoundStart = fDocument.TotalIterations;
+    fThreads.clear();
+    for (TKoData* copy : shared.PlannerCopies) {
+        copy->RecomputeClassSums();
+        copy->InitPlanningList();
+    }
+    std::vector<TKoData*> copies = shared.PlannerCopies;
+    for (TKoData* copy : copies)
+        fThreads.push_back(std::make_unique<TPlanningThread>(*copy, [this](TPlanningThread* t) {
+            Post([this, t] { ThreadEnded(t); });
+        }));
+}
+
+void TPlanningRunner::ThreadEnded(TPlanningThread* thread)
+{
+    thread->CleanUp();
+    int running;
+    {
+        std::shared_lock lock(PlanningShared().RunningThreadsLock);
+        running = PlanningShared().RunningPlanningThreads.load();
+    }
+    if (running == 0) RoundEnded();
+}
+
+void TPlanningRunner::RoundEnded()
+{
+    fThreads.clear();
+    TPlanningShared& shared = PlanningShared();
+    const int best = GetBestProposal();
+    if (best >= 0 && best < static_cast<int>(shared.PlannerCopies.size())) {
+        TKoData* source = shared.PlannerCopies[static_cast<size_t>(best)];
+        const std::vector<TSnapshotRecord> snapshot = source->SnapShotList;
+        for (TKoData* copy : shared.PlannerCopies) copy->RestoreSnapshot(snapshot, *source);
+        for (TKoData* copy : shared.PlannerCopies) copy->SnapShotList = snapshot;
+    }
+    int64_t moves = 0;
+    for (TKoData* copy : shared.PlannerCopies) moves = std::max(moves, copy->TotalIterations);
+    TRoundReport report;
+    report.Round = fRound;
+    report.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fStarted).count();
+    fDocument.RecomputeClassSums();
+    report.Hard = fDocument.TotalHard;
+    report.Soft = fDocument.TotalSoft;
+    report.None = fDocument.TotalNone;
+    report.Keep = fDocument.TotalKeep;
+    report.PhysicalConflicts = fDocument.PhysicalConflicts();
+    report.MovesTried = moves - fIterationsAtRoundStart;
+    const bool done = fStopRequested || (fBudget.StopAtZeroHard && report.Hard == 0) ||
+                      (fBudget.Rounds > 0 && fRound >= fBudget.Rounds) ||
+                      (fBudget.Seconds > 0 && report.Seconds >= fBudget.Seconds);
+    report.Finished = done;
+    if (OnRoundEnd) OnRoundEnd(report);
+    if (done || fStopRequested) Finish();
+    else StartRound();
+}
+
+void TPlanningRunner::Finish()
+{
+    fRunning = false;
+    PlanningShared().PlannerCopies.clear();
+    fCopies.clear();
+}
+
+void TPlanningRunner::RequestStop()
+{
+    fStopRequested = true;
+    PlanningShared().PlanningStopFlag.store(true);
+}
+
+int TPlanningRunner::RunBlocking(bool forceNew, const TPlanningBudget& budget)
+{
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::function<void()>> queue;
+    auto previous = Post;
+    Post = [&](std::function<void()> call) {
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(std::move(call));
+        }
+        ready.notify_one();
+    };
+    if (!Start(forceNew, budget)) {
+        Post = previous;
+        return 0;
+    }
+    while (fRunning) {
+        // A time budget also ends a round that is still running.
+        std::function<void()> call;
+        {
+            std::unique_lock lock(mutex);
+            while (queue.empty()) {
+                if (fBudget.Seconds > 0 && !fStopRequested &&
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - fStarted).count() >= fBudget.Seconds)
+                    RequestStop();
+                ready.wait_for(lock, std::chrono::milliseconds(50));
+            }
+            call = std::move(queue.front());
+            queue.pop_front();
+        }
+        call();
+    }
+    Post = previous;
+    return fRound;
+}

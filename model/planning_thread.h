@@ -1,0 +1,93 @@
+// The planner's worker threads and the rounds in which they run.
+#pragma once
+
+#include "model/kodata.h"
+#include "model/planning_shared.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// One worker: runs DoPlanning on its document copy until the run ends.
+class TPlanningThread {
+public:
+    // Starts at once. OnEnd is called on the worker thread as it finishes;
+    // the owner posts the clean-up to its own thread from there.
+    TPlanningThread(TKoData& data, std::function<void(TPlanningThread*)> onEnd);
+    ~TPlanningThread();
+    TPlanningThread(const TPlanningThread&) = delete;
+    TPlanningThread& operator=(const TPlanningThread&) = delete;
+
+    TKoData& Data() { return fData; }
+    // Runs on the owner's thread once the worker has ended.
+    void CleanUp();
+    void SignalBestProposal() { SetBestProposal(fData.Tag); }
+    void Join();
+
+private:
+    void Execute();
+
+    TKoData& fData;
+    std::function<void(TPlanningThread*)> fOnEnd;
+    std::thread fThread;
+};
+
+// When a series of rounds stops.
+struct TPlanningBudget {
+    double Seconds = 0; // 0 = no time limit
+    int Rounds = 0;     // 0 = no round limit
+    bool StopAtZeroHard = true;
+};
+
+// What the owner learns at the end of each round.
+struct TRoundReport {
+    int Round = 0;
+    double Seconds = 0;
+    int Hard = 0, Soft = 0, None = 0, Keep = 0;
+    int PhysicalConflicts = 0;
+    int64_t MovesTried = 0; // moves tried by all threads in this round
+    bool Finished = false;  // no further round follows
+};
+
+// Runs rounds of all planner threads over copies of a document (entry 0 is the
+// document itself). The owner gives Post, which must run a call on the owner's
+// thread (a UI posts a queued call; RunBlocking drains its own queue).
+class TPlanningRunner {
+public:
+    TPlanningRunner(TKoData& document, int threads);
+    ~TPlanningRunner();
+
+    std::function<void(std::function<void()>)> Post;
+    std::function<void(const TRoundReport&)> OnRoundEnd;
+    // Seed of copy i is Seed + i, so that the threads search differently.
+    uint64_t Seed = 20261213;
+
+    // Prepares the copies and starts the first round; false when there is
+    // nothing to plan (the document's PrepareToPlan refused).
+    bool Start(bool forceNew, const TPlanningBudget& budget);
+    void RequestStop();
+    bool Running() const { return fRunning; }
+    int Round() const { return fRound; }
+    // For callers without an event loop: starts and runs rounds on this thread
+    // until the budget is met; returns the number of rounds.
+    int RunBlocking(bool forceNew, const TPlanningBudget& budget);
+
+private:
+    void StartRound();
+    void ThreadEnded(TPlanningThread* thread);
+    void RoundEnded();
+    void Finish();
+
+    TKoData& fDocument;
+    int fThreadCount;
+    std::vector<std::unique_ptr<TKoData>> fCopies;
+    std::vector<std::unique_ptr<TPlanningThread>> fThreads;
+    TPlanningBudget fBudget;
+    std::chrono::steady_clock::time_point fStarted;
+    int64_t fIterationsAtRoundStart = 0;
+    int fRound = 0;
+    bool fRunning = false;
+    bool fStopRequested = false;
+};

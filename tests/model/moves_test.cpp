@@ -1,0 +1,206 @@
+// Moves to another day or hour, with the bindings in the way moved aside,
+// and their undo.
+#include "bindings/binding_creator.h"
+#include "model/kodata.h"
+#include "samples/school_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+struct Week {
+    TKoData data;
+    TClas* a;
+    TClas* b;
+    Week()
+    {
+        a = data.AddRessource<TClas>("1a");
+        b = data.AddRessource<TClas>("1b");
+        data.ResetFaults();
+    }
+    TTouple* Lesson(TClas* c, int day, int hour, int size = 1)
+    {
+        TTouple* t = data.CreatePrimaryBinding(nullptr, c, nullptr, size, nullptr, nullptr, nullptr);
+        data.ResetDeltaVars();
+        EXPECT_EQ(data.SetModule(t, day, hour), 0);
+        data.UpdateTotals();
+        return t;
+    }
+};
+
+// Every position, lock and class cell, and all totals.
+struct TState {
+    std::vector<std::tuple<int, int, bool, bool>> lessons;
+    std::vector<TTouple*> cells;
+    TBugCounters total;
+    bool operator==(const TState& o) const { return lessons == o.lessons && cells == o.cells && total == o.total; }
+};
+
+TState StateOf(const TKoData& d)
+{
+    TState s;
+    for (TTouple* t : d.ToupleList) s.lessons.emplace_back(t->Day(), t->Hour(), t->Unmovable(), t->AutoLock());
+    for (TClas* c : d.ClasList)
+        for (int day = 1; day <= d.Greloperiod(); ++day)
+            for (int h = 1; h <= d.Grelotimer(); ++h) s.cells.push_back(c->GetLesson(day, h));
+    s.total = d.Total;
+    return s;
+}
+} // namespace
+
+TEST(MoveTest, ToAnEmptyCellOfAnotherDayMovesOnlyThatBinding)
+{
+    Week w;
+    TTouple* x = w.Lesson(w.a, 1, 2);
+    w.Lesson(w.a, 1, 3);
+    ASSERT_TRUE(w.data.MoveTouple(x, 2, 5));
+    EXPECT_EQ(x->Day(), 2);
+    EXPECT_EQ(x->Hour(), 5);
+    ASSERT_EQ(w.data.SwitchBlock[0].size(), 1u);
+    EXPECT_EQ(w.data.SwitchBlock[0][0], x);
+    EXPECT_TRUE(w.data.SwitchBlock[1].empty());
+}
+
+TEST(MoveTest, BindingsInTheWayAreExchangedBetweenTheDays)
+{
+    Week w;
+    // X holds both classes on Monday 2; on Tuesday 3 class a has Y and class b has Z.
+    TBindingCreator bc(w.data);
+    bc.AddBinding(w.data.CreatePrimaryBinding(nullptr, w.a, nullptr, 1, nullptr, nullptr, nullptr), 0);
+    bc.AddBinding(w.data.CreatePrimaryBinding(nullptr, w.b, nullptr, 1, nullptr, nullptr, nullptr), 0);
+    TTouple* xa = bc.ConnectAndRemoveAll();
+    ASSERT_NE(xa, nullptr);
+    TTouple* xb = xa->fConcurrentTouple;
+    ASSERT_NE(xb, nullptr);
+    ASSERT_EQ(w.data.SetModule(xa, 1, 2), 0);
+    w.data.UpdateTotals();
+    TTouple* y = w.Lesson(w.a, 2, 3);
+    TTouple* z = w.Lesson(w.b, 2, 3);
+    const TState before = StateOf(w.data);
+    w.data.ResetDeltaVars();
+    ASSERT_TRUE(w.data.MoveTouple(xa, 2, 3));
+    EXPECT_EQ(xb->Day(), 2);
+    EXPECT_EQ(xb->Hour(), 3);
+    EXPECT_EQ(y->Day(), 1);
+    EXPECT_EQ(y->Hour(), 2);
+    EXPECT_EQ(z->Day(), 1);
+    EXPECT_EQ(z->Hour(), 2);
+    for (TTouple* t : {xa, xb, y, z}) EXPECT_EQ(t->Tag, 0) << "move marks are cleared";
+    w.data.RegretLastMove();
+    w.data.UpdateTotals();
+    EXPECT_TRUE(StateOf(w.data) == before);
+
+    z->SetUnmovable(true);
+    const TState locked = StateOf(w.data);
+    w.data.ResetDeltaVars();
+    EXPECT_FALSE(w.data.MoveTouple(xa, 2, 3)) << "a locked binding in the way";
+    w.data.UpdateTotals();
+    EXPECT_TRUE(StateOf(w.data) == locked);
+}
+
+TEST(MoveTest, AClosurePushedPastTheDayFails)
+{
+    Week w;
+    TTouple* x = w.Lesson(w.a, 1, 1);
+    w.Lesson(w.a, 2, 8, 1);
+    TTouple* dbl = w.data.CreatePrimaryBinding(nullptr, w.a, nullptr, 2, nullptr, nullptr, nullptr);
+    ASSERT_EQ(w.data.SetModule(dbl, 2, 6), 0);
+    // X to Tuesday 7 would push the double lesson (6-7) by -6 hours: hour 0.
+    EXPECT_FALSE(w.data.MoveTouple(x, 2, 7));
+    EXPECT_EQ(x->Day(), 1);
+    EXPECT_EQ(dbl->Hour(), 6);
+}
+
+TEST(MoveTest, WithinTheDayTheShorterPlanWins)
+{
+    Week w;
+    TTouple* l[5];
+    for (int h = 1; h <= 4; ++h) l[h] = w.Lesson(w.a, 3, h);
+    ASSERT_TRUE(w.data.MoveTouple(l[1], 3, 4));
+    // The swap plan exchanges hours 1 and 4.
+    EXPECT_EQ(l[1]->Hour(), 4);
+    EXPECT_EQ(l[4]->Hour(), 1);
+    EXPECT_EQ(l[2]->Hour(), 2);
+    EXPECT_EQ(l[3]->Hour(), 3);
+}
+
+TEST(MoveTest, RotationShiftsTheBindingsBetween)
+{
+    Week w;
+    // A double lesson at 2-3 cannot be swapped with the single at 1: the
+    // rotation takes the single to 1 → 3 and the double to 1-2.
+    TTouple* single = w.Lesson(w.a, 1, 1);
+    TTouple* dbl = w.Lesson(w.a, 1, 2, 2);
+    ASSERT_TRUE(w.data.MoveTouple(single, 1, 3));
+    EXPECT_EQ(single->Hour(), 3);
+    EXPECT_EQ(dbl->Hour(), 1);
+    w.data.RegretLastMove();
+    EXPECT_EQ(single->Hour(), 1);
+    EXPECT_EQ(dbl->Hour(), 2);
+}
+
+TEST(MoveTest, WithinTheDayALockedBindingBlocks)
+{
+    Week w;
+    TTouple* l1 = w.Lesson(w.a, 3, 1);
+    TTouple* l2 = w.Lesson(w.a, 3, 2);
+    l2->SetUnmovable(true);
+    EXPECT_FALSE(w.data.MoveTouple(l1, 3, 2));
+    EXPECT_EQ(l1->Hour(), 1);
+}
+
+TEST(MoveTest, NoClassBindingMovesAlone)
+{
+    Week w;
+    TTouple* t = w.data.CreatePrimaryBinding(w.data.AddRessource<TTeacher>("TT"), nullptr, nullptr, 1, nullptr, nullptr,
+                                             nullptr);
+    ASSERT_EQ(w.data.SetModule(t, 1, 1), 0);
+    ASSERT_TRUE(w.data.MoveTouple(t, 4, 6));
+    EXPECT_EQ(t->Day(), 4);
+    EXPECT_EQ(t->Hour(), 6);
+    EXPECT_FALSE(w.data.MoveTouple(t, 4, 9)) << "outside the day";
+    EXPECT_EQ(t->Hour(), 6);
+}
+
+// Random moves on the sample school, each undone at once, leave the whole
+// document as it was; accepted moves keep the totals equal to a recount.
+TEST(MoveTest, RandomMovesAndTheirUndo)
+{
+    auto data = MakeSchool(TSchoolSize::M, 3);
+    data->FillTables();
+    int n = 0;
+    for (TTouple* t : data->ToupleList)
+        if (t->IsStart() && t->Scheduled() && ++n % 17 == 0) t->SetUnmovable(true);
+    std::mt19937 rnd(5);
+    const TState start = StateOf(*data);
+    int moved = 0;
+    for (int i = 0; i < 3000; ++i) {
+        TTouple* t = data->ToupleList[static_cast<int>(rnd() % data->ToupleList.Count())];
+        if (!t->Scheduled() || t->Unmovable()) continue;
+        const int day = 1 + static_cast<int>(rnd() % 5), hour = 1 + static_cast<int>(rnd() % 8);
+        const TState before = StateOf(*data);
+        data->ResetDeltaVars();
+        if (!data->MoveTouple(t, day, hour)) {
+            data->UpdateTotals();
+            ASSERT_TRUE(StateOf(*data) == before) << "a failed move changes nothing, step " << i;
+            continue;
+        }
+        ++moved;
+        if (i % 3 == 0) {
+            data->UpdateTotals();
+            continue;
+        }
+        data->RegretLastMove();
+        data->UpdateTotals();
+        ASSERT_TRUE(StateOf(*data) == before) << "step " << i;
+    }
+    EXPECT_GT(moved, 500);
+    // Every lesson placed before is placed still, and the totals are those of a recount.
+    for (int i = 0; i < data->ToupleList.Count(); ++i)
+        EXPECT_EQ(data->ToupleList[i]->Scheduled(), std::get<0>(start.lessons[static_cast<size_t>(i)]) > 0);
+    TKoData copy;
+    copy.Assign(*data);
+    copy.ResetFaults();
+    for (int i = 0; i < BugCounterCount; ++i) EXPECT_EQ(copy.Total[i], data->Total[i]) << TBugCounters::Names[i];
+}

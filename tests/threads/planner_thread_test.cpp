@@ -1,0 +1,81 @@
+// The planner's rounds of worker threads over copies of one document.
+#include "model/planning_thread.h"
+#include "samples/school_generator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::vector<std::pair<int, int>> Positions(const TKoData& d)
+{
+    std::vector<std::pair<int, int>> p;
+    for (TTouple* t : d.ToupleList) p.emplace_back(t->Day(), t->Hour());
+    return p;
+}
+
+void ExpectTotalsOfARecount(const TKoData& d)
+{
+    TKoData copy;
+    copy.Assign(d);
+    copy.ResetFaults();
+    for (int i = 0; i < BugCounterCount; ++i) EXPECT_EQ(copy.Total[i], d.Total[i]) << TBugCounters::Names[i];
+}
+} // namespace
+
+class PlannerRoundsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(PlannerRoundsTest, EveryCopyEndsARoundWithTheBestSnapshot)
+{
+    const int threads = GetParam();
+    auto doc = MakeSchool(TSchoolSize::M, 11);
+    doc->FillTables();
+    doc->ClassifyPhysicalHard();
+    TPlanningRunner runner(*doc, threads);
+    int rounds = 0;
+    runner.OnRoundEnd = [&](const TRoundReport& r) {
+        ++rounds;
+        const auto& copies = PlanningShared().PlannerCopies;
+        ASSERT_EQ(static_cast<int>(copies.size()), threads);
+        EXPECT_EQ(copies[0], doc.get());
+        for (TKoData* c : copies) {
+            EXPECT_EQ(Positions(*c), Positions(*doc)) << "copy " << c->Tag;
+            EXPECT_TRUE(c->Total == doc->Total) << "copy " << c->Tag;
+            EXPECT_EQ(c->Owner, nullptr);
+        }
+        EXPECT_EQ(r.Hard, doc->SumTotalHard());
+        EXPECT_EQ(PlanningShared().RunningPlanningThreads.load(), 0);
+    };
+    TPlanningBudget budget;
+    budget.Rounds = 4;
+    budget.StopAtZeroHard = false;
+    EXPECT_EQ(runner.RunBlocking(true, budget), 4);
+    EXPECT_EQ(rounds, 4);
+    EXPECT_FALSE(runner.Running());
+    EXPECT_TRUE(PlanningShared().PlannerCopies.empty());
+    ExpectTotalsOfARecount(*doc);
+    for (TTouple* t : doc->ToupleList) EXPECT_TRUE(t->Scheduled() || !t->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, PlannerRoundsTest, ::testing::Values(2, 4));
+
+TEST(PlannerRoundsTest, AStopRequestEndsTheRun)
+{
+    auto doc = MakeSchool(TSchoolSize::S, 2);
+    doc->FillTables();
+    doc->ClassifyPhysicalHard();
+    TPlanningRunner runner(*doc, 2);
+    runner.OnRoundEnd = [&](const TRoundReport& r) {
+        if (r.Round == 1) runner.RequestStop();
+    };
+    TPlanningBudget budget;
+    budget.StopAtZeroHard = false;
+    EXPECT_EQ(runner.RunBlocking(true, budget), 1);
+    ExpectTotalsOfARecount(*doc);
+}
+
+TEST(PlannerRoundsTest, NothingToPlanIsRefused)
+{
+    TKoData doc;
+    TPlanningRunner runner(doc, 2);
+    EXPECT_EQ(runner.RunBlocking(true, TPlanningBudget{}), 0);
+    EXPECT_FALSE(runner.Running());
+}
