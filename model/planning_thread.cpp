@@ -84,6 +84,8 @@ bool TPlanningRunner::Start(bool forceNew, const TPlanningBudget& budget)
         fCopies.push_back(std::move(copy));
     }
     fStarted = std::chrono::steady_clock::now();
+    fLastCollection = fStarted;
+    fBestCopy = -1;
     fRound = 0;
     fRunning = true;
     StartRound();
@@ -97,7 +99,8 @@ void TPlanningRunner::StartRound()
     shared.MidRoundSnapshot.store(false);
     SetBestProposal(-1);
     ++fRound;
-    fIterationsAtRoundStart = fDocument.TotalIterations;
+    fIterationsAtRoundStart.clear();
+    for (TKoData* copy : shared.PlannerCopies) fIterationsAtRoundStart.push_back(copy->TotalIterations);
     fThreads.clear();
     for (TKoData* copy : shared.PlannerCopies) {
         copy->RecomputeClassSums();
@@ -125,28 +128,45 @@ void TPlanningRunner::RoundEnded()
 {
     fThreads.clear();
     TPlanningShared& shared = PlanningShared();
-    const int best = GetBestProposal();
-    if (best >= 0 && best < static_cast<int>(shared.PlannerCopies.size())) {
-        TKoData* source = shared.PlannerCopies[static_cast<size_t>(best)];
-        const std::vector<TSnapshotRecord> snapshot = source->SnapShotList;
-        for (TKoData* copy : shared.PlannerCopies) copy->RestoreSnapshot(snapshot, *source);
-        for (TKoData* copy : shared.PlannerCopies) copy->SnapShotList = snapshot;
-    }
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - fStarted).count();
+    fDocument.RecomputeClassSums();
+    const bool done = fStopRequested || (fBudget.StopAtZeroHard && fDocument.TotalHard == 0) ||
+                      (fBudget.Rounds > 0 && fRound >= fBudget.Rounds) ||
+                      (fBudget.Seconds > 0 && elapsed >= fBudget.Seconds);
+    // Collect the round: a copy that reported an improvement becomes the best
+    // copy, and every copy goes on from its snapshot. Without a report the
+    // copies go on where they are, but the best copy is taken back at least
+    // every ten seconds and at the end.
+    // Every move adds the thread count to its copy's iteration figure.
     int64_t moves = 0;
-    for (TKoData* copy : shared.PlannerCopies) moves = std::max(moves, copy->TotalIterations);
+    for (size_t i = 0; i < shared.PlannerCopies.size() && i < fIterationsAtRoundStart.size(); ++i)
+        moves += shared.PlannerCopies[i]->TotalIterations - fIterationsAtRoundStart[i];
+    moves /= std::max<int64_t>(1, static_cast<int64_t>(shared.PlannerCopies.size()));
+    const int reported = GetBestProposal();
+    if (reported >= 0 && reported < static_cast<int>(shared.PlannerCopies.size())) fBestCopy = reported;
+    const bool collect = reported >= 0 || (fBestCopy >= 0 && (done || std::chrono::duration<double>(now - fLastCollection).count() > 10));
+    if (collect && fBestCopy >= 0) {
+        fLastCollection = now;
+        TKoData* source = shared.PlannerCopies[static_cast<size_t>(fBestCopy)];
+        const std::vector<TSnapshotRecord> snapshot = source->SnapShotList;
+        source->RestoreSnapshot(snapshot, *source);
+        for (TKoData* copy : shared.PlannerCopies)
+            if (copy != source) {
+                copy->RestoreSnapshot(snapshot, *source);
+                copy->SnapShotList = snapshot;
+            }
+    }
     TRoundReport report;
     report.Round = fRound;
-    report.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fStarted).count();
+    report.Seconds = elapsed;
     fDocument.RecomputeClassSums();
     report.Hard = fDocument.TotalHard;
     report.Soft = fDocument.TotalSoft;
     report.None = fDocument.TotalNone;
     report.Keep = fDocument.TotalKeep;
     report.PhysicalConflicts = fDocument.PhysicalConflicts();
-    report.MovesTried = moves - fIterationsAtRoundStart;
-    const bool done = fStopRequested || (fBudget.StopAtZeroHard && report.Hard == 0) ||
-                      (fBudget.Rounds > 0 && fRound >= fBudget.Rounds) ||
-                      (fBudget.Seconds > 0 && report.Seconds >= fBudget.Seconds);
+    report.MovesTried = moves;
     report.Finished = done;
     if (OnRoundEnd) OnRoundEnd(report);
     if (done || fStopRequested) Finish();

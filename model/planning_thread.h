@@ -86,7 +86,9 @@ private:
     std::vector<std::unique_ptr<TPlanningThread>> fThreads;
     TPlanningBudget fBudget;
     std::chrono::steady_clock::time_point fStarted;
-    int64_t fIterationsAtRoundStart = 0;
+    std::chrono::steady_clock::time_point fLastCollection;
+    int fBestCopy = -1;
+    std::vector<int64_t> fIterationsAtRoundStart;
     int fRound = 0;
     bool fRunning = false;
     bool fStopRequested = false;

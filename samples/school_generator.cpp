@@ -288,17 +288,20 @@ private:
         fYear = year;
     }
 
-    // The least loaded teacher among a few candidates for a subject.
+    // A teacher who already teaches the subject and has room for the hours,
+    // else the least loaded teacher of the school, who takes up the subject.
     TTeacher* TeacherFor(const char* subject, int hours)
     {
+        constexpr int cap = 24;
         auto& pool = fSubjectTeachers[subject];
-        if (pool.empty()) {
-            const size_t n = std::max<size_t>(3, fTeachers.size() / 5);
-            for (size_t i = 0; i < n; ++i) pool.push_back(fTeachers[(fSubjectSeed++ * 7 + i * 3) % fTeachers.size()]);
-        }
-        TTeacher* best = pool.front();
+        TTeacher* best = nullptr;
         for (TTeacher* t : pool)
-            if (fLoad[t] < fLoad[best]) best = t;
+            if (fLoad[t] + hours <= cap && (!best || fLoad[t] < fLoad[best])) best = t;
+        if (!best) {
+            for (TTeacher* t : fTeachers)
+                if (!best || fLoad[t] < fLoad[best]) best = t;
+            pool.push_back(best);
+        }
         fLoad[best] += hours;
         return best;
     }
@@ -320,9 +323,9 @@ private:
                 for (const TCourse& course : Courses) {
                     int hours = course.hours[g];
                     if (hours <= 0) continue;
-                    TTeacher* teacher = std::string(course.subject) == "DA" ? c->MainTeacher
-                                                                             : TeacherFor(course.subject, hours);
-                    if (teacher == c->MainTeacher) fLoad[teacher] += hours;
+                    TTeacher* teacher = c->MainTeacher;
+                    if (std::string(course.subject) == "DA") fLoad[teacher] += hours;
+                    else teacher = TeacherFor(course.subject, hours);
                     TRoom* room = RoomFor(course.subject, c, variant);
                     TSubject* subject = fSubjects[course.subject];
                     // Double lessons first, then singles.
@@ -418,7 +421,6 @@ private:
     std::map<std::string, TSubject*> fSubjects;
     std::map<std::string, TRoom*> fSpecial;
     std::map<std::string, std::vector<TTeacher*>> fSubjectTeachers;
-    size_t fSubjectSeed = 1;
     std::vector<TTeacher*> fTeachers;
     std::map<TTeacher*, int> fLoad;
     std::map<TClas*, TRoom*> fHome;
