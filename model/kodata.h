@@ -382,4 +382,13 @@ private:
 
     TInteraction* fInteraction = nullptr;
     std::mt19937_64 fRandom{20261213};
+
+public:
+    // Where each binding of the current move stood before it (kept between
+    // moves so that a move allocates nothing).
+    struct TMoveOrigin {
+        TTouple* start;
+        int day, hour;
+    };
+    std::vector<TMoveOrigin> fMoveOrigins;
 };

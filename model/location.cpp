@@ -22,14 +22,6 @@ void TLocationCounts::Remove(const TLocationGroup& lg)
         if (lg.IsSet(l)) --fMap[l - 1];
 }
 
-uint8_t TLocationCounts::ToByte() const
-{
-    uint8_t b = 0;
-    for (int l = 0; l < 8; ++l)
-        if (fMap[l] > 0) b |= static_cast<uint8_t>(1u << l);
-    return b;
-}
-
 void TScheduleMatrix::SetSize(int rows, int cols)
 {
     if (rows < 0) rows = 0;

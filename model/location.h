@@ -31,7 +31,12 @@ public:
     void Clear() { fMap.fill(0); }
     void Add(const TLocationGroup& lg);
     void Remove(const TLocationGroup& lg);
-    uint8_t ToByte() const;
+    uint8_t ToByte() const
+    {
+        uint8_t b = 0;
+        for (int l = 0; l < 8; ++l) b |= static_cast<uint8_t>((fMap[l] > 0) << l);
+        return b;
+    }
     bool IsEmpty() const { return ToByte() == 0; }
     bool EqualsLocationGroup(const TLocationGroup& lg) const { return ToByte() == lg.ToByte(); }
     bool GroupEquals(const TLocationCounts& lc) const { return ToByte() == lc.ToByte(); }

@@ -51,6 +51,9 @@ public:
     void SetElement(int row, int col, T value) { Matrix[Index(row, col)] = static_cast<Stored>(value); }
     T operator()(int row, int col) const { return GetElement(row, col); }
     Stored& At(int row, int col) { return Matrix[Index(row, col)]; }
+    // The elements of one row; element Col is at [Col - 1].
+    Stored* Row(int row) { return Matrix.data() + static_cast<size_t>(row - 1) * fCols; }
+    const Stored* Row(int row) const { return Matrix.data() + static_cast<size_t>(row - 1) * fCols; }
 
     T GetSafeElement(int row, int col)
     {

@@ -8,12 +8,7 @@
 #include <algorithm>
 
 namespace {
-// Where each moved binding stood before the move, to put it back when the
-// move cannot be completed.
-struct TOrigin {
-    TTouple* start;
-    int day, hour;
-};
+using TOrigin = TKoData::TMoveOrigin;
 
 void Mark(TTouple* t, int value)
 {
@@ -100,7 +95,8 @@ bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
     const int dd = destDay - touple->fDay, dh = destHour - touple->fHour;
     const bool ok = SwitchTouple(touple, dd, dh);
     if (ok) {
-        std::vector<TOrigin> origins;
+        std::vector<TOrigin>& origins = fMoveOrigins;
+        origins.clear();
         for (const auto& list : SwitchBlock)
             for (TTouple* s : list) origins.push_back({s, s->fDay, s->fHour});
         for (const auto& list : SwitchBlock)
@@ -283,7 +279,8 @@ bool TKoData::RelocateToupleSD(TTouple* touple, int day, int destHour)
 
     SwitchBlock[0].clear();
     SwitchBlock[1].clear();
-    std::vector<TOrigin> origins;
+    std::vector<TOrigin>& origins = fMoveOrigins;
+    origins.clear();
     for (int i = 0; i < InvolvedClasses.Count(); ++i) {
         auto* c = static_cast<TClas*>(InvolvedClasses[i]);
         if (c == NoClas) continue;

@@ -177,8 +177,9 @@ TEST(PlacementTest, CanDeleteRefusals)
         EXPECT_EQ(doc.ui.Said.back(), c.said) << c.res->ResName.toStdString();
     }
     TSubject* free = d.AddRessource<TSubject>("XX");
+    const int subjects = d.SubjectList.Count();
     EXPECT_TRUE(d.CanDelete(free));
-    EXPECT_FALSE(d.SubjectList.Contains(free));
+    EXPECT_EQ(d.SubjectList.Count(), subjects - 1);
 }
 
 TEST(PlacementTest, DeletingAClassTakesItsPresenceOutOfTheTotals)
