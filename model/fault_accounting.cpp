@@ -145,9 +145,11 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
 {
     TDayFaults f;
     const int H = FGreloTimer;
+    TTouple* const* row = c->fLessons.Row(d);
+    uint8_t* gapRow = c->fFreePeriod.Row(d);
     int first = 0, last = 0, n = 0;
     for (int h = 1; h <= H; ++h)
-        if (c->fLessons(d, h)) {
+        if (row[h - 1]) {
             if (!first) first = h;
             last = h;
             ++n;
@@ -155,37 +157,34 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     c->fFirstLesson.SetElement(d, 1, first);
     c->fLastLesson.SetElement(d, 1, last);
     c->fActualLessons.SetElement(d, 1, n);
-    int gaps = 0;
-    for (int h = 1; h <= H; ++h) {
-        const bool gap = first && h > first && h < last && !c->fLessons(d, h);
-        c->fFreePeriod.SetElement(d, h, gap);
-        gaps += gap;
-    }
     f.Lessons = n;
-    f.Gaps = gaps;
-    if (n) {
-        f.Start = c->GetAllowedStart(d, first);
-        f.Finish = c->GetAllowedFinish(d, last);
-        for (int h = first; h <= last; ++h) {
-            const TTouple* x = c->fLessons(d, h);
-            if (!x || x->fStartOffSet != 0) continue;
+    if (n == 0) {
+        std::fill(gapRow, gapRow + H, uint8_t{0});
+        f.LessonsPerDay = Penalty(0, c->GetMinLessons(d), c->GetMaxLessons(d));
+        f.Present = c->GetMustBePresent(d) ? 1 : 0;
+        c->fLocationChangesByDay.SetElement(d, 1, 0);
+        return f;
+    }
+    f.Gaps = last - first + 1 - n;
+    f.Start = c->GetAllowedStart(d, first);
+    f.Finish = c->GetAllowedFinish(d, last);
+    f.LessonsPerDay = Penalty(n, c->GetMinLessons(d), c->GetMaxLessons(d));
+    const bool locations = UseMultiLocations && n > 1;
+    int prevH = 0;
+    const TTouple* prevX = nullptr;
+    TLocationGroup prevLG;
+    for (int h = 1; h <= H; ++h) {
+        const TTouple* x = row[h - 1];
+        gapRow[h - 1] = !x && h > first && h < last;
+        if (!x) continue;
+        if (x->fStartOffSet == 0 && x->StandardRule) {
             const TRule* sr = x->StandardRule;
-            if (!sr || (sr != srFirst && sr != srLast && sr != srRim)) continue;
             const bool notFirst = first < h;
             const bool notLast = h + x->GetModuleSize() - 1 < last;
             if ((sr == srFirst && notFirst) || (sr == srLast && notLast) || (sr == srRim && notFirst && notLast))
                 ++f.StandardRule;
         }
-    }
-    f.LessonsPerDay = Penalty(n, c->GetMinLessons(d), c->GetMaxLessons(d));
-    f.Present = n == 0 && c->GetMustBePresent(d) ? 1 : 0;
-    if (UseMultiLocations && n > 1) {
-        int prevH = 0;
-        const TTouple* prevX = nullptr;
-        TLocationGroup prevLG;
-        for (int h = first; h <= last; ++h) {
-            const TTouple* x = c->fLessons(d, h);
-            if (!x) continue;
+        if (locations) {
             const TLocationGroup* g = x->ClasLocationGroup(c);
             const TLocationGroup lg = g ? *g : TLocationGroup{};
             if (prevX && !lg.IsEmpty() && !prevLG.IsEmpty()) {
@@ -210,56 +209,57 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
 {
     TDayFaults f;
     const int H = FGreloTimer;
+    const int* occ = t->fOccupance.Row(d);
+    uint8_t* gapRow = t->fFreePeriod.Row(d);
     int first = 0, last = 0, n = 0;
-    for (int h = 1; h <= H; ++h) {
-        const int occ = t->fOccupance(d, h);
-        if (occ > 0) {
+    for (int h = 1; h <= H; ++h)
+        if (occ[h - 1] > 0) {
             if (!first) first = h;
             last = h;
-            n += occ;
+            n += occ[h - 1];
         }
-    }
     t->fFirstLesson.SetElement(d, 1, first);
     t->fLastLesson.SetElement(d, 1, last);
     t->fActualLessons.SetElement(d, 1, n);
+    f.Lessons = n;
+    f.LessonsPerDay = Penalty(n, t->GetMinLessons(d), t->GetMaxLessons(d));
+    if (n == 0) {
+        std::fill(gapRow, gapRow + H, uint8_t{0});
+        t->fFreePeriodDay.SetElement(d, 1, 0);
+        f.Present = t->GetMustBePresent(d) ? 1 : 0;
+        t->fLocationChangesByDay.SetElement(d, 1, 0);
+        return f;
+    }
     int gaps = 0, run = 0, bad = 0;
     const int optMin = t->OptimalFreePeriodsMinLessons, optMax = t->OptimalFreePeriodsMaxLessons;
+    const bool locations = UseMultiLocations;
+    int prevH = 0;
+    uint8_t prevSet = 0;
     for (int h = 1; h <= H; ++h) {
-        const bool gap = first && h > first && h < last && t->fOccupance(d, h) == 0;
-        t->fFreePeriod.SetElement(d, h, gap);
-        gaps += gap;
+        const bool gap = occ[h - 1] == 0 && h > first && h < last;
+        gapRow[h - 1] = gap;
         if (gap) {
+            ++gaps;
             ++run;
-        } else {
-            if (run > 0 && optMax > 0 && (run < optMin || run > optMax)) ++bad;
-            run = 0;
+            continue;
         }
-    }
-    t->fFreePeriodDay.SetElement(d, 1, gaps);
-    f.Lessons = n;
-    f.Gaps = gaps;
-    f.BadGapRuns = bad;
-    f.LessonsPerDay = Penalty(n, t->GetMinLessons(d), t->GetMaxLessons(d));
-    f.Present = n == 0 && t->GetMustBePresent(d) ? 1 : 0;
-    if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, FGreloPeriod));
-    if (n && TimeSpanOfHours) f.Span = TimeSpanOfHours(first, last);
-    if (UseMultiLocations && n > 0) {
-        int prevH = 0;
-        uint8_t prevSet = 0;
-        for (int h = first; h <= last; ++h) {
-            if (t->fOccupance(d, h) <= 0) continue;
+        if (run > 0 && optMax > 0 && (run < optMin || run > optMax)) ++bad;
+        run = 0;
+        if (locations && occ[h - 1] > 0) {
             const uint8_t set = t->fLocationCounts.Element(d, h).ToByte();
-            if (prevH && set && prevSet) {
-                const bool single = (set & (set - 1)) == 0;
-                if (!(single && set == prevSet)) {
-                    ++f.LocationChanges;
-                    if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
-                }
+            if (prevH && set && prevSet && !((set & (set - 1)) == 0 && set == prevSet)) {
+                ++f.LocationChanges;
+                if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
             }
             prevH = h;
             prevSet = set;
         }
     }
+    t->fFreePeriodDay.SetElement(d, 1, gaps);
+    f.Gaps = gaps;
+    f.BadGapRuns = bad;
+    if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, FGreloPeriod));
+    if (TimeSpanOfHours) f.Span = TimeSpanOfHours(first, last);
     t->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
     f.LocationOver = std::max(0, f.LocationChanges - t->MaxLocationChanges);
     return f;

@@ -663,7 +663,11 @@ void TKoData::SetLocationGroupsAndChanges(TTouple* t)
                 for (TTouple* x : all)
                     if (x->fStartOffSet == o)
                         if (const TLocationGroup* g = x->ClasLocationGroup(c)) cur = *g;
-                if (cur.IsEmpty()) continue;
+                // An hour without a building breaks the sequence, as in the day's count.
+                if (cur.IsEmpty()) {
+                    have = false;
+                    continue;
+                }
                 if (have && !cur.IsEqual(prev)) ++changes;
                 prev = cur;
                 have = true;

@@ -21,6 +21,9 @@ void Mark(TTouple* t, int value)
 
 bool TKoData::MoveTouple(TTouple* touple, int day, int hour)
 {
+    // A refused move leaves nothing for RegretLastMove to replay.
+    SwitchBlock[0].clear();
+    SwitchBlock[1].clear();
     if (!touple) return false;
     TTouple* s = touple->fStartTouple ? touple->fStartTouple : touple;
     bool anyClas = touple->fClas && touple->fClas != NoClas;
