@@ -32,7 +32,7 @@ void Run(TSchoolSize size)
     std::vector<TTouple*> starts;
     for (TTouple* t : data->ToupleList)
         if (t->IsStart()) starts.push_back(t);
-    long operations = 0;
+    long operations = 0, lessons = 0;
     volatile int sink = 0;
     const auto t0 = Clock::now();
     for (int rep = 0; rep < 20; ++rep)
@@ -42,11 +42,13 @@ void Run(TSchoolSize size)
             if (data->SetModule(s, day, 1) == 0) {
                 data->RemoveModule(s);
                 ++operations;
+                s->ForEachInBinding([&](TTouple*) { ++lessons; });
             }
             sink = sink + data->Delta.ClasStart;
         }
-    const double ns = Seconds(t0, Clock::now()) * 1e9 / static_cast<double>(operations);
-    std::printf("place_remove_ns %s %.0f ns\n", qPrintable(name), ns);
+    const double total = Seconds(t0, Clock::now()) * 1e9;
+    std::printf("place_remove_ns %s %.0f ns\n", qPrintable(name), total / static_cast<double>(operations));
+    std::printf("lesson_place_remove_ns %s %.0f ns\n", qPrintable(name), total / static_cast<double>(lessons));
 
     // The same on a full timetable: a binding taken out and put back.
     data->FillTables();
