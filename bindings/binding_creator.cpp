@@ -1,5 +1,6 @@
 #include "bindings/binding_creator.h"
 
+#include "bindings/binding_moves.h"
 #include "model/kodata.h"
 
 #include <algorithm>
@@ -188,10 +189,11 @@ int TBindingCreator::ConnectBricksOk()
         }
         if (!first) bits |= cbNoFirstLesson;
         if (!last) bits |= cbNoLastLesson;
+        // A position is covered by a lesson of the class or of one of its members.
         for (int p = 0; p <= maxOffset; ++p) {
             bool covered = false;
             for (int i = 0; i < n && !covered; ++i)
-                covered = At(i)->fStartOffSet == p && At(i)->fClas && At(i)->fClas->ContainsClas(c);
+                covered = At(i)->fStartOffSet == p && c->ContainsClas(At(i)->fClas);
             if (!covered) {
                 bits |= cbGap;
                 break;
@@ -333,7 +335,7 @@ int TBindingCreator::ConnectBricksOk()
             for (TClas* m : h->fClas->fHoldMedlemmer) members.push_back(m);
         }
     for (TTouple* h = start; h; h = h->fConcurrentTouple)
-        if (h->fClas && !h->fClas->GetIsHold() && h->fClas != noClas &&
+        if (h->fClas && !h->fClas->GetIsHold() &&
             std::find(members.begin(), members.end(), h->fClas) == members.end())
             h->StandardRule = positionRuleOf(h->fClas);
     // 13. Module size.
@@ -357,21 +359,36 @@ TTouple* TBindingCreator::ConnectAndRemoveAll()
     return result;
 }
 
+namespace {
+// Rebuilds one binding with the given creator. A placed binding is taken off
+// the grid first and put back at its place, so that the fault counters never
+// see marks they were not counted with. A binding that no longer passes the
+// check (the creator has shown why) keeps its old links.
+void Rebuild(TKoData& data, TBindingCreator& bc, TTouple* t)
+{
+    TTouple* s = StartOf(t);
+    const TPlacedBinding state = TakeBindingOff(data, s, DirectBindingMoves());
+    TBindingBackup backup;
+    backup.AddBinding(s);
+    bc.AddBinding(s, 0);
+    const bool listed = bc.Count() > 0;
+    if (!bc.ConnectAndRemoveAll() && listed) backup.Restore();
+    PutBindingBack(data, state, s, 0, DirectBindingMoves());
+}
+} // namespace
+
 void RebuildBinding(TKoData& data, TTouple* t)
 {
     if (!t) return;
     TBindingCreator bc(data);
-    bc.AddBinding(t, 0);
-    bc.ConnectAndRemoveAll();
+    Rebuild(data, bc, t);
 }
 
 void RebuildBindings(TKoData& data, const std::vector<TTouple*>& list)
 {
     TBindingCreator bc(data);
-    for (TTouple* t : list) {
-        bc.AddBinding(t->fStartTouple ? t->fStartTouple : t, 0);
-        bc.ConnectAndRemoveAll();
-    }
+    for (TTouple* t : list)
+        if (t) Rebuild(data, bc, t);
 }
 
 void RebuildAllBindings(TKoData& data)

@@ -51,9 +51,12 @@ private:
     TKoData& fData;
 };
 
-// Rebuilds one binding (after one of its resources changed).
+// Rebuilds one binding (after one of its resources changed). A placed
+// binding is taken off the grid and put back at its place with its lock, each
+// as one accepted step; a binding that no longer passes the check (the
+// creator says why) keeps its old links.
 void RebuildBinding(TKoData& data, TTouple* t);
-// Rebuilds the bindings of every lesson of the list.
+// Rebuilds the bindings of every lesson of the list, as RebuildBinding.
 void RebuildBindings(TKoData& data, const std::vector<TTouple*>& list);
 // Rebuilds all bindings of the document.
 void RebuildAllBindings(TKoData& data);
