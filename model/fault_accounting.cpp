@@ -311,6 +311,37 @@ void TKoData::UpdateTeacherDay(TTeacher* t, int d)
     old = f;
 }
 
+void TKoData::TouchClasDay(TClas* c, int d)
+{
+    if (fDeferDays == 0) {
+        UpdateClasDay(c, d);
+        return;
+    }
+    for (const auto& [x, day] : fDirtyClasDays)
+        if (x == c && day == d) return;
+    fDirtyClasDays.emplace_back(c, d);
+}
+
+void TKoData::TouchTeacherDay(TTeacher* t, int d)
+{
+    if (fDeferDays == 0) {
+        UpdateTeacherDay(t, d);
+        return;
+    }
+    for (const auto& [x, day] : fDirtyTeacherDays)
+        if (x == t && day == d) return;
+    fDirtyTeacherDays.emplace_back(t, d);
+}
+
+void TKoData::EndDeferDays()
+{
+    if (fDeferDays > 0 && --fDeferDays > 0) return;
+    for (const auto& [c, d] : fDirtyClasDays) UpdateClasDay(c, d);
+    for (const auto& [t, d] : fDirtyTeacherDays) UpdateTeacherDay(t, d);
+    fDirtyClasDays.clear();
+    fDirtyTeacherDays.clear();
+}
+
 int TKoData::RoomUnsatisfied(const TRoom* u, int d, int h) const
 {
     const int need = u->fOccupanceNeed(d, h);
@@ -367,7 +398,7 @@ void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
     default: break;
     }
     c->fLessons.SetElement(d, h, l);
-    UpdateClasDay(c, d);
+    TouchClasDay(c, d);
 }
 
 void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
@@ -381,7 +412,7 @@ void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
     default: break;
     }
     c->fLessons.SetElement(d, h, nullptr);
-    UpdateClasDay(c, d);
+    TouchClasDay(c, d);
 }
 
 void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int h)
@@ -480,7 +511,7 @@ void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h)
     if (t->GetLock(d, h)) ++DeltaFrozen;
     t->fLocationCounts.Element(d, h).Add(lp->fTeacherLocationGroup);
     t->fOccupance.SetElement(d, h, occ + 1);
-    UpdateTeacherDay(t, d);
+    TouchTeacherDay(t, d);
 }
 
 void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
@@ -503,7 +534,7 @@ void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
     if (occ > t->Capacity) --Delta.TeacherOccupance;
     t->fLocationCounts.Element(d, h).Remove(lp->fTeacherLocationGroup);
     t->fOccupance.SetElement(d, h, occ - 1);
-    UpdateTeacherDay(t, d);
+    TouchTeacherDay(t, d);
 }
 
 void TKoData::RoomPartPlace(TTouple* lp, int d, int h)

@@ -151,6 +151,17 @@ public:
     bool IsStandardRule(const TRule* r) const;
 
     // Fault accounting
+    // While a binding or a move is being placed, the re-evaluation of the
+    // class and teacher days it touches waits until the outermost EndDeferDays,
+    // so a day touched several times is evaluated once. Delta is complete
+    // after EndDeferDays.
+    void BeginDeferDays() { ++fDeferDays; }
+    void EndDeferDays();
+    struct TDeferDays {
+        explicit TDeferDays(TKoData& data) : fData(data) { fData.BeginDeferDays(); }
+        ~TDeferDays() { fData.EndDeferDays(); }
+        TKoData& fData;
+    };
     void ResetDeltaVars();
     void ResetVars();
     void ResetFaults();
@@ -370,6 +381,11 @@ private:
     int RoomUnsatisfied(const TRoom* u, int d, int h) const;
     int SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, int group) const;
     void MainTeacherPart(TTouple* lp, int d, int sign);
+    void TouchClasDay(TClas* c, int d);
+    void TouchTeacherDay(TTeacher* t, int d);
+    int fDeferDays = 0;
+    std::vector<std::pair<TClas*, int>> fDirtyClasDays;
+    std::vector<std::pair<TTeacher*, int>> fDirtyTeacherDays;
     void ClearPlacementState();
     void ClassPartPlace(TClas* c, TTouple* l, int d, int h);
     void ClassPartRemove(TClas* c, TTouple* l, int d, int h);

@@ -12,14 +12,18 @@ QString TLocationGroup::ToString() const
 
 void TLocationCounts::Add(const TLocationGroup& lg)
 {
+    if (lg.IsEmpty()) return;
     for (int l = 1; l <= 8; ++l)
         if (lg.IsSet(l)) ++fMap[l - 1];
+    UpdateMask();
 }
 
 void TLocationCounts::Remove(const TLocationGroup& lg)
 {
+    if (lg.IsEmpty()) return;
     for (int l = 1; l <= 8; ++l)
         if (lg.IsSet(l)) --fMap[l - 1];
+    UpdateMask();
 }
 
 void TScheduleMatrix::SetSize(int rows, int cols)

@@ -28,24 +28,40 @@ public:
 
 class TLocationCounts {
 public:
-    void Clear() { fMap.fill(0); }
+    void Clear()
+    {
+        fMap.fill(0);
+        fMask = 0;
+    }
     void Add(const TLocationGroup& lg);
     void Remove(const TLocationGroup& lg);
-    uint8_t ToByte() const
-    {
-        uint8_t b = 0;
-        for (int l = 0; l < 8; ++l) b |= static_cast<uint8_t>((fMap[l] > 0) << l);
-        return b;
-    }
+    // Bit L - 1 set when count L > 0 (kept up to date by every change).
+    uint8_t ToByte() const { return fMask; }
     bool IsEmpty() const { return ToByte() == 0; }
     bool EqualsLocationGroup(const TLocationGroup& lg) const { return ToByte() == lg.ToByte(); }
     bool GroupEquals(const TLocationCounts& lc) const { return ToByte() == lc.ToByte(); }
     bool Equals(const TLocationCounts& s) const { return fMap == s.fMap; }
-    void Assign(const TLocationCounts& s) { fMap = s.fMap; }
+    void Assign(const TLocationCounts& s)
+    {
+        fMap = s.fMap;
+        fMask = s.fMask;
+    }
     int Count(int l) const { return fMap[l - 1]; }
-    void SetCount(int l, int v) { fMap[l - 1] = v; }
+    void SetCount(int l, int v)
+    {
+        fMap[l - 1] = v;
+        UpdateMask();
+    }
 
+private:
+    void UpdateMask()
+    {
+        uint8_t b = 0;
+        for (int l = 0; l < 8; ++l) b |= static_cast<uint8_t>((fMap[l] > 0) << l);
+        fMask = b;
+    }
     std::array<int, 8> fMap{}; // index 0 is location 1
+    uint8_t fMask = 0;
 };
 
 // A grid of location counts. Elements are held by value; the empty element is

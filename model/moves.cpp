@@ -25,6 +25,7 @@ bool TKoData::MoveTouple(TTouple* touple, int day, int hour)
     SwitchBlock[0].clear();
     SwitchBlock[1].clear();
     if (!touple) return false;
+    TDeferDays defer(*this);
     TTouple* s = touple->fStartTouple ? touple->fStartTouple : touple;
     bool anyClas = touple->fClas && touple->fClas != NoClas;
     for (TTouple* c = s; c && !anyClas; c = c->fConcurrentTouple) anyClas = c->fClas && c->fClas != NoClas;
@@ -310,6 +311,7 @@ bool TKoData::RelocateToupleSD(TTouple* touple, int day, int destHour)
 
 void TKoData::RegretLastMove()
 {
+    TDeferDays defer(*this);
     int dd[2] = {0, 0}, dh[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         const auto& list = SwitchBlock[static_cast<size_t>(i)];

@@ -68,7 +68,10 @@ int TKoData::SetModule(TTouple* touple, int day, int hour)
     TTouple* s = touple->fStartTouple ? touple->fStartTouple : touple;
     const int start = hour - touple->fStartOffSet;
     const int r = PossibleToPlaceModule(s, day, start);
-    if (r == 0) PlaceUnplacedOfBinding(s, start, day);
+    if (r == 0) {
+        TDeferDays defer(*this);
+        PlaceUnplacedOfBinding(s, start, day);
+    }
     return r;
 }
 
@@ -86,6 +89,7 @@ int TKoData::RemoveModule(TTouple* touple)
     TTouple* s = touple->fStartTouple ? touple->fStartTouple : touple;
     TTouple* from = s->Scheduled() ? s : touple;
     if (from->fUnmovable) return 0;
+    TDeferDays defer(*this);
     RemoveBindingLessons(from);
     return 0;
 }
