@@ -387,6 +387,8 @@ private:
     std::vector<std::pair<TClas*, int>> fDirtyClasDays;
     std::vector<std::pair<TTeacher*, int>> fDirtyTeacherDays;
     void ClearPlacementState();
+    // Brings every binding to its saved position and locks (snapshot.cpp).
+    void RestorePositions(const std::vector<TSnapshotRecord>& list);
     void ClassPartPlace(TClas* c, TTouple* l, int d, int h);
     void ClassPartRemove(TClas* c, TTouple* l, int d, int h);
     void SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int h);

@@ -48,20 +48,57 @@ void TKoData::RestoreSnapshot(const std::vector<TSnapshotRecord>& list, TKoData&
 {
     if (list.empty()) return;
     std::unique_lock lock(PlanningShared().SnapshotLock);
-    EmptyTables(true, false);
+    // The result is that of emptying the timetable and placing every binding
+    // again at its saved position with its saved locks; only the bindings
+    // that stand elsewhere are actually taken off and placed again.
     ResetDeltaVars();
+    RestorePositions(list);
+    UpdateTotals();
+    CopyPlanningParameters(data);
+}
+
+void TKoData::RestorePositions(const std::vector<TSnapshotRecord>& list)
+{
+    TDeferDays defer(*this);
+    auto at = [this](const TSnapshotRecord& r) -> TTouple* {
+        return r.ToupleIndex >= 0 && r.ToupleIndex < ToupleList.Count() ? ToupleList[r.ToupleIndex] : nullptr;
+    };
+    auto unlock = [](TTouple* t) {
+        t->ForEachInBinding([](TTouple* x) {
+            x->fAutoLock = false;
+            x->fUnmovable = false;
+        });
+    };
+    std::vector<char> saved(static_cast<size_t>(ToupleList.Count()), 0);
     for (const TSnapshotRecord& r : list) {
-        if (r.ToupleIndex < 0 || r.ToupleIndex >= ToupleList.Count()) continue;
-        TTouple* t = ToupleList[r.ToupleIndex];
+        TTouple* t = at(r);
+        if (!t) continue;
+        saved[static_cast<size_t>(r.ToupleIndex)] = 1;
+        const bool wanted = r.Day >= 1 && r.Hour >= 1;
+        if (t->Scheduled() && (!wanted || t->fDay != r.Day || t->fHour != r.Hour)) {
+            unlock(t);
+            RemoveModule(t);
+        }
+    }
+    // Bindings the snapshot does not know are taken off as well.
+    for (int i = 0; i < ToupleList.Count(); ++i) {
+        TTouple* t = ToupleList[i];
+        if (!saved[static_cast<size_t>(i)] && t->IsStart() && t->Scheduled()) {
+            unlock(t);
+            RemoveModule(t);
+        }
+    }
+    for (const TSnapshotRecord& r : list) {
+        TTouple* t = at(r);
+        if (!t) continue;
+        unlock(t);
         if (r.Day < 1 || r.Hour < 1) continue;
-        SetModule(t, r.Day, r.Hour);
+        if (!t->Scheduled()) SetModule(t, r.Day, r.Hour);
         if (t->Scheduled()) {
             if (r.AutoLock) t->SetAutoLock(true);
             else if (r.Unmovable) t->SetUnmovable(true);
         }
     }
-    UpdateTotals();
-    CopyPlanningParameters(data);
 }
 
 void TKoData::PreserveSchedule(bool preserveLocked)
