@@ -150,8 +150,8 @@ private:
             fSpecial["BK2"] = Room(QStringLiteral("BILL2"), QStringLiteral("Billedkunst 2"), 2);
             fSpecial["MU2"] = Room(QStringLiteral("MUS2"), QStringLiteral("Musik 2"), 2);
             fSpecial["HD2"] = Room(QStringLiteral("SLØJD2"), QStringLiteral("Værksted 2"), 2);
-            Room(QStringLiteral("LAB3"), QStringLiteral("Laboratorium 3"), 3)->SetGroup(fLab);
-            Room(QStringLiteral("LAB4"), QStringLiteral("Laboratorium 4"), 3)->SetGroup(fLab);
+            for (int i = 3; i <= 6; ++i)
+                Room(QStringLiteral("LAB%1").arg(i), QStringLiteral("Laboratorium %1").arg(i), 3)->SetGroup(fLab);
         }
         fAula = Room(QStringLiteral("AULA"), QStringLiteral("Aulaen"), 1);
         fAula->RoomPriority_B = true;
