@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/kodata.h"
+#include "support/scripted_interaction.h"
 
 #include <gtest/gtest.h>
 
@@ -14,37 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// Records what was said to the user and answers from a queue (Yes when empty).
-class TScriptedInteraction : public TInteraction {
-public:
-    void Inform(int caption, int text) override { Said.push_back({caption, text}); }
-    void Error(int caption, int text) override
-    {
-        Said.push_back({caption, text});
-        Errors.push_back(text);
-    }
-    TAnswer Ask(int caption, int text, TButtons) override
-    {
-        Said.push_back({caption, text});
-        if (Answers.empty()) return TAnswer::Yes;
-        const TAnswer a = Answers.front();
-        Answers.pop_front();
-        return a;
-    }
-    void ShowMessage(const QString& text) override { Messages << text; }
-    void Forget()
-    {
-        Said.clear();
-        Errors.clear();
-        Messages.clear();
-    }
-
-    std::vector<std::pair<int, int>> Said; // caption, text
-    std::vector<int> Errors;               // texts of error boxes
-    std::deque<TAnswer> Answers;
-    QStringList Messages;
-};
 
 class TBindingSchool {
 public:

@@ -3,31 +3,12 @@
 #include "model/kodata.h"
 #include "model/ui_texts.h"
 #include "samples/school_generator.h"
+#include "support/scripted_interaction.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 
 namespace {
-// Records what the model said and answers from a queue (Yes by default).
-class TScriptedInteraction : public TInteraction {
-public:
-    void Inform(int caption, int text) override { Said.push_back({caption, text}); }
-    void Error(int caption, int text) override { Said.push_back({caption, text}); }
-    TAnswer Ask(int caption, int text, TButtons) override
-    {
-        Said.push_back({caption, text});
-        if (Answers.empty()) return TAnswer::Yes;
-        const TAnswer a = Answers.front();
-        Answers.pop_front();
-        return a;
-    }
-    void ShowMessage(const QString& text) override { Messages << text; }
-    std::vector<std::pair<int, int>> Said;
-    std::deque<TAnswer> Answers;
-    QStringList Messages;
-};
-
 struct Doc {
     TKoData data;
     TScriptedInteraction ui;

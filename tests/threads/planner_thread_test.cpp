@@ -79,3 +79,21 @@ TEST(PlannerRoundsTest, NothingToPlanIsRefused)
     EXPECT_EQ(runner.RunBlocking(true, TPlanningBudget{}), 0);
     EXPECT_FALSE(runner.Running());
 }
+
+// The planner really plans: from a filled timetable with teacher and room
+// double bookings, it reaches a timetable without hard faults.
+TEST(PlannerQualityTest, ReachesZeroHardFaultsOnTheSampleSchool)
+{
+    auto doc = MakeSchool(TSchoolSize::M, 1);
+    doc->FillTables();
+    doc->ClassifyPhysicalHard();
+    ASSERT_GT(doc->TotalHard, 0);
+    TPlanningRunner runner(*doc, 2);
+    TPlanningBudget budget;
+    budget.Seconds = 600; // a safety net; it normally takes seconds
+    runner.RunBlocking(true, budget);
+    doc->RecomputeClassSums();
+    EXPECT_EQ(doc->TotalHard, 0);
+    EXPECT_EQ(doc->PhysicalConflicts(), 0);
+    ExpectTotalsOfARecount(*doc);
+}

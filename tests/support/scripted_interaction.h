@@ -1,0 +1,41 @@
+// A user for tests: records what the model said and answers from a queue
+// (Yes, or Ok, when the queue is empty).
+#pragma once
+
+#include "model/interaction.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <utility>
+#include <vector>
+
+class TScriptedInteraction : public TInteraction {
+public:
+    void Inform(int caption, int text) override { Said.push_back({caption, text}); }
+    void Error(int caption, int text) override
+    {
+        Said.push_back({caption, text});
+        Errors.push_back(text);
+    }
+    TAnswer Ask(int caption, int text, TButtons buttons) override
+    {
+        Said.push_back({caption, text});
+        if (Answers.empty()) return buttons == TButtons::Ok ? TAnswer::Ok : TAnswer::Yes;
+        const TAnswer a = Answers.front();
+        Answers.pop_front();
+        return a;
+    }
+    void ShowMessage(const QString& text) override { Messages << text; }
+    void Forget()
+    {
+        Said.clear();
+        Errors.clear();
+        Messages.clear();
+    }
+
+    std::vector<std::pair<int, int>> Said; // caption, text
+    std::vector<int> Errors;               // texts of error boxes
+    std::deque<TAnswer> Answers;
+    QStringList Messages;
+};
