@@ -5,7 +5,7 @@
 #include <QString>
 
 enum class TAnswer { Yes, No, Cancel, Ok };
-enum class TButtons { Ok, YesNo, YesNoCancel };
+enum class TButtons { Ok, YesNo, YesNoCancel, OkCancel };
 
 class TInteraction {
 public:
@@ -23,7 +23,10 @@ class TSilentInteraction : public TInteraction {
 public:
     void Inform(int, int) override {}
     void Error(int, int) override {}
-    TAnswer Ask(int, int, TButtons b) override { return b == TButtons::Ok ? TAnswer::Ok : TAnswer::Yes; }
+    TAnswer Ask(int, int, TButtons b) override
+    {
+        return b == TButtons::Ok || b == TButtons::OkCancel ? TAnswer::Ok : TAnswer::Yes;
+    }
     void ShowMessage(const QString&) override {}
 };
 

@@ -21,7 +21,8 @@ public:
     TAnswer Ask(int caption, int text, TButtons buttons) override
     {
         Said.push_back({caption, text});
-        if (Answers.empty()) return buttons == TButtons::Ok ? TAnswer::Ok : TAnswer::Yes;
+        if (Answers.empty())
+            return buttons == TButtons::Ok || buttons == TButtons::OkCancel ? TAnswer::Ok : TAnswer::Yes;
         const TAnswer a = Answers.front();
         Answers.pop_front();
         return a;
