@@ -363,9 +363,14 @@ TRessourceList* TKoData::GetListFromRessource(const TGreloObject* r) { return Ge
 bool TKoData::RessourceValid(const TGreloObject* item) const
 {
     if (!item) return false;
-    auto* self = const_cast<TKoData*>(this);
-    TRessourceList* l = self->GetListFromRessource(item->Kind());
-    return l && l->Contains(item);
+    // Compared by address only: the item may no longer exist.
+    for (const TRessourceList* l : {static_cast<const TRessourceList*>(&TeacherList), static_cast<const TRessourceList*>(&ClasList),
+                                    static_cast<const TRessourceList*>(&RoomList), static_cast<const TRessourceList*>(&SubjectList),
+                                    static_cast<const TRessourceList*>(&RuleList), static_cast<const TRessourceList*>(&PeriodList),
+                                    static_cast<const TRessourceList*>(&ToupleList)})
+        for (const TGreloObject* o : *l)
+            if (o == item) return true;
+    return false;
 }
 
 bool TKoData::RessourceIsIn(TTouple* touple, const TGreloObject* ressource) const

@@ -14,19 +14,6 @@
 
 namespace {
 
-// Reading stages reported with read errors.
-enum : int {
-    stOptions = 0,
-    stHeader = 1,
-    stLabels = 2,
-    stObsolete = 3,
-    stMemoClear = 4,
-    stMemoFlag = 5,
-    stMemo = 6,
-    stDocument = 7,
-    stViews = 33
-};
-
 constexpr int ObsoleteBlockSize = 20;
 // Deeper than any real binding or group nesting; refused to keep the
 // recursive walks of the model within the stack.
@@ -34,6 +21,8 @@ constexpr int MaxBindingDepth = 1000;
 constexpr int MaxGroupDepth = 100;
 // Offsets and module sizes beyond any day.
 constexpr int MaxStoredModuleSize = 255;
+// Far beyond any room; keeps the sums of room groups within range.
+constexpr int MaxRoomCapacity = 99999;
 // Memory that object grids may take, besides 64 bytes per byte of the file.
 constexpr qint64 BaseGridBudget = qint64(256) << 20;
 
@@ -475,7 +464,7 @@ struct TReader {
     {
         Common(r, false);
         if (Has(fitKo98_2A)) r.ResControlCount = R.ReadInteger();
-        r.Capacity = R.ReadInteger();
+        r.Capacity = Bounded(0, MaxRoomCapacity, "room capacity");
         r.GroupID = R.ReadInteger();
         // The none room is never a group.
         if (r.GroupID <= 0) r.GroupID = -1;
@@ -650,7 +639,10 @@ struct TReader {
         }
     }
 
-    // Room groups may not form a circle nor a chain without end.
+    // Room groups may not form a circle nor a chain without end. A room is a
+    // group exactly when rooms name it as theirs, and a group's capacity is
+    // its members' sum, counted from the innermost groups out, so that the
+    // list's own recount comes to the same in any order.
     void CheckRoomGroups()
     {
         const int n = Data.RoomList.Count();
@@ -658,12 +650,32 @@ struct TReader {
             const int g = Data.RoomList[i]->GroupID;
             return g > 0 && g < n && g != i ? g : -1;
         };
+        std::vector<std::vector<int>> members(static_cast<size_t>(n));
         for (int i = 1; i < n; ++i) {
             int steps = 0;
             for (int g = group(i); g > 0; g = group(g))
                 if (++steps > std::min(n, MaxGroupDepth))
                     R.FailAt(RoomAt[size_t(i - 1)], QStringLiteral("room groups form a circle"));
+            if (group(i) > 0) members[size_t(group(i))].push_back(i);
         }
+        std::vector<int64_t> capacity(size_t(n), -1);
+        auto capacityOf = [&](auto&& self, int i) -> int64_t {
+            if (capacity[size_t(i)] >= 0) return capacity[size_t(i)];
+            TRoom* r = Data.RoomList[i];
+            if (members[size_t(i)].empty()) {
+                if (r->IsGroup) r->Capacity = 1;
+                r->IsGroup = false;
+            } else {
+                int64_t sum = 0;
+                for (int m : members[size_t(i)]) sum += self(self, m);
+                if (sum > std::numeric_limits<int32_t>::max() / 2)
+                    R.FailAt(RoomAt[size_t(i - 1)], QStringLiteral("room group of capacity %1").arg(sum));
+                r->IsGroup = true;
+                r->Capacity = int(sum);
+            }
+            return capacity[size_t(i)] = r->Capacity;
+        };
+        for (int i = 1; i < n; ++i) capacityOf(capacityOf, i);
     }
 
     // Each lesson is linked from at most one other, without circles, and no
@@ -811,6 +823,7 @@ TLoadedTimetable ReadTimetable(QIODevice& device, const TTimetableExtras& curren
 TLoadedTimetable ReadTimetable(const QByteArray& bytes, const TTimetableExtras& current)
 {
     TValueReader r(bytes);
+    r.SetStage(rsVersion);
     TLoadedTimetable result;
     result.Kind = ReadFileKind(r, &result.Version);
     if (result.Kind == fitUnknown) throw EUnknownFileFormat(result.Version);
@@ -822,15 +835,15 @@ TLoadedTimetable ReadTimetable(const QByteArray& bytes, const TTimetableExtras& 
     x.Labels = current.Labels;
     x.Header = current.Header;
 
-    r.SetStage(stOptions);
+    r.SetStage(rsOptions);
     const TOptionsPlanningState optionsState = x.Options.ReadStream(r, kind);
 
-    r.SetStage(stHeader);
+    r.SetStage(rsHeader);
     std::array<uint8_t, TFileHeader::Size> header;
     r.Read(header.data(), qint64(header.size()));
     x.Header.SetFileBytes(header);
 
-    r.SetStage(stLabels);
+    r.SetStage(rsLabels);
     if (x.Header.IsDemo()) {
         bool ok = false;
         const qulonglong seed = x.Header.VersionText().toULongLong(&ok);
@@ -839,23 +852,23 @@ TLoadedTimetable ReadTimetable(const QByteArray& bytes, const TTimetableExtras& 
     }
     if (has(fitKo99_3A)) TTableOptions().ReadStream(r, kind, x.Labels);
 
-    r.SetStage(stObsolete);
+    r.SetStage(rsObsolete);
     if (kind <= fitKo2010_1) {
         char obsolete[ObsoleteBlockSize];
         r.Read(obsolete, ObsoleteBlockSize);
     }
 
-    r.SetStage(stMemoFlag);
+    r.SetStage(rsMemoFlag);
     result.Data = std::make_unique<TKoData>();
     TKoData& data = *result.Data;
     TReader rd(r, kind, data);
     rd.Budget = BaseGridBudget + 64 * qint64(bytes.size());
     if (r.ReadBoolean()) {
-        r.SetStage(stMemo);
+        r.SetStage(rsMemo);
         x.Memo = rd.Memo();
     }
 
-    r.SetStage(stDocument);
+    r.SetStage(rsDocument);
     TReader::TPlanningState state;
     state.TotalIterations = optionsState.TotalIterations;
     state.BugFixParameter = optionsState.BugFixParameter;
@@ -895,7 +908,7 @@ TLoadedTimetable ReadTimetable(const QByteArray& bytes, const TTimetableExtras& 
     rd.Lessons();
     rd.CheckLessonLinks();
 
-    r.SetStage(stViews);
+    r.SetStage(rsViews);
     const int columns = r.ReadCount(4);
     for (int i = 0; i < columns; ++i) {
         const int type = r.ReadInteger();

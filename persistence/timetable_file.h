@@ -19,6 +19,21 @@ class QIODevice;
 class TValueReader;
 class TValueWriter;
 
+// The reading stage that a read error reports (EReadError::Stage): the
+// version string, the options block, the header, the labels, the obsolete
+// block, the memo flag, the memo, the document, the view blocks.
+enum TReadStage : int {
+    rsVersion = -1,
+    rsOptions = 0,
+    rsHeader = 1,
+    rsLabels = 2,
+    rsObsolete = 3,
+    rsMemoFlag = 5,
+    rsMemo = 6,
+    rsDocument = 7,
+    rsViews = 33
+};
+
 // The normal view's selected resource as a file stores it: a resource kind
 // (teacher, class, room or subject) and a position in its list, -1 for none.
 struct TNormalViewSelection {
@@ -60,8 +75,9 @@ struct TLoadedTimetable {
 // Reads a whole file into a new document. `current` supplies what a file may
 // leave unchanged: priority and keep slots it has no values for and day or
 // hour names it stores none of. Raises EReadError (EUnknownFileFormat for a
-// version string not in the table, and for "UNKNOWN"); nothing outside the
-// result is touched, except the last size that TKoData::AdjustToSize keeps.
+// version string not in the table, and for "UNKNOWN"; stage rsVersion when
+// the file does not begin with a string); nothing outside the result is
+// touched, except the last size that TKoData::AdjustToSize keeps.
 TLoadedTimetable ReadTimetable(const QByteArray& bytes, const TTimetableExtras& current);
 TLoadedTimetable ReadTimetable(QIODevice& device, const TTimetableExtras& current);
 

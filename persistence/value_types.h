@@ -26,7 +26,7 @@ enum TValueType : uint8_t {
 };
 
 // A file that cannot be read: the byte offset of what could not be read and
-// why. Stage is the reading stage of the document body (0 before the header).
+// why, and the reading stage (see TReadStage of the timetable file).
 class EReadError : public std::runtime_error {
 public:
     EReadError(qint64 offset, const QString& message, int stage = 0)
@@ -49,7 +49,7 @@ private:
 class EUnknownFileFormat : public EReadError {
 public:
     explicit EUnknownFileFormat(const QString& version)
-        : EReadError(0, QStringLiteral("Ukendt filformat: ") + version), fVersion(version)
+        : EReadError(0, QStringLiteral("Ukendt filformat: ") + version, -1), fVersion(version)
     {
     }
     const QString& Version() const { return fVersion; }

@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TooManyHours", [](auto& b) { b.Hours = 41; }, "41 hours"},
         BadFile{"CountBeyondRecords", [](auto& b) { b.TeacherCount = 2; }, "expected"},
         BadFile{"AbsurdCount", [](auto& b) { b.TeacherCount = 100000000; }, "exceeds what is left"},
+        BadFile{"AbsurdRoomCapacity", [](auto& b) { b.Hall1Capacity = 2000000000; }, "room capacity 2000000000"},
         BadFile{"AbsurdGrid", [](auto& b) { b.TeacherGridRows = 1000000; }, "matrix of 1000000 x 7 exceeds"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -198,10 +198,10 @@ struct TBody {
         for (int id = 1; id <= 2; ++id) {
             Common(id, id == 1 ? QStringLiteral("HAL") : QStringLiteral("HAL1"));
             if (Has(fitKo98_2A)) w.WriteInteger(9);
-            w.WriteInteger(2);
+            w.WriteInteger(id == 1 ? 2 : b.Hall1Capacity);
             w.WriteInteger(id == 1 ? b.HallGroup : b.RoomGroup);
             if (Has(fitKo2021_0)) w.WriteBoolean(id == 2);
-            w.WriteBoolean(id == 1);
+            w.WriteBoolean(id == 1 || b.Hall1IsGroup);
             if (Has(fitKo2013_0)) w.WriteInteger(3);
             IntMatrix(b.Days, b.Hours, id == 2 ? 1 : 0);
         }

@@ -32,6 +32,8 @@ struct TKindFileBuilder {
     std::vector<int> ClassMembers{1, 2}; // of 1H, class IDs
     int RoomGroup = 1;                    // of HAL1, a room ID
     int HallGroup = -1;                   // of HAL
+    int Hall1Capacity = 2;
+    bool Hall1IsGroup = false;            // though no room names it as its group
     int TeacherOfLesson0 = 1;
     int StartOfLesson1 = 1;
     int NextOfLesson0 = -1, NextOfLesson1 = -1, ConcurrentOfLesson0 = -1;

@@ -1,4 +1,5 @@
 #include "persistence/value_reader.h"
+#include "tests/persistence/kind_file_fixture.h"
 #include "tests/persistence/school_file_fixture.h"
 
 #include <gtest/gtest.h>
@@ -126,4 +127,23 @@ TEST(SavedLayoutTest, LargestTimetableKeepsItsSize)
     EXPECT_EQ(f.Data->Grelotimer(), 40);
     EXPECT_EQ(f.Data->ClasList[1]->GetBlock(366, 40), -2);
     EXPECT_EQ(f.Extras.Header.Days(), 255);
+}
+
+TEST(SavedLayoutTest, RoomGroupsSettleOnTheFirstLoad)
+{
+    // A member marked as a group of its own, and a group whose stored
+    // capacity is not its members' sum: loading settles both, and the saved
+    // file reads back to itself.
+    TKindFileBuilder b(CurrentFileKind);
+    b.Hall1IsGroup = true;
+    b.Hall1Capacity = 3;
+    TLoadedTimetable f = ReadBack(b.Build());
+    const TRoom* hall = f.Data->RoomList[1];
+    const TRoom* hall1 = f.Data->RoomList[2];
+    EXPECT_TRUE(hall->IsGroup);
+    EXPECT_FALSE(hall1->IsGroup);
+    EXPECT_EQ(hall->Capacity, hall1->Capacity);
+    const QByteArray saved = WriteTimetable(*f.Data, f.Extras);
+    TLoadedTimetable g = ReadBack(saved);
+    EXPECT_EQ(WriteTimetable(*g.Data, g.Extras), saved);
 }
