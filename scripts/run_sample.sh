@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Starts the main program on the bundled sample school.
+# Starts the main program on the bundled sample school (for now its summary;
+# see README.md for -dumptext and -autoplan).
 set -euo pipefail
 BUILD="${1:-build}"
-exec "$BUILD/apps/grelo/grelo"
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+case "$BUILD" in /*) ;; *) BUILD="$ROOT/$BUILD" ;; esac
+exec "$BUILD/apps/grelo/grelo" "$ROOT/samples/M_school.grl"

@@ -1,5 +1,7 @@
-// The main program. Until its window exists it generates or opens the sample
-// school, fills the timetable and prints a summary.
+// The main program. Until its window exists it runs the command-line starts
+// (command_line.h) or generates the sample school, fills the timetable and
+// prints a summary.
+#include "apps/grelo/command_line.h"
 #include "bindings/binding_creator.h"
 #include "model/kodata.h"
 #include "samples/school_generator.h"
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     TKoData::RebuildBindingsHook = RebuildAllBindings;
+    if (const std::optional<int> code = RunCommandLine(app.arguments().mid(1))) return *code;
     TSchoolSize size = TSchoolSize::M;
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("-S"))) size = TSchoolSize::S;

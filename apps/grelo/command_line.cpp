@@ -1,0 +1,228 @@
+#include "apps/grelo/command_line.h"
+
+#include "bindings/binding_creator.h"
+#include "model/kodata.h"
+#include "model/planning_thread.h"
+#include "model/ui_texts.h"
+#include "persistence/grelo_document.h"
+#include "persistence/grelo_dump.h"
+#include "persistence/grelo_workflow.h"
+#include "persistence/kdm.h"
+#include "persistence/scheduling_levels.h"
+
+#include <QFileInfo>
+#include <QThread>
+#include <chrono>
+
+namespace {
+bool Is(const QString& arg, const char* name) { return arg.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
+// Messages of the model and the document procedures go to standard error;
+// questions get their default answer.
+class TConsoleInteraction : public TInteraction {
+public:
+    explicit TConsoleInteraction(std::FILE* err) : fErr(err) {}
+    void Inform(int, int text) override { Print(GetUIText(text)); }
+    void Error(int, int text) override { Print(GetUIText(text)); }
+    TAnswer Ask(int, int text, TButtons b) override
+    {
+        Print(GetUIText(text));
+        return b == TButtons::Ok ? TAnswer::Ok : TAnswer::Yes;
+    }
+    void ShowMessage(const QString& text) override { Print(text); }
+
+private:
+    void Print(const QString& text) { std::fprintf(fErr, "grelo: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')))); }
+    std::FILE* fErr;
+};
+
+// Installs the console for the document procedures and the model.
+class TConsoleScope {
+public:
+    explicit TConsoleScope(std::FILE* err) : fConsole(err)
+    {
+        GreloUI().Interaction = &fConsole;
+        SetDefaultInteraction(&fConsole);
+        if (!TKoData::RebuildBindingsHook) TKoData::RebuildBindingsHook = RebuildAllBindings;
+    }
+    ~TConsoleScope()
+    {
+        SetCurrentGrelo(nullptr);
+        GreloUI().Interaction = nullptr;
+        SetDefaultInteraction(nullptr);
+    }
+
+private:
+    TConsoleInteraction fConsole;
+};
+
+int UnplacedBindings(const TKoData& d)
+{
+    int n = 0;
+    for (TTouple* t : d.ToupleList)
+        if (t->IsStart() && t->Enabled() && !t->Scheduled()) ++n;
+    return n;
+}
+
+int DumpText(const QString& file, std::FILE* out, std::FILE* err)
+{
+    TConsoleScope console(err);
+    if (!DumpTextFile(file)) {
+        std::fprintf(err, "grelo: no dump of %s was written\n", qPrintable(file));
+        return 1;
+    }
+    std::fprintf(out, "%s\n", qPrintable(file + QStringLiteral(".txt")));
+    return 0;
+}
+
+int Summary(const QString& file, std::FILE* out, std::FILE* err)
+{
+    TConsoleScope console(err);
+    TGrelo grelo(file);
+    if (!grelo.LoadFromFile(false)) return 1;
+    const TKoData& d = *grelo.MainData;
+    int bindings = 0, placed = 0;
+    for (TTouple* t : d.ToupleList) {
+        if (t->IsStart()) ++bindings;
+        if (t->Scheduled()) ++placed;
+    }
+    std::fprintf(out, "%s (%s): %d teachers, %d classes, %d rooms, %d subjects\n", qPrintable(file),
+                 qPrintable(grelo.sFileVersion), d.TeacherList.Count() - 1, d.ClasList.Count() - 1,
+                 d.RoomList.Count() - 1, d.SubjectList.Count() - 1);
+    std::fprintf(out, "%d bindings, %d lessons, %d placed, %d enabled bindings unplaced\n", bindings,
+                 d.ToupleList.Count(), placed, UnplacedBindings(d));
+    for (int i = 0; i < BugCounterCount; ++i)
+        if (d.Total[i] != 0) std::fprintf(out, "  %-36s %d\n", TBugCounters::Names[size_t(i)], d.Total[i]);
+    std::fprintf(out, "Physical conflicts: %d\n", d.PhysicalConflicts());
+    return 0;
+}
+} // namespace
+
+bool ParseAutoPlanOptions(const QStringList& args, TAutoPlanOptions& o, QString& error)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString& v) {
+            if (i + 1 >= args.size()) {
+                error = a + QStringLiteral(" needs a value");
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        QString v;
+        if (Is(a, "-threads")) {
+            if (!value(v)) return false;
+            bool ok = false;
+            o.Threads = v.toInt(&ok);
+            if (!ok || o.Threads < 1 || o.Threads > 100) {
+                error = QStringLiteral("-threads takes a number from 1 to 100, not ") + v;
+                return false;
+            }
+        } else if (Is(a, "-seconds")) {
+            if (!value(v)) return false;
+            bool ok = false;
+            o.Seconds = v.toDouble(&ok);
+            if (!ok || !(o.Seconds > 0)) {
+                error = QStringLiteral("-seconds takes a positive number, not ") + v;
+                return false;
+            }
+        } else if (Is(a, "-out")) {
+            if (!value(o.Out)) return false;
+        } else if (Is(a, "-RANDOM")) {
+            o.Random = true;
+        } else if (a.startsWith(QLatin1Char('-'))) {
+            error = QStringLiteral("unknown option ") + a;
+            return false;
+        } else if (o.File.isEmpty()) {
+            o.File = a;
+        } else {
+            error = QStringLiteral("more than one timetable file: ") + a;
+            return false;
+        }
+    }
+    if (o.File.isEmpty()) {
+        error = QStringLiteral("-autoplan needs a timetable file");
+        return false;
+    }
+    return true;
+}
+
+int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
+{
+    TConsoleScope console(err);
+    TKDM settings; // the school's name for the file header; nothing is written back
+    TGrelo* g = SetCurrentGrelo(std::make_unique<TGrelo>(options.File));
+    if (!g->LoadFromFile(false)) {
+        std::fprintf(err, "grelo: %s could not be read; nothing was planned\n", qPrintable(options.File));
+        return 1;
+    }
+    TKoData& d = *g->MainData;
+    if (const int unplaced = UnplacedBindings(d); unplaced > 0) {
+        d.FillTables();
+        std::fprintf(out, "filled: %d enabled bindings were unplaced, %d stay unplaced\n", unplaced,
+                     UnplacedBindings(d));
+    }
+    if (ApplySchedulingLevels(d, g->Extras.Options) > 0) {
+        std::fprintf(out, "levels: from the file's scheduling options, %d hard\n", d.NHard);
+    } else {
+        d.ClassifyPhysicalHard();
+        std::fprintf(out, "levels: double bookings and red blockings hard, the rest soft\n");
+    }
+
+    const int threads = options.Threads > 0 ? options.Threads : std::clamp(QThread::idealThreadCount(), 1, 8);
+    TPlanningRunner runner(d, threads);
+    if (options.Random)
+        runner.Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    runner.OnRoundEnd = [out](const TRoundReport& r) {
+        std::fprintf(out, "round %d %.1f s hard %d soft %d none %d physical %d\n", r.Round, r.Seconds, r.Hard, r.Soft,
+                     r.None, r.PhysicalConflicts);
+        std::fflush(out);
+    };
+    TPlanningBudget budget;
+    budget.Seconds = options.Seconds;
+    budget.StopAtZeroHard = true;
+    // As the planner window offers: a timetable planned before is continued,
+    // any other gets a new plan.
+    const bool newPlan = d.BugFixParameter == 1.0f;
+    std::fprintf(out, "planning: %s, %d threads, at most %g s\n", newPlan ? "a new plan" : "continuing the earlier plan",
+                 threads, options.Seconds);
+    std::fflush(out);
+    if (runner.RunBlocking(newPlan, budget) == 0) std::fprintf(out, "planning: nothing to plan\n");
+    d.RecomputeClassSums();
+    for (int i = 0; i < BugCounterCount; ++i)
+        std::fprintf(out, "total %s %d\n", TBugCounters::Names[size_t(i)], d.Total[i]);
+
+    if (!options.Out.isEmpty()) g->SetFileName(options.Out);
+    TGreloFileCommands commands;
+    if (!commands.SaveWithSafetyCopy(*g)) {
+        std::fprintf(err, "grelo: the planned timetable could not be saved to %s\n", qPrintable(g->FileName()));
+        return 1;
+    }
+    std::fprintf(out, "saved %s\n", qPrintable(g->FileName()));
+    return 0;
+}
+
+std::optional<int> RunCommandLine(const QStringList& args, std::FILE* out, std::FILE* err)
+{
+    if (args.isEmpty()) return std::nullopt;
+    if (Is(args[0], "-dumptext")) {
+        if (args.size() != 2) {
+            std::fprintf(err, "grelo: usage: grelo -dumptext FILE.grl\n");
+            return 2;
+        }
+        return DumpText(args[1], out, err);
+    }
+    if (Is(args[0], "-autoplan")) {
+        TAutoPlanOptions options;
+        QString error;
+        if (!ParseAutoPlanOptions(args.mid(1), options, error)) {
+            std::fprintf(err, "grelo: %s\nusage: grelo -autoplan FILE.grl [-threads N] [-seconds S] [-out OUT.grl] [-RANDOM]\n",
+                         qPrintable(error));
+            return 2;
+        }
+        return AutoPlan(options, out, err);
+    }
+    if (args.size() == 1 && !args[0].startsWith(QLatin1Char('-'))) return Summary(args[0], out, err);
+    return std::nullopt;
+}

@@ -1,0 +1,25 @@
+// The main program's starts without a window:
+//   grelo -dumptext FILE.grl        writes FILE.grl.txt
+//   grelo -autoplan FILE.grl [-threads N] [-seconds S] [-out OUT.grl] [-RANDOM]
+//   grelo FILE.grl                  prints a summary of the timetable
+#pragma once
+
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+
+// Runs the command the arguments (without the program name) name and returns
+// the exit code; nothing when they name none (the window starts).
+std::optional<int> RunCommandLine(const QStringList& args, std::FILE* out = stdout, std::FILE* err = stderr);
+
+// The -autoplan options.
+struct TAutoPlanOptions {
+    QString File;
+    QString Out;      // empty: over File, with the safety copy
+    int Threads = 0;  // 0: the processor count, at most 8
+    double Seconds = 300;
+    bool Random = false;
+};
+// Parses the arguments after "-autoplan"; false with a message in `error`.
+bool ParseAutoPlanOptions(const QStringList& args, TAutoPlanOptions& options, QString& error);
+int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err);

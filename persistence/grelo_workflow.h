@@ -1,0 +1,69 @@
+// The file commands of the main window around the current document: open,
+// save with a safety copy, save as, automatic backups and closing with the
+// unsaved-changes test. Dialogs and the window's state come in as hooks so
+// that the commands run without a window.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class TGrelo;
+
+class TGreloFileCommands {
+public:
+    // --- hooks (all optional) ---
+    // The open dialog, starting in a folder; empty when cancelled.
+    std::function<QString(const QString& folder)> ChooseOpenName;
+    // The save-as dialog with its folder and proposed name; askOverwrite
+    // tells whether it confirms replacing a file. Empty when cancelled.
+    std::function<QString(const QString& folder, const QString& proposed, bool askOverwrite)> ChooseSaveName;
+    // Lessons are parked outside the timetable on an editing table.
+    std::function<bool()> LessonsParked;
+    // An automatic planning run is active (the planner takes the backup
+    // between rounds, see BackupPending).
+    std::function<bool()> PlannerRunActive;
+    // Clears the move history (undo) before saving at close.
+    std::function<void()> ClearMoveHistory;
+    // After a document was opened (the editor sizes its template objects).
+    std::function<void(TGrelo&)> AfterOpen;
+
+    // Seconds since the last backup; the window's timer adds to it.
+    int TimesinceLastBackup = 0;
+    // A backup fell due while the planner ran.
+    bool BackupPending = false;
+    // File name only; the folder is BackupFolder().
+    QString LatestBackupName;
+
+    // The save command: a new time-stamped name, the old file kept as ".old"
+    // until the new one is written. False when nothing was saved.
+    bool Save();
+    // The save-as command: the dialog, then Save with the chosen name.
+    bool SaveAs();
+    // Writes the document over its own file name with the ".old" safety copy
+    // (Save without the name rule); false when nothing was saved.
+    bool SaveWithSafetyCopy(TGrelo& grelo);
+    // Closes the current document after the unsaved-changes test; false when
+    // the user cancelled or the changes could not be saved.
+    bool Close();
+    // Closes the current document and opens another (dialog unless a name is
+    // given); false when nothing was opened, no document being open then.
+    bool Open(const QString& fileName = QString());
+    // Writes the current document to the backup folder as "$<digits>.bak" and
+    // deletes the previous backup; returns the new backup's path, or empty
+    // when none was made.
+    QString Backup();
+    // The window's timer: adds the seconds and makes a backup when due.
+    void TimerTick(int seconds);
+    // Keeps the latest backup from deletion by the next one (before an import
+    // from another timetable).
+    void KeepLatestBackup() { LatestBackupName += QLatin1Char('$'); }
+
+    // The timetable folder of the settings with a trailing separator.
+    static QString BackupFolder();
+
+private:
+    QString fLastTickFileName;
+};
+
+// The program's file commands.
+TGreloFileCommands& GreloFileCommands();

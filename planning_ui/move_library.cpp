@@ -1,0 +1,115 @@
+#include "planning_ui/move_library.h"
+
+#include "bindings/binding_operations.h"
+#include "model/kodata.h"
+#include "model/ui_texts.h"
+#include "persistence/grelo_document.h"
+#include "persistence/program_settings.h"
+
+#include <QLocale>
+#include <QTime>
+
+namespace {
+QString Position(int day, int hour)
+{
+    if (day == 0 || hour == 0) return GetUIText(UnplacedPositionText);
+    return QLatin1Char('[') + ProgramSettings.sGrelo.DayName(day) + QLatin1Char(' ') + QString::number(hour) +
+           QLatin1Char(']');
+}
+QString NameOf(const TGreloObject* o) { return o ? o->ResName : QString(); }
+} // namespace
+
+TMoveLibrary& MoveLibrary()
+{
+    static TMoveLibrary library;
+    return library;
+}
+
+QString TMoveLibrary::MoveExplanation(const TTouple* t, int day, int hour)
+{
+    return NameOf(t->Teacher()) + QLatin1Char(' ') + NameOf(t->Clas()) + QLatin1Char(' ') + NameOf(t->Subject()) +
+           QStringLiteral(", ") + Position(t->Day(), t->Hour()) + QStringLiteral(" -> ") + Position(day, hour);
+}
+
+void TMoveLibrary::AddBookMark(const QString& explanation)
+{
+    if (!FRecordBookmarks || IsSuspended()) return;
+    const QString time = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+    fBookMarkLibrary.RecordBookmark(QLatin1Char('(') + time + QStringLiteral(") ") + explanation, nullptr, nullptr);
+}
+
+void TMoveLibrary::PlaceTouple(TTouple* touple, int day, int hour)
+{
+    if (!touple || !CurrentGrelo()) return;
+    if (!IsSuspended()) AddBookMark(MoveExplanation(touple, day, hour));
+    if (touple->Unmovable()) return;
+    Place(touple, day, hour);
+    if (!IsSuspended() && FAfterPlace) FAfterPlace();
+}
+
+void TMoveLibrary::Place(TTouple* touple, int day, int hour)
+{
+    TKoData& d = *CurrentGrelo()->MainData;
+    d.ResetDeltaVars();
+    if (day == 0 && hour == 0) {
+        d.RemoveModule(touple);
+        d.UpdateTotals();
+        return;
+    }
+    if (ChainMode) {
+        if (touple->Scheduled()) d.RemoveModule(touple);
+        // Each round takes one blocking binding off; there are never more
+        // rounds than lessons.
+        for (int guard = d.ToupleList.Count() + 1; guard > 0; --guard) {
+            TTouple* blocking = touple;
+            if (d.PossibleToChainPlaceModule(blocking, day, hour)) {
+                d.SetModule(touple, day, hour);
+                break;
+            }
+            if (!blocking || blocking->Unmovable() || !blocking->Scheduled()) break;
+            d.RemoveModule(blocking);
+            if (blocking->Scheduled()) break;
+        }
+        d.UpdateTotals();
+        return;
+    }
+    const bool done = touple->Scheduled() ? d.MoveTouple(touple, day, hour) : d.SetModule(touple, day, hour) == 0;
+    if (done) d.UpdateTotals();
+}
+
+void TMoveLibrary::GlueSingleToupleToBinding(TTouple* targetTouple, TTouple* sourceTouple)
+{
+    TGrelo* g = CurrentGrelo();
+    if (!g) return;
+    fBookMarkLibrary.RecordBookmark(QString(), nullptr, nullptr);
+    // One step for the whole glue: its own placements are not recorded.
+    SuspendRecording(true);
+    AddSingleToupleToBinding(*g->MainData, targetTouple, sourceTouple, BindingMoves());
+    SuspendRecording(false);
+}
+
+void TMoveLibrary::UndoMove(int moveNo)
+{
+    if (moveNo < 0 || moveNo >= fBookMarkLibrary.GetCount()) return;
+    fBookMarkLibrary.GotoBookMark(moveNo, true);
+    if (FAfterUndo) FAfterUndo();
+    fSuspendCount = 0;
+}
+
+void TMoveLibrary::SuspendRecording(bool suspend)
+{
+    if (suspend) ++fSuspendCount;
+    else if (fSuspendCount > 0) --fSuspendCount;
+    if (fSuspendCount == 0 && FAfterPlace) FAfterPlace();
+}
+
+TBindingMoves TMoveLibrary::BindingMoves()
+{
+    TBindingMoves moves;
+    moves.Remove = [this](TKoData&, TTouple* t) { PlaceTouple(t, 0, 0); };
+    moves.Place = [this](TKoData&, TTouple* t, int day, int hour) {
+        PlaceTouple(t, day, hour);
+        return t->Day() == day && t->Hour() == hour;
+    };
+    return moves;
+}

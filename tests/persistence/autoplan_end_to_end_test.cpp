@@ -1,0 +1,135 @@
+// The built program planning a small timetable without a window:
+// grelo -autoplan FILE -threads 2 -seconds S -out OUT.
+#include "persistence/scheduling_levels.h"
+#include "tests/persistence/grelo_sandbox.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <filesystem>
+
+namespace {
+// The program beside this test program's build folder, if it was built.
+QString GreloProgram()
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return QString();
+    const std::filesystem::path program = self.parent_path().parent_path() / "apps" / "grelo" / "grelo";
+    return std::filesystem::exists(program) ? QString::fromStdString(program.string()) : QString();
+}
+
+struct TRun {
+    int ExitCode = -1;
+    QStringList Out;
+    QString Err;
+};
+
+TRun RunGrelo(const QString& program, const QStringList& args, const QString& home)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The program reads the user's settings: give it a home of its own.
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    TRun run;
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.Out = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.Err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+} // namespace
+
+TEST(AutoPlanEndToEndTest, PlansSavesAndPrintsWhatItSaved)
+{
+    const QString program = GreloProgram();
+    if (program.isEmpty()) GTEST_SKIP() << "the grelo program is not built";
+    TGreloSandbox box;
+    // An S school, not placed, whose options make double bookings hard.
+    TGrelo& g = box.OpenSchool(QStringLiteral("s.grl"));
+    g.MainData->EmptyTables(true, false);
+    for (int row = 0; row < SchedulingCounterRows; ++row) {
+        const TBugIndex c = SchedulingCounter(row);
+        g.Extras.Options.PrioritySetting[size_t(row)] =
+            c == biTeacherOccupance || c == biRoomOccupance || c == biClasRedBlocking ? plHard : plSoft;
+    }
+    ASSERT_TRUE(g.SavetoFile(false));
+    const QByteArray original = TGreloSandbox::Bytes(g.FileName());
+    const QString out = box.Path(QStringLiteral("planned.grl"));
+
+    const TRun run = RunGrelo(program,
+                              {QStringLiteral("-autoplan"), g.FileName(), QStringLiteral("-threads"), QStringLiteral("2"),
+                               QStringLiteral("-seconds"), QStringLiteral("60"), QStringLiteral("-out"), out},
+                              box.Path(QString()));
+    ASSERT_EQ(run.ExitCode, 0) << qPrintable(run.Err) << qPrintable(run.Out.join(QLatin1Char('\n')));
+    EXPECT_EQ(TGreloSandbox::Bytes(g.FileName()), original) << "with -out the input stays as it was";
+
+    const QRegularExpression filled(QStringLiteral("^filled: (\\d+) enabled bindings were unplaced, (\\d+) stay unplaced$"));
+    const QRegularExpression round(
+        QStringLiteral("^round (\\d+) \\d+\\.\\d s hard (\\d+) soft (\\d+) none (\\d+) physical (\\d+)$"));
+    const QRegularExpression total(QStringLiteral("^total (\\w+) (-?\\d+)$"));
+    int rounds = 0, lastHard = -1, unplaced = -1;
+    std::map<QString, int> totals;
+    for (const QString& line : run.Out) {
+        if (const auto m = filled.match(line); m.hasMatch()) {
+            EXPECT_GT(m.captured(1).toInt(), 0);
+            unplaced = m.captured(2).toInt();
+        }
+        if (const auto m = round.match(line); m.hasMatch()) {
+            EXPECT_EQ(m.captured(1).toInt(), ++rounds);
+            lastHard = m.captured(2).toInt();
+        }
+        if (const auto m = total.match(line); m.hasMatch()) totals[m.captured(1)] = m.captured(2).toInt();
+    }
+    EXPECT_EQ(unplaced, 0);
+    EXPECT_GT(rounds, 0);
+    EXPECT_EQ(lastHard, 0) << "an S school reaches zero hard faults well within a minute";
+    EXPECT_EQ(run.Out.last(), QStringLiteral("saved ") + out);
+    ASSERT_EQ(totals.size(), size_t(BugCounterCount));
+
+    TGrelo planned(out);
+    ASSERT_TRUE(planned.LoadFromFile(false));
+    for (int i = 0; i < BugCounterCount; ++i) {
+        const QString name = QString::fromLatin1(TBugCounters::Names[size_t(i)]);
+        EXPECT_EQ(planned.MainData->Total[i], totals[name]) << qPrintable(name);
+    }
+    EXPECT_EQ(planned.MainData->Total.TeacherOccupance, 0);
+    EXPECT_EQ(planned.Extras.Options, g.Extras.Options);
+}
+
+TEST(AutoPlanEndToEndTest, UnreadableFileOrBadOptionFailsWithAMessage)
+{
+    const QString program = GreloProgram();
+    if (program.isEmpty()) GTEST_SKIP() << "the grelo program is not built";
+    TGreloSandbox box;
+    const QString missing = box.Path(QStringLiteral("mangler.grl"));
+    TRun run = RunGrelo(program, {QStringLiteral("-autoplan"), missing, QStringLiteral("-seconds"), QStringLiteral("1")},
+                        box.Path(QString()));
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_TRUE(run.Err.contains(missing)) << qPrintable(run.Err);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    run = RunGrelo(program, {QStringLiteral("-autoplan"), missing, QStringLiteral("-threads"), QStringLiteral("nul")},
+                   box.Path(QString()));
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("-threads"))) << qPrintable(run.Err);
+}
+
+TEST(AutoPlanEndToEndTest, DumpTextWritesTheDumpBesideTheFile)
+{
+    const QString program = GreloProgram();
+    if (program.isEmpty()) GTEST_SKIP() << "the grelo program is not built";
+    TGreloSandbox box;
+    TGrelo& g = box.OpenSchool(QStringLiteral("d.grl"));
+    ASSERT_TRUE(g.SavetoFile(false));
+    const TRun run = RunGrelo(program, {QStringLiteral("-dumptext"), g.FileName()}, box.Path(QString()));
+    EXPECT_EQ(run.ExitCode, 0) << qPrintable(run.Err);
+    EXPECT_TRUE(TGreloSandbox::Bytes(g.FileName() + QStringLiteral(".txt")).startsWith("FileVersion: KO2022_0\r\n"));
+}

@@ -1,0 +1,222 @@
+// Closing with the unsaved-changes test, automatic backups and opening.
+#include "tests/persistence/grelo_sandbox.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+QStringList Backups(const TGreloSandbox& box)
+{
+    return box.Files().filter(QRegularExpression(QStringLiteral("^\\$\\d+\\.bak$")));
+}
+} // namespace
+
+class GreloCloseTest : public ::testing::Test {
+protected:
+    TGreloSandbox box;
+    TGreloFileCommands& commands = GreloFileCommands();
+    QString file = box.Path(QStringLiteral("skema.grl"));
+
+    void SetUp() override
+    {
+        TGrelo& g = box.OpenSchool(QStringLiteral("skema.grl"));
+        ASSERT_TRUE(g.SavetoFile(false));
+    }
+};
+
+TEST_F(GreloCloseTest, RightAfterSavingNothingIsAsked)
+{
+    ASSERT_TRUE(commands.Save());
+    EXPECT_TRUE(commands.Close());
+    EXPECT_TRUE(box.Ui.Asked().isEmpty());
+    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(ProgramSettings.sStartup.LastSchedule, file);
+    EXPECT_EQ(Backups(box).size(), 1) << "the close leaves its backup";
+}
+
+TEST_F(GreloCloseTest, AfterAChangeTheUserDecides)
+{
+    const QByteArray saved = TGreloSandbox::Bytes(file);
+    TGreloSandbox::ChangeSomething();
+
+    box.Ui.Answers = {TAnswer::Cancel};
+    EXPECT_FALSE(commands.Close());
+    EXPECT_EQ(box.Ui.Asked(), QList<int>{GreloTexts::AskSaveChanges});
+    ASSERT_NE(CurrentGrelo(), nullptr) << "cancel keeps the document open";
+
+    box.Ui.Calls.clear();
+    box.Ui.Answers = {TAnswer::Yes, TAnswer::Cancel};
+    EXPECT_FALSE(commands.Close());
+    EXPECT_EQ(box.Ui.Asked(), (QList<int>{GreloTexts::AskSaveChanges, GreloTexts::AskSameName}));
+    EXPECT_EQ(TextParams[0], file);
+    ASSERT_NE(CurrentGrelo(), nullptr);
+
+    box.Ui.Calls.clear();
+    box.Ui.Answers = {TAnswer::No};
+    EXPECT_TRUE(commands.Close());
+    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(TGreloSandbox::Bytes(file), saved) << "No closes without saving";
+}
+
+TEST_F(GreloCloseTest, YesSavesUnderTheSameNameAndClearsTheMoveHistory)
+{
+    TGreloSandbox::ChangeSomething();
+    const QByteArray changed = CurrentGrelo()->FileBytes();
+    int historyCleared = 0;
+    commands.ClearMoveHistory = [&] { ++historyCleared; };
+    box.Ui.Answers = {TAnswer::Yes, TAnswer::Yes};
+    EXPECT_TRUE(commands.Close());
+    EXPECT_EQ(TGreloSandbox::Bytes(file), changed);
+    EXPECT_EQ(historyCleared, 1);
+    EXPECT_EQ(CurrentGrelo(), nullptr);
+}
+
+TEST_F(GreloCloseTest, AutomaticSavingSavesWithoutAsking)
+{
+    ProgramSettings.sProgram.AutoSaveOnExit = true;
+    TGreloSandbox::ChangeSomething();
+    const QByteArray changed = CurrentGrelo()->FileBytes();
+    EXPECT_TRUE(commands.Close());
+    EXPECT_TRUE(box.Ui.Asked().isEmpty());
+    EXPECT_EQ(TGreloSandbox::Bytes(file), changed);
+}
+
+TEST_F(GreloCloseTest, ChangesThatCannotBeSavedKeepTheDocumentOpen)
+{
+    TGreloSandbox::ChangeSomething();
+    box.Ui.Answers = {TAnswer::Yes, TAnswer::Yes};
+    TGrelo::SaveDeviceHook = [](QIODevice& f) { return std::make_unique<TFailingDevice>(f, 2000); };
+    EXPECT_FALSE(commands.Close());
+    ASSERT_NE(CurrentGrelo(), nullptr);
+
+    // Save as, cancelled in its dialog, keeps it open as well.
+    TGrelo::SaveDeviceHook = nullptr;
+    commands.ChooseSaveName = [](const QString&, const QString&, bool) { return QString(); };
+    box.Ui.Answers = {TAnswer::Yes, TAnswer::No};
+    EXPECT_FALSE(commands.Close());
+    EXPECT_NE(CurrentGrelo(), nullptr);
+}
+
+TEST_F(GreloCloseTest, SaveAsTakesTheChosenNameWithTheTimetableExtension)
+{
+    QString folderShown, proposedShown;
+    bool asksOverwrite = false;
+    commands.ChooseSaveName = [&](const QString& folder, const QString& proposed, bool ask) {
+        folderShown = folder;
+        proposedShown = proposed;
+        asksOverwrite = ask;
+        return box.Path(QStringLiteral("kopi.txt"));
+    };
+    ASSERT_TRUE(commands.SaveAs());
+    EXPECT_EQ(folderShown, QFileInfo(file).absolutePath());
+    EXPECT_EQ(proposedShown, QStringLiteral("skema.grl"));
+    EXPECT_TRUE(asksOverwrite) << "without time stamps the dialog confirms overwriting";
+    EXPECT_EQ(CurrentGrelo()->FileName(), box.Path(QStringLiteral("kopi.grl")));
+    EXPECT_EQ(TGreloSandbox::Bytes(box.Path(QStringLiteral("kopi.grl"))), TGreloSandbox::Bytes(file));
+}
+
+TEST_F(GreloCloseTest, WithLessonsParkedNoBackupIsWrittenAndAChangeIsStillNoticed)
+{
+    bool parked = true;
+    commands.LessonsParked = [&] { return parked; };
+    ASSERT_TRUE(commands.Backup().isEmpty());
+    EXPECT_TRUE(Backups(box).isEmpty());
+
+    // An old backup equal to the file must not hide a later change.
+    parked = false;
+    ASSERT_FALSE(commands.Backup().isEmpty());
+    parked = true;
+    TGreloSandbox::ChangeSomething();
+    box.Ui.Answers = {TAnswer::Cancel};
+    EXPECT_FALSE(commands.Close());
+    EXPECT_EQ(box.Ui.Asked(), QList<int>{GreloTexts::AskSaveChanges});
+
+    // Unchanged, the same close asks nothing.
+    box.Ui.Calls.clear();
+    ASSERT_TRUE(CurrentGrelo()->SavetoFile(false));
+    EXPECT_TRUE(commands.Close());
+    EXPECT_TRUE(box.Ui.Asked().isEmpty());
+}
+
+class GreloBackupTest : public GreloCloseTest {};
+
+TEST_F(GreloBackupTest, EachBackupReplacesThePreviousOne)
+{
+    const QString first = commands.Backup();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(file).absolutePath());
+    EXPECT_TRUE(SameFileContents(first, file));
+    TGreloSandbox::ChangeSomething();
+    const QString second = commands.Backup();
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Backups(box), QStringList{QFileInfo(second).fileName()});
+    EXPECT_FALSE(SameFileContents(second, file));
+
+    // Before an import the latest backup is kept from deletion.
+    commands.KeepLatestBackup();
+    ASSERT_FALSE(commands.Backup().isEmpty());
+    EXPECT_EQ(Backups(box).size(), 2);
+}
+
+TEST_F(GreloBackupTest, AFailedBackupWarnsAndKeepsThePreviousOne)
+{
+    const QString first = commands.Backup();
+    TGrelo::SaveDeviceHook = [](QIODevice&) { return std::unique_ptr<QIODevice>(); };
+    box.Ui.Calls.clear();
+    EXPECT_TRUE(commands.Backup().isEmpty());
+    ASSERT_FALSE(box.Ui.Calls.empty());
+    EXPECT_EQ(box.Ui.Calls.back().Text, GreloTexts::BackupFailed);
+    EXPECT_EQ(box.Ui.Calls.back().Caption, GreloTexts::CaptionWarning);
+    EXPECT_EQ(Backups(box), QStringList{QFileInfo(first).fileName()});
+}
+
+TEST_F(GreloBackupTest, TimerMakesABackupWhenDueAndDefersItWhilePlanning)
+{
+    ProgramSettings.sBackup.Active = true;
+    ProgramSettings.sBackup.Interval = 1;
+    commands.TimerTick(30);
+    EXPECT_TRUE(Backups(box).isEmpty());
+    commands.TimerTick(30);
+    EXPECT_EQ(Backups(box).size(), 1);
+    EXPECT_EQ(commands.TimesinceLastBackup, 0);
+
+    bool planning = true;
+    commands.PlannerRunActive = [&] { return planning; };
+    commands.TimerTick(60);
+    EXPECT_TRUE(commands.BackupPending);
+    EXPECT_EQ(Backups(box).size(), 1);
+
+    // Another file name starts the count again.
+    planning = false;
+    CurrentGrelo()->SetFileName(box.Path(QStringLiteral("andet.grl")));
+    commands.TimerTick(30);
+    EXPECT_EQ(commands.TimesinceLastBackup, 30);
+}
+
+TEST(GreloOpenTest, AFileThatCannotBeReadLeavesNoDocumentOpen)
+{
+    TGreloSandbox box;
+    TGreloFileCommands& commands = GreloFileCommands();
+    QString folderShown;
+    commands.ChooseOpenName = [&](const QString& folder) {
+        folderShown = folder;
+        return box.Path(QStringLiteral("mangler.grl"));
+    };
+    EXPECT_FALSE(commands.Open());
+    EXPECT_EQ(folderShown, ProgramSettings.Folders.GreloDir);
+    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(box.Shown(), QList<int>{GreloTexts::CannotOpen});
+
+    TGrelo& g = box.OpenSchool(QStringLiteral("skema.grl"));
+    ASSERT_TRUE(g.SavetoFile(false));
+    const TBugCounters totals = g.MainData->Total;
+    SetCurrentGrelo(nullptr);
+    int opened = 0;
+    commands.AfterOpen = [&](TGrelo&) { ++opened; };
+    ASSERT_TRUE(commands.Open(box.Path(QStringLiteral("skema.grl"))));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(CurrentGrelo()->MainData->Total, totals);
+    EXPECT_EQ(CurrentData(), CurrentGrelo()->MainData.get());
+    EXPECT_EQ(ProgramSettings.sStartup.LastSchedule, box.Path(QStringLiteral("skema.grl")));
+}

@@ -1,0 +1,130 @@
+#include "ui/startup.h"
+
+#include "bindings/binding_creator.h"
+#include "model/kodata.h"
+#include "model/ui_texts.h"
+#include "persistence/grelo_document.h"
+#include "persistence/grelo_dump.h"
+#include "persistence/kdm.h"
+#include "persistence/program_settings.h"
+#include "persistence/settings_store.h"
+#include "ui/about_box.h"
+#include "ui/korvela_app.h"
+#include "ui/single_instance.h"
+#include "ui/ui_services.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+bool Is(const QString& arg, const char* name) { return arg.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+} // namespace
+
+bool IsWindowlessStart(const QStringList& args)
+{
+    if (args.isEmpty()) return false;
+    if (Is(args[0], "-dumptext") || Is(args[0], "-autoplan")) return true;
+    return args.size() == 1 && !args[0].startsWith(QLatin1Char('-')) && !Is(args[0], "ShowTxtId");
+}
+
+QString StartupFileErrorText(const QString& fileName) { return QStringLiteral("Error opening file: ") + fileName; }
+
+TGreloStartup::TGreloStartup(TStartupOptions options) : fOptions(std::move(options)) {}
+
+TGreloStartup::~TGreloStartup()
+{
+    // Only a start that made the window owns the document.
+    if (!fMain) return;
+    fMain.reset();
+    SetCurrentGrelo(nullptr);
+}
+
+std::optional<int> TGreloStartup::Start(const QStringList& args)
+{
+    // Shared services first: texts, the model's messages, the settings.
+    for (const QString& a : args)
+        if (Is(a, "ShowTxtId")) ShowTxtId = true;
+    if (!TKoData::RebuildBindingsHook) TKoData::RebuildBindingsHook = RebuildAllBindings;
+    SetDefaultInteraction(&MessageBoxes());
+    GreloUI().Interaction = &MessageBoxes();
+    const QString first = args.value(0);
+    const QString file = args.value(1);
+    SetRandomSeedSwitch(Is(first, "-RANDOM"));
+    fKdm = std::make_unique<TKDM>();
+
+    if ((Is(first, "-showfaultstatus") || Is(first, "-loadtimetable") || Is(first, "-dumptext")) &&
+        !QFileInfo(file).isFile()) {
+        UIMessageBox(StartupFileErrorText(file), GetUIText(605), TButtons::Ok, TMessageKind::Error);
+        return 1;
+    }
+    if (Is(first, "-showfaultstatus")) {
+        if (ShowFaultStatus) return ShowFaultStatus(file);
+        UIMessageBox(QStringLiteral("Fejlstatus kan ikke vises: vinduet findes ikke i denne udgave."), GetUIText(605),
+                     TButtons::Ok, TMessageKind::Error);
+        return 1;
+    }
+    if (Is(first, "-dumptext")) return DumpTextFile(file) ? 0 : 1;
+
+    // One program per user: a later start brings the first to the front.
+    fInstance = std::make_unique<TSingleInstance>(fOptions.InstanceKey);
+    if (!fInstance->TryBecomeFirst()) {
+        fInstance->AskFirstToShow(fOptions.AskFirstTimeoutMs);
+        fInstance.reset();
+        return 0;
+    }
+
+    auto splash = std::make_unique<TAboutBox>();
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+
+    fMain = std::make_unique<TKorvelaApp>(args, fKdm.get());
+    TKorvelaApp* window = fMain.get();
+    QObject::connect(fInstance.get(), &TSingleInstance::showRequested, window, [window] { BringToFront(window); });
+
+    splash->close();
+    splash.reset();
+    if (ProgramSettings.sProgram.APPMaximized) window->showMaximized();
+    else window->show();
+    return std::nullopt;
+}
+
+int RunGreloApplication(int argc, char** argv, const TCommandLineRunner& commandLine)
+{
+    QStringList raw;
+    for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+    if (commandLine && IsWindowlessStart(raw)) {
+        QCoreApplication app(argc, argv);
+        if (const std::optional<int> code = commandLine(app.arguments().mid(1))) return *code;
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
+    if (const QString ini = qEnvironmentVariable("GRELO_SETTINGS_INI"); !ini.isEmpty()) SetGreloSettingsFile(ini);
+
+    int result = 0;
+    {
+        TGreloStartup startup;
+        if (const std::optional<int> code = startup.Start(app.arguments().mid(1))) return *code;
+        const QString shot = qEnvironmentVariable("GRELO_SCREENSHOT");
+        if (!shot.isEmpty()) {
+            TKorvelaApp* w = startup.MainWindow();
+            QObject::connect(w, &TKorvelaApp::firstShowDone, w, [w, shot] {
+                QTimer::singleShot(500, w, [w, shot] {
+                    const bool saved = w->grab().save(shot);
+                    std::fprintf(stderr, "grelo: screenshot %s %s\n", qPrintable(shot), saved ? "written" : "failed");
+                    QCoreApplication::exit(saved ? 0 : 1);
+                });
+            });
+        }
+        result = app.exec();
+    }
+    return result;
+}
