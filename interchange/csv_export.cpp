@@ -1,6 +1,6 @@
 #include "interchange/csv_export.h"
 
-#include "interchange/windows_1252.h"
+#include "persistence/windows_1252.h"
 #include "model/kodata.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "interchange/csv_lessons.h"
 
 #include "interchange/separated_fields.h"
-#include "interchange/windows_1252.h"
+#include "persistence/windows_1252.h"
 
 #include <QFile>
 #include <QSet>

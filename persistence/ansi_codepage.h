@@ -2,10 +2,8 @@
 // file header use for text.
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QString>
+#include "persistence/windows_1252.h"
 
-QString AnsiToString(QByteArrayView bytes);
+inline QString AnsiToString(QByteArrayView bytes) { return Windows1252ToString(bytes); }
 // Characters the code page lacks become '?'.
-QByteArray StringToAnsi(const QString& text);
+inline QByteArray StringToAnsi(const QString& text) { return StringToWindows1252(text); }

@@ -1,7 +1,7 @@
 #include "tests/interchange/csv_fixture.h"
 
 #include "bindings/binding_creator.h"
-#include "interchange/windows_1252.h"
+#include "persistence/windows_1252.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "interchange/csv_lessons.h"
 #include "interchange/separated_fields.h"
-#include "interchange/windows_1252.h"
+#include "persistence/windows_1252.h"
 #include "tests/interchange/csv_fixture.h"
 
 #include <gtest/gtest.h>

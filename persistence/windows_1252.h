@@ -1,4 +1,5 @@
-// The Windows-1252 code page of the lesson lists and other exchange files.
+// The Windows-1252 code page of timetable file texts, lesson lists and other
+// exchange files.
 #pragma once
 
 #include <QByteArray>

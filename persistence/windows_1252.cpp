@@ -1,4 +1,4 @@
-#include "interchange/windows_1252.h"
+#include "persistence/windows_1252.h"
 
 #include <array>
 
