@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
 [ -f "$BUILD/build.ninja" ] || cmake -S . -B "$BUILD" -G Ninja
-cmake --build "$BUILD" --target grelo_window grelo_make_sample -j2
+cmake --build "$BUILD" --target grelo grelo_make_sample -j2
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
@@ -23,5 +23,5 @@ OUT="$(pwd)/docs/screenshot.png"
 rm -f "$OUT"
 TMPDIR="$WORK" GRELO_SETTINGS_INI="$WORK/grelo.ini" GRELO_SCREENSHOT="$OUT" QT_QPA_PLATFORM=xcb \
   xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$BUILD/ui/grelo_window" -loadtimetable "$WORK/M_school.grl"
+  "$BUILD/apps/grelo/grelo" -loadtimetable "$WORK/M_school.grl"
 [ -s "$OUT" ] && echo "wrote $OUT"
