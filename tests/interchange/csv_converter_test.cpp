@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -280,4 +283,27 @@ TEST_F(GrelocsvProgramTest, ConvertsWithoutAWindowAndReportsThroughItsExitStatus
     EXPECT_EQ(Run({folder.Path("tom.csv"), folder.Path("x.grl")}, &err), 1);
     EXPECT_TRUE(err.contains("Fejl: Invalid format: File is empty: " + folder.Path("tom.csv"))) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.Path("x.grl")));
+}
+
+// The bundled lesson list of the sample school, made by our own export from
+// the sample timetable, converts back with every lesson of every class.
+TEST_F(GrelocsvProgramTest, TheSampleListConvertsBackWithEveryLesson)
+{
+    if (!QFileInfo::exists(Program())) GTEST_SKIP() << "grelocsv is not built";
+    const QString samples = QStringLiteral(GRELO_SOURCE_DIR "/samples/");
+    QString err;
+    ASSERT_EQ(Run({samples + "M_school.csv", folder.Path("igen.grl")}, &err), 0) << err.toStdString();
+    auto lessonsOf = [](const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        TLoadedTimetable loaded = ReadTimetable(f.readAll(), TTimetableExtras{});
+        std::map<std::tuple<QString, QString, QString>, int> hours;
+        for (TTouple* t : loaded.Data->ToupleList)
+            ++hours[{t->GetResName(rtClas), t->GetResName(rtTeacher), t->GetResName(rtSubject)}];
+        return hours;
+    };
+    const auto original = lessonsOf(samples + "M_school.grl");
+    const auto again = lessonsOf(folder.Path("igen.grl"));
+    ASSERT_FALSE(original.empty());
+    EXPECT_EQ(again, original);
 }
