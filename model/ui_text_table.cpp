@@ -686,6 +686,7 @@ const TUITextEntry DanishUITexts[] = {
     {672, "Klasserne %1 har ikke alle standardreglen %2 i bindingen."},
     // opening, saving and backup
     {673, "Filen er ikke et grelo eller har et ukendt format."},
+    {674, "Grelo blev ikke indlæst fuldstændigt. Den oprindelige fil er bevaret som %1."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -24,6 +24,15 @@ QString ReserveBookmarkFile(const QString& folder)
     }
 }
 
+// The object's position in the list, by identity (a sorted list may hold
+// equal names), -1 when it is not there.
+int PositionIn(const TRessourceList& list, const TGreloObject* object)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Item(i) == object) return i;
+    return -1;
+}
+
 double TimeOfDay()
 {
     return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
@@ -60,9 +69,9 @@ PKorvelaBookMark TBookMarkLibrary::RecordBookmark(const QString& explanation, TG
         TKoData& data = *current->MainData;
         if (controlRessource) {
             record->RT = controlRessource->Kind();
-            record->Ressource_ID = data.GetListFromRessource(record->RT)->GetIndexOf(controlRessource);
+            record->Ressource_ID = PositionIn(*data.GetListFromRessource(record->RT), controlRessource);
         }
-        record->Touple_ID = touple ? data.ToupleList.GetIndexOf(touple) : -1;
+        record->Touple_ID = touple ? PositionIn(data.ToupleList, touple) : -1;
         fBookMarkList.push_back(std::move(record));
     } catch (const std::exception&) {
         if (!name.isEmpty() && !WriteFailedThisSession) QFile::remove(name);
