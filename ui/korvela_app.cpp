@@ -591,7 +591,7 @@ QString TKorvelaApp::DoBackup()
     return path;
 }
 
-bool TKorvelaApp::GemGrelo()
+bool TKorvelaApp::RunSaveCommand(const QString& name, const std::function<bool()>& save)
 {
     if (!CurrentGrelo() || fSaving || PlannerRunActive) return false;
     const bool was = fButtonsEnabled;
@@ -599,9 +599,9 @@ bool TKorvelaApp::GemGrelo()
     SetButtonsActive(false);
     bool saved = false;
     try {
-        saved = GreloFileCommands().Save();
+        saved = save();
     } catch (const std::exception& e) {
-        ReportOops(QStringLiteral("MenuGemgrelo"), e.what());
+        ReportOops(name, e.what());
     }
     fSaving = false;
     SetButtonsActive(was);
@@ -609,22 +609,14 @@ bool TKorvelaApp::GemGrelo()
     return saved;
 }
 
+bool TKorvelaApp::GemGrelo()
+{
+    return RunSaveCommand(QStringLiteral("MenuGemgrelo"), [] { return GreloFileCommands().Save(); });
+}
+
 bool TKorvelaApp::GemGreloSom()
 {
-    if (!CurrentGrelo() || fSaving || PlannerRunActive) return false;
-    const bool was = fButtonsEnabled;
-    fSaving = true;
-    SetButtonsActive(false);
-    bool saved = false;
-    try {
-        saved = GreloFileCommands().SaveAs();
-    } catch (const std::exception& e) {
-        ReportOops(QStringLiteral("MenuGemgrelosom"), e.what());
-    }
-    fSaving = false;
-    SetButtonsActive(was);
-    UpdateStatusPanels();
-    return saved;
+    return RunSaveCommand(QStringLiteral("MenuGemgrelosom"), [] { return GreloFileCommands().SaveAs(); });
 }
 
 bool TKorvelaApp::LukGrelo()

@@ -79,6 +79,7 @@ public:
     // (false when the user cancelled); new timetable (true when one was saved).
     bool GemGrelo();
     bool GemGreloSom();
+
     bool LukGrelo();
     bool Opretnytgrelo();
     // Pushes a window code onto WantsToShow.
@@ -195,6 +196,8 @@ private:
     QString fStartFile;
     bool fFirstShowDone = false;
     bool fClosing = false;
+    // A save command with the buttons off and failures reported.
+    bool RunSaveCommand(const QString& name, const std::function<bool()>& save);
     bool fSaving = false;
     bool fButtonsEnabled = false;
 
