@@ -97,16 +97,21 @@ bool TValueReader::ReadBoolean()
     }
 }
 
+double TValueReader::TakeDouble()
+{
+    const uint64_t bits = TakeLE<uint64_t>();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
 double TValueReader::ReadFloat()
 {
     switch (NextValue()) {
     case vaExtended: TakeTag(); return ExtendedToDouble(reinterpret_cast<const uint8_t*>(Take(10)));
     case vaDouble: {
         TakeTag();
-        const uint64_t bits = TakeLE<uint64_t>();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
+        return TakeDouble();
     }
     case vaInt8:
     case vaInt16:
@@ -121,10 +126,7 @@ double TValueReader::ReadDateValue()
     switch (NextValue()) {
     case vaDate: {
         TakeTag();
-        const uint64_t bits = TakeLE<uint64_t>();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
+        return TakeDouble();
     }
     case vaInt8:
     case vaInt16:

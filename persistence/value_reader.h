@@ -60,6 +60,8 @@ private:
     const char* Take(qint64 count);
     template <class T>
     T TakeLE();
+    // An IEEE double of 8 little-endian bytes.
+    double TakeDouble();
     [[noreturn]] void WrongTag(uint8_t tag, const char* expected) const;
 
     QByteArray fBytes;
