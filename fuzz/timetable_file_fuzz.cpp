@@ -1,6 +1,7 @@
 // libFuzzer target: the timetable file reader must turn any bytes into either
-// a whole document or a read error, and a document it accepts must save to a
-// file that reads back to the same bytes.
+// a sound document (whole, or what was read before the bytes broke off) or a
+// read error, and a document it accepts must save to a file that reads back
+// completely to the same bytes.
 #include "bindings/binding_creator.h"
 #include "persistence/timetable_file.h"
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
             ReadTimetable(QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size)), current);
         const QByteArray saved = WriteTimetable(*loaded.Data, loaded.Extras);
         TLoadedTimetable again = ReadTimetable(saved, current);
-        if (WriteTimetable(*again.Data, again.Extras) != saved) std::abort();
+        if (again.ReadIncomplete || WriteTimetable(*again.Data, again.Extras) != saved) std::abort();
     } catch (const EReadError&) {
     }
     return 0;

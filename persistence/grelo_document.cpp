@@ -24,23 +24,6 @@ struct TLoadingScope {
     ~TLoadingScope() { gLoading = false; }
 };
 
-// The reader reports a read that stopped after the options block through
-// ReadIncomplete, ReadErrorStage and ReadErrorText; a reader without them
-// reports every read error by raising it.
-template <class L>
-void TakeIncompleteRead(const L& loaded, TGreloReadResult& result)
-{
-    if constexpr (requires {
-                      { loaded.ReadIncomplete } -> std::convertible_to<bool>;
-                      loaded.ReadErrorStage;
-                      loaded.ReadErrorText;
-                  }) {
-        result.Incomplete = loaded.ReadIncomplete;
-        result.ErrorStage = loaded.ReadErrorStage;
-        result.ErrorText = loaded.ReadErrorText;
-    }
-}
-
 // The extras a file is written with: the document's own, the process-wide
 // labels and the given header.
 TTimetableExtras ExtrasForWriting(const TTimetableExtras& own, const TFileHeader& header)
@@ -76,7 +59,9 @@ TGreloReadResult ReadGreloBytes(const QByteArray& bytes, const TTimetableExtras&
 {
     TGreloReadResult result;
     result.Loaded = ReadTimetable(bytes, current);
-    TakeIncompleteRead(result.Loaded, result);
+    result.Incomplete = result.Loaded.ReadIncomplete;
+    result.ErrorStage = result.Loaded.ReadErrorStage;
+    result.ErrorText = result.Loaded.ReadErrorText;
     return result;
 }
 

@@ -329,13 +329,29 @@ struct TReader {
     qint64 Budget = 0;
     std::vector<qint64> ClassAt, RoomAt, LessonAt; // record offsets, for errors
 
+    // Set when the file states something no document can hold (a reference
+    // outside its list, a circle, a size beyond any school): such a file is
+    // refused whole. Other read errors end the read with what was complete.
+    bool Refused = false;
+    int LessonCount = 0; // as the file states it
+
     bool Has(TFileIDTypes k) const { return Kind >= k; }
+    [[noreturn]] void Refuse(qint64 at, const QString& message)
+    {
+        Refused = true;
+        R.FailAt(at, message);
+    }
+    [[noreturn]] void Refuse(const QString& message)
+    {
+        Refused = true;
+        R.Fail(message);
+    }
 
     // Takes the memory of an object's grids out of the budget.
     void Charge(qint64 bytesPerCell)
     {
         Budget -= bytesPerCell * Days * Hours + 512;
-        if (Budget < 0) R.Fail(QStringLiteral("the file holds more objects than its size can describe"));
+        if (Budget < 0) Refuse(QStringLiteral("the file holds more objects than its size can describe"));
     }
 
     TRessourceMemo Memo()
@@ -357,7 +373,7 @@ struct TReader {
         const qint64 at = R.Position();
         const int r = R.ReadInteger();
         const int c = R.ReadInteger();
-        if (r < 0 || c < 0) R.FailAt(at, QStringLiteral("matrix of %1 x %2").arg(r).arg(c));
+        if (r < 0 || c < 0) Refuse(at, QStringLiteral("matrix of %1 x %2").arg(r).arg(c));
         const qint64 elementBytes = std::is_same_v<T, bool> ? 1 : 2;
         if (qint64(r) * c * elementBytes > R.Remaining())
             R.FailAt(at, QStringLiteral("matrix of %1 x %2 exceeds what is left of the file").arg(r).arg(c));
@@ -494,14 +510,14 @@ struct TReader {
         const qint64 at = R.Position();
         const int v = R.ReadInteger();
         if (v < 0 || v >= count)
-            R.FailAt(at, QStringLiteral("%1 %2 is not in its list of %3").arg(QLatin1String(what)).arg(v).arg(count));
+            Refuse(at, QStringLiteral("%1 %2 is not in its list of %3").arg(QLatin1String(what)).arg(v).arg(count));
         return v;
     }
     int Bounded(int lo, int hi, const char* what)
     {
         const qint64 at = R.Position();
         const int v = R.ReadInteger();
-        if (v < lo || v > hi) R.FailAt(at, QStringLiteral("%1 %2 out of range").arg(QLatin1String(what)).arg(v));
+        if (v < lo || v > hi) Refuse(at, QStringLiteral("%1 %2 out of range").arg(QLatin1String(what)).arg(v));
         return v;
     }
 
@@ -541,7 +557,7 @@ struct TReader {
             // Older files have five built-in rules where there now are six.
             if (!Has(fitKo2013_0) && rule > 4) ++rule;
             if (rule < 0 || rule >= Data.RuleList.Count())
-                R.FailAt(at, QStringLiteral("rule %1 is not in its list of %2").arg(rule).arg(Data.RuleList.Count()));
+                Refuse(at, QStringLiteral("rule %1 is not in its list of %2").arg(rule).arg(Data.RuleList.Count()));
             s->Rule = rule;
         }
         s->Period = Has(fitKo2017_1) ? Reference(Data.PeriodList.Count(), "period") : 0;
@@ -589,6 +605,7 @@ struct TReader {
     void Lessons()
     {
         const int n = R.ReadCount();
+        LessonCount = n;
         R.ReadListBegin();
         for (int i = 0; i < n; ++i) {
             LessonAt.push_back(R.Position());
@@ -598,6 +615,54 @@ struct TReader {
             Data.ToupleList.Insert(Data.ToupleList.Count(), t.release());
         }
         R.ReadListEnd();
+    }
+
+    // After a read that broke off inside the lessons: keeps every binding
+    // whose lessons were all read. A lesson goes with the lessons it names
+    // (start, primary start, links); a group of lessons that names one the
+    // file did not get to is dropped whole.
+    void KeepWholeBindings()
+    {
+        const int read = Data.ToupleList.Count();
+        std::vector<int> parent(static_cast<size_t>(read));
+        for (int i = 0; i < read; ++i) parent[size_t(i)] = i;
+        auto root = [&](int i) {
+            while (parent[size_t(i)] != i) i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+            return i;
+        };
+        std::vector<char> broken(size_t(read), 0);
+        for (int i = 0; i < read; ++i) {
+            const TTouple::TStoredLinks& s = *Data.ToupleList[i]->fStored;
+            for (int link : {s.Start, s.PrimStart, s.Next, s.Concurrent, s.Ressource}) {
+                if (link < 0 || link >= LessonCount) continue; // names no lesson
+                if (link >= read) broken[size_t(i)] = 1;
+                else parent[size_t(root(i))] = root(link);
+            }
+        }
+        for (int i = 0; i < read; ++i)
+            if (broken[size_t(i)]) broken[size_t(root(i))] = 1;
+        std::vector<int> newIndex(size_t(read), -1);
+        std::vector<TTouple*> kept;
+        std::vector<qint64> keptAt;
+        for (int i = 0; i < read; ++i) {
+            TTouple* t = Data.ToupleList[i];
+            if (broken[size_t(root(i))]) {
+                delete t;
+                continue;
+            }
+            newIndex[size_t(i)] = int(kept.size());
+            kept.push_back(t);
+            keptAt.push_back(LessonAt[size_t(i)]);
+        }
+        Data.ToupleList.Clear();
+        for (TTouple* t : kept) {
+            TTouple::TStoredLinks& s = *t->fStored;
+            for (int* link : {&s.Start, &s.PrimStart, &s.Next, &s.Concurrent, &s.Ressource})
+                if (*link >= 0 && *link < LessonCount) *link = newIndex[size_t(*link)];
+            Data.ToupleList.Insert(Data.ToupleList.Count(), t);
+        }
+        LessonCount = int(kept.size());
+        LessonAt = std::move(keptAt);
     }
 
     // Teaching groups may nest, but not in a circle nor without end.
@@ -622,7 +687,7 @@ struct TReader {
                 if (next < members[size_t(c)].size()) {
                     const int m = members[size_t(c)][next++];
                     if (depth[size_t(m)] == -2)
-                        R.FailAt(ClassAt[size_t(c - 1)], QStringLiteral("class %1 is a member of itself").arg(c));
+                        Refuse(ClassAt[size_t(c - 1)], QStringLiteral("class %1 is a member of itself").arg(c));
                     if (depth[size_t(m)] == -1) {
                         depth[size_t(m)] = -2;
                         stack.push_back({m, 0});
@@ -632,7 +697,7 @@ struct TReader {
                 int d = 0;
                 for (int m : members[size_t(c)]) d = std::max(d, depth[size_t(m)] + 1);
                 if (d > MaxGroupDepth)
-                    R.FailAt(ClassAt[size_t(c - 1)], QStringLiteral("teaching groups nested too deep"));
+                    Refuse(ClassAt[size_t(c - 1)], QStringLiteral("teaching groups nested too deep"));
                 depth[size_t(c)] = d;
                 stack.pop_back();
             }
@@ -655,7 +720,7 @@ struct TReader {
             int steps = 0;
             for (int g = group(i); g > 0; g = group(g))
                 if (++steps > std::min(n, MaxGroupDepth))
-                    R.FailAt(RoomAt[size_t(i - 1)], QStringLiteral("room groups form a circle"));
+                    Refuse(RoomAt[size_t(i - 1)], QStringLiteral("room groups form a circle"));
             if (group(i) > 0) members[size_t(group(i))].push_back(i);
         }
         std::vector<int64_t> capacity(size_t(n), -1);
@@ -669,7 +734,7 @@ struct TReader {
                 int64_t sum = 0;
                 for (int m : members[size_t(i)]) sum += self(self, m);
                 if (sum > std::numeric_limits<int32_t>::max() / 2)
-                    R.FailAt(RoomAt[size_t(i - 1)], QStringLiteral("room group of capacity %1").arg(sum));
+                    Refuse(RoomAt[size_t(i - 1)], QStringLiteral("room group of capacity %1").arg(sum));
                 r->IsGroup = true;
                 r->Capacity = int(sum);
             }
@@ -689,7 +754,7 @@ struct TReader {
             for (int link : {s.Ressource, s.Concurrent, s.Next}) {
                 if (link < 0 || link >= n) continue;
                 if (parent[size_t(link)] != -1 || link == i)
-                    R.FailAt(LessonAt[size_t(i)], QStringLiteral("lesson %1 is linked twice").arg(link));
+                    Refuse(LessonAt[size_t(i)], QStringLiteral("lesson %1 is linked twice").arg(link));
                 parent[size_t(link)] = i;
             }
         }
@@ -704,12 +769,12 @@ struct TReader {
                 x = parent[size_t(x)];
             }
             if (x >= 0 && depth[size_t(x)] == -2)
-                R.FailAt(LessonAt[size_t(i)], QStringLiteral("the links of lesson %1 form a circle").arg(i));
+                Refuse(LessonAt[size_t(i)], QStringLiteral("the links of lesson %1 form a circle").arg(i));
             int d = x >= 0 ? depth[size_t(x)] : -1;
             for (auto it = path.rbegin(); it != path.rend(); ++it) {
                 depth[size_t(*it)] = ++d;
                 if (d > MaxBindingDepth)
-                    R.FailAt(LessonAt[size_t(*it)], QStringLiteral("a binding too deep to be real"));
+                    Refuse(LessonAt[size_t(*it)], QStringLiteral("a binding too deep to be real"));
             }
         }
     }
@@ -752,8 +817,9 @@ struct TReader {
         if (Has(fitKo2013_1)) {
             const qint64 at = R.Position();
             const int rows = R.ReadInteger(), cols = R.ReadInteger();
-            if (rows < 0 || cols < 0 || qint64(rows) * cols > R.Remaining())
-                R.FailAt(at, QStringLiteral("matrix of %1 x %2").arg(rows).arg(cols));
+            if (rows < 0 || cols < 0) Refuse(at, QStringLiteral("matrix of %1 x %2").arg(rows).arg(cols));
+            if (qint64(rows) * cols > R.Remaining())
+                R.FailAt(at, QStringLiteral("matrix of %1 x %2 exceeds what is left of the file").arg(rows).arg(cols));
             p.AllowedLocationChanges.SetSize(rows, cols);
             for (int i = 1; i <= rows; ++i)
                 for (int j = 1; j <= cols; ++j) p.AllowedLocationChanges.SetElement(i, j, R.ReadBoolean());
@@ -838,88 +904,116 @@ TLoadedTimetable ReadTimetable(const QByteArray& bytes, const TTimetableExtras& 
     r.SetStage(rsOptions);
     const TOptionsPlanningState optionsState = x.Options.ReadStream(r, kind);
 
-    r.SetStage(rsHeader);
-    std::array<uint8_t, TFileHeader::Size> header;
-    r.Read(header.data(), qint64(header.size()));
-    x.Header.SetFileBytes(header);
-
-    r.SetStage(rsLabels);
-    if (x.Header.IsDemo()) {
-        bool ok = false;
-        const qulonglong seed = x.Header.VersionText().toULongLong(&ok);
-        result.RandomSeed = ok ? seed : 0;
-        result.BadDemoSeed = !ok;
-    }
-    if (has(fitKo99_3A)) TTableOptions().ReadStream(r, kind, x.Labels);
-
-    r.SetStage(rsObsolete);
-    if (kind <= fitKo2010_1) {
-        char obsolete[ObsoleteBlockSize];
-        r.Read(obsolete, ObsoleteBlockSize);
-    }
-
-    r.SetStage(rsMemoFlag);
     result.Data = std::make_unique<TKoData>();
     TKoData& data = *result.Data;
     TReader rd(r, kind, data);
     rd.Budget = BaseGridBudget + 64 * qint64(bytes.size());
-    if (r.ReadBoolean()) {
-        r.SetStage(rsMemo);
-        x.Memo = rd.Memo();
-    }
-
-    r.SetStage(rsDocument);
     TReader::TPlanningState state;
     state.TotalIterations = optionsState.TotalIterations;
     state.BugFixParameter = optionsState.BugFixParameter;
     state.Konst = optionsState.Konst;
-    state.Days = x.Header.Days();
-    state.Hours = x.Header.Hours();
-    const qint64 stateAt = r.Position();
-    if (has(fitKo2009_1)) state = rd.PlanningState();
-    if (state.Days < 1 || state.Days > MaxFileDays || state.Hours < 1 || state.Hours > MaxFileHours)
-        r.FailAt(stateAt, QStringLiteral("a timetable of %1 days and %2 hours").arg(state.Days).arg(state.Hours));
-    rd.Days = state.Days;
-    rd.Hours = state.Hours;
-    data.AdjustToSize(state.Days, state.Hours);
-    data.TotalIterations = state.TotalIterations;
-    data.BugFixParameter = ToFloat(state.BugFixParameter);
-    data.Konst = ToFloat(state.Konst);
-    data.PlanningInitiating = state.PlanningInitiating;
-    data.InitAntalByt = state.InitAntalByt;
-    data.AntalBytKonst = state.AntalBytKonst;
-    data.TidligereTotalBug = state.TidligereTotalBug;
-    data.Tmultiplikator = ToFloat(state.Tmultiplikator);
-    data.AntalByt = state.AntalByt;
-    data.TotMulGangeTidlTotBug = ToFloat(state.TotMulGangeTidlTotBug);
-    data.AB = state.AB;
-    data.UseMultiLocations = state.UseMultiLocations;
-    data.fAllowedLocationChanges = state.AllowedLocationChanges;
-    data.fAllowedLocationChanges.SetSize(state.Hours, 1);
+    bool sized = false;
+    auto setSize = [&](int days, int hours) {
+        rd.Days = days;
+        rd.Hours = hours;
+        data.AdjustToSize(days, hours);
+        sized = true;
+    };
 
-    rd.List(data.TeacherList, 56);
-    rd.List(data.ClasList, 24, &rd.ClassAt);
-    rd.CheckClassGroups();
-    rd.List(data.SubjectList, 1);
-    rd.List(data.RoomList, 20, &rd.RoomAt);
-    rd.CheckRoomGroups();
-    rd.List(data.RuleList, 6);
-    if (has(fitKo2017_1)) rd.List(data.PeriodList, 1);
-    rd.Lessons();
-    rd.CheckLessonLinks();
+    try {
+        r.SetStage(rsHeader);
+        std::array<uint8_t, TFileHeader::Size> header;
+        r.Read(header.data(), qint64(header.size()));
+        x.Header.SetFileBytes(header);
 
-    r.SetStage(rsViews);
-    const int columns = r.ReadCount(4);
-    for (int i = 0; i < columns; ++i) {
-        const int type = r.ReadInteger();
-        const int id = r.ReadInteger();
-        TGreloObject* o = nullptr;
-        if (type >= rtTeacher && type <= rtSubject) o = data.GetListFromRessource(static_cast<TRessourceType>(type))->GetAt(id);
-        x.OverviewColumns.push_back(o);
+        r.SetStage(rsLabels);
+        if (x.Header.IsDemo()) {
+            bool ok = false;
+            const qulonglong seed = x.Header.VersionText().toULongLong(&ok);
+            result.RandomSeed = ok ? seed : 0;
+            result.BadDemoSeed = !ok;
+        }
+        if (has(fitKo99_3A)) TTableOptions().ReadStream(r, kind, x.Labels);
+
+        r.SetStage(rsObsolete);
+        if (kind <= fitKo2010_1) {
+            char obsolete[ObsoleteBlockSize];
+            r.Read(obsolete, ObsoleteBlockSize);
+        }
+
+        r.SetStage(rsMemoFlag);
+        if (r.ReadBoolean()) {
+            r.SetStage(rsMemo);
+            x.Memo = rd.Memo();
+        }
+
+        r.SetStage(rsDocument);
+        state.Days = x.Header.Days();
+        state.Hours = x.Header.Hours();
+        const qint64 stateAt = r.Position();
+        if (has(fitKo2009_1)) state = rd.PlanningState();
+        if (state.Days < 1 || state.Days > MaxFileDays || state.Hours < 1 || state.Hours > MaxFileHours)
+            rd.Refuse(stateAt, QStringLiteral("a timetable of %1 days and %2 hours").arg(state.Days).arg(state.Hours));
+        setSize(state.Days, state.Hours);
+        data.TotalIterations = state.TotalIterations;
+        data.BugFixParameter = ToFloat(state.BugFixParameter);
+        data.Konst = ToFloat(state.Konst);
+        data.PlanningInitiating = state.PlanningInitiating;
+        data.InitAntalByt = state.InitAntalByt;
+        data.AntalBytKonst = state.AntalBytKonst;
+        data.TidligereTotalBug = state.TidligereTotalBug;
+        data.Tmultiplikator = ToFloat(state.Tmultiplikator);
+        data.AntalByt = state.AntalByt;
+        data.TotMulGangeTidlTotBug = ToFloat(state.TotMulGangeTidlTotBug);
+        data.AB = state.AB;
+        data.UseMultiLocations = state.UseMultiLocations;
+        data.fAllowedLocationChanges = state.AllowedLocationChanges;
+        data.fAllowedLocationChanges.SetSize(state.Hours, 1);
+
+        rd.List(data.TeacherList, 56);
+        rd.List(data.ClasList, 24, &rd.ClassAt);
+        rd.CheckClassGroups();
+        rd.List(data.SubjectList, 1);
+        rd.List(data.RoomList, 20, &rd.RoomAt);
+        rd.CheckRoomGroups();
+        rd.List(data.RuleList, 6);
+        if (has(fitKo2017_1)) rd.List(data.PeriodList, 1);
+        rd.Lessons();
+        rd.CheckLessonLinks();
+
+        r.SetStage(rsViews);
+        const int columns = r.ReadCount(4);
+        for (int i = 0; i < columns; ++i) {
+            const int type = r.ReadInteger();
+            const int id = r.ReadInteger();
+            TGreloObject* o = nullptr;
+            if (type >= rtTeacher && type <= rtSubject)
+                o = data.GetListFromRessource(static_cast<TRessourceType>(type))->GetAt(id);
+            x.OverviewColumns.push_back(o);
+        }
+        if (kind <= fitKo98_2A) r.ReadInteger();
+        if (has(fitKo2003B)) x.NormalView = ReadNormalView(r, data);
+    } catch (const EReadError& e) {
+        if (rd.Refused) throw;
+        // The read broke off (a wrong tag, the end of the file): the document
+        // keeps every record that was read whole and is made consistent. The
+        // caller must not let a save replace the file with it unasked.
+        result.ReadIncomplete = true;
+        result.ReadErrorStage = e.Stage();
+        result.ReadErrorText = e.Text();
+        if (!sized) {
+            const int days = x.Header.Days(), hours = x.Header.Hours();
+            const bool fits = days >= 1 && days <= MaxFileDays && hours >= 1 && hours <= MaxFileHours;
+            setSize(fits ? days : 5, fits ? hours : 8);
+            state.Days = rd.Days;
+            state.Hours = rd.Hours;
+        }
+        rd.CheckClassGroups();
+        rd.CheckRoomGroups();
+        rd.KeepWholeBindings();
+        rd.CheckLessonLinks();
     }
     x.OverviewColumns.resize(size_t(OverviewColumnCount(data)), nullptr);
-    if (kind <= fitKo98_2A) r.ReadInteger();
-    if (has(fitKo2003B)) x.NormalView = ReadNormalView(r, data);
 
     // Made whole: references, sorted lists, labels, bindings and placements.
     data.Awake();

@@ -70,14 +70,25 @@ struct TLoadedTimetable {
     uint64_t RandomSeed = 0;
     // A demonstration file whose version text is not a decimal number.
     bool BadDemoSeed = false;
+    // The read broke off after the options block (a wrong tag, the end of
+    // the file): Data holds every record read whole, still complete in the
+    // sense above; a lesson group naming an unread lesson is left out. The
+    // stage and the error say where.
+    bool ReadIncomplete = false;
+    int ReadErrorStage = 0;
+    QString ReadErrorText;
 };
 
 // Reads a whole file into a new document. `current` supplies what a file may
 // leave unchanged: priority and keep slots it has no values for and day or
-// hour names it stores none of. Raises EReadError (EUnknownFileFormat for a
-// version string not in the table, and for "UNKNOWN"; stage rsVersion when
-// the file does not begin with a string); nothing outside the result is
-// touched, except the last size that TKoData::AdjustToSize keeps.
+// hour names it stores none of. Raises EReadError for a file that cannot be
+// read up to the end of its options block and for one that states what no
+// document can hold (a reference outside its list, a circle, an absurd size)
+// (EUnknownFileFormat for a version string not in the table, and for
+// "UNKNOWN"; stage rsVersion when the file does not begin with a string); a
+// later read error gives an incomplete result (ReadIncomplete). Nothing
+// outside the result is touched, except the last size that
+// TKoData::AdjustToSize keeps.
 TLoadedTimetable ReadTimetable(const QByteArray& bytes, const TTimetableExtras& current);
 TLoadedTimetable ReadTimetable(QIODevice& device, const TTimetableExtras& current);
 

@@ -8,11 +8,6 @@
 #include <QFileInfo>
 
 namespace {
-// The reader of the timetable file reports reads that stopped after the
-// scheduling options block.
-template <class L>
-constexpr bool ReportsIncompleteReads = requires(L l) { l.ReadIncomplete; };
-
 QList<int> ErrorTexts(const TRecordingInteraction& ui)
 {
     QList<int> out;
@@ -170,18 +165,11 @@ TEST_F(GreloLoadTest, FileCutInTheDocumentBlock)
 {
     const QByteArray whole = SavedSchool();
     std::unique_ptr<TGrelo> g;
-    const bool loaded = Load(whole.left(whole.size() * 2 / 3), g);
-    if constexpr (ReportsIncompleteReads<TLoadedTimetable>) {
-        // What was read before the error stays open, with the reader's message.
-        EXPECT_TRUE(loaded);
-        EXPECT_TRUE(g->ReadIncomplete());
-        EXPECT_EQ(box.Ui.Messages(), QStringList{QStringLiteral("Error reading from file! Error 7")});
-    } else {
-        EXPECT_FALSE(loaded);
-        ASSERT_EQ(box.Ui.Messages().size(), 1);
-        EXPECT_TRUE(box.Ui.Messages()[0].startsWith(GetUIText(GreloTexts::ReadFailed, g->FileName())));
-        EXPECT_EQ(g->MainData->ToupleList.Count(), 0);
-    }
+    // What was read before the error stays open, with the reader's message.
+    EXPECT_TRUE(Load(whole.left(whole.size() * 2 / 3), g));
+    EXPECT_TRUE(g->ReadIncomplete());
+    EXPECT_EQ(box.Ui.Messages(), QStringList{QStringLiteral("Error reading from file! Error 7")});
+    EXPECT_GT(g->MainData->TeacherList.Count(), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -292,16 +280,11 @@ protected:
         TGrelo& g = box.OpenSchool(QStringLiteral("skema.grl"));
         ASSERT_TRUE(g.SavetoFile(false));
         SetCurrentGrelo(nullptr);
-        original = TGreloSandbox::Bytes(file);
-        // The reader stops at the document block but hands over what it read.
-        TGrelo::Reader = [](const QByteArray& bytes, const TTimetableExtras& current) {
-            TGreloReadResult r = ReadGreloBytes(bytes, current);
-            r.Incomplete = true;
-            r.ErrorStage = 7;
-            return r;
-        };
+        // A file cut off inside its document block.
+        const QByteArray whole = TGreloSandbox::Bytes(file);
+        original = whole.left(whole.size() * 2 / 3);
+        TGreloSandbox::Write(file, original);
         ASSERT_TRUE(GreloFileCommands().Open(file));
-        TGrelo::Reader = nullptr;
     }
     QList<int> Informed() const
     {

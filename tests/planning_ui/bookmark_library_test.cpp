@@ -54,7 +54,9 @@ TEST_F(BookMarkLibraryTest, ALimitOfTwentyDropsTheOldestStepAndItsFile)
         PKorvelaBookMark b = library.RecordBookmark(QString::number(i), nullptr, nullptr);
         ASSERT_NE(b, nullptr);
         if (i == 0) first = b->FileName;
-        if (i < 20) EXPECT_TRUE(QFileInfo::exists(first)) << i;
+        if (i < 20) {
+            EXPECT_TRUE(QFileInfo::exists(first)) << i;
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_EQ(library.GetCount(), 20);
