@@ -122,15 +122,21 @@ struct TWriter {
         Matrix(r.fMustBePresent);
     }
 
+    // The day rules' simple form, which teachers and classes store alike.
+    void SimpleRules(const TDayRules& r)
+    {
+        W.WriteBoolean(r.AdvParm);
+        W.WriteInteger(r.SimpleMinLessons);
+        W.WriteInteger(r.SimpleMaxLessons);
+        W.WriteInteger(r.SimpleLatestStart);
+        W.WriteInteger(r.SimpleEarliestFinish);
+        W.WriteBoolean(r.SimpleMustBePresent);
+    }
+
     void Record(const TTeacher& t)
     {
         Common(t);
-        W.WriteBoolean(t.AdvParm);
-        W.WriteInteger(t.SimpleMinLessons);
-        W.WriteInteger(t.SimpleMaxLessons);
-        W.WriteInteger(t.SimpleLatestStart);
-        W.WriteInteger(t.SimpleEarliestFinish);
-        W.WriteBoolean(t.SimpleMustBePresent);
+        SimpleRules(t);
         W.WriteInteger(t.Capacity);
         W.WriteInteger(t.MaxFreePeriods);
         W.WriteInteger(t.ResControlCount);
@@ -144,12 +150,7 @@ struct TWriter {
     void Record(const TClas& c)
     {
         Common(c);
-        W.WriteBoolean(c.AdvParm);
-        W.WriteInteger(c.SimpleMinLessons);
-        W.WriteInteger(c.SimpleMaxLessons);
-        W.WriteInteger(c.SimpleLatestStart);
-        W.WriteInteger(c.SimpleEarliestFinish);
-        W.WriteBoolean(c.SimpleMustBePresent);
+        SimpleRules(c);
         W.WriteInteger(c.MaxFreePeriods);
         W.WriteInteger(c.ResControlCount);
         W.WriteInteger(c.MaxLocationChanges);
@@ -416,15 +417,20 @@ struct TReader {
         Matrix(r.fMustBePresent, Days, 1);
     }
 
+    void SimpleRules(TDayRules& r)
+    {
+        r.AdvParm = R.ReadBoolean();
+        r.SimpleMinLessons = R.ReadInteger();
+        r.SimpleMaxLessons = R.ReadInteger();
+        r.SimpleLatestStart = R.ReadInteger();
+        r.SimpleEarliestFinish = R.ReadInteger();
+        r.SimpleMustBePresent = R.ReadBoolean();
+    }
+
     void Record(TTeacher& t)
     {
         Common(t, false);
-        t.AdvParm = R.ReadBoolean();
-        t.SimpleMinLessons = R.ReadInteger();
-        t.SimpleMaxLessons = R.ReadInteger();
-        t.SimpleLatestStart = R.ReadInteger();
-        t.SimpleEarliestFinish = R.ReadInteger();
-        t.SimpleMustBePresent = R.ReadBoolean();
+        SimpleRules(t);
         t.Capacity = R.ReadInteger();
         t.MaxFreePeriods = R.ReadInteger();
         if (Has(fitKo98_2A)) t.ResControlCount = R.ReadInteger();
@@ -444,12 +450,7 @@ struct TReader {
     void Record(TClas& c)
     {
         Common(c, false);
-        c.AdvParm = R.ReadBoolean();
-        c.SimpleMinLessons = R.ReadInteger();
-        c.SimpleMaxLessons = R.ReadInteger();
-        c.SimpleLatestStart = R.ReadInteger();
-        c.SimpleEarliestFinish = R.ReadInteger();
-        c.SimpleMustBePresent = R.ReadBoolean();
+        SimpleRules(c);
         c.MaxFreePeriods = R.ReadInteger();
         if (Has(fitKo98_2A)) c.ResControlCount = R.ReadInteger();
         if (Has(fitKo2013_2)) c.MaxLocationChanges = R.ReadInteger();
