@@ -1,72 +1,16 @@
 #include "binding_school_fixture.h"
 
-#include "bindings/binding_creator.h"
-#include "model/fault_recount.h"
-
 #include <sstream>
 
-TBindingSchool::TBindingSchool(int days, int hours) : fData(std::make_unique<TKoData>())
-{
-    if (days != fData->Greloperiod() || hours != fData->Grelotimer()) fData->AdjustToSize(days, hours);
-    fData->SetInteraction(&Ui);
-}
+TBindingSchool::TBindingSchool(int days, int hours) : TSchoolBuilder(days, hours) { Data().SetInteraction(&Ui); }
 
-TBindingSchool::~TBindingSchool() { fData->SetInteraction(nullptr); }
-
-TClas* TBindingSchool::Class(const QString& name) { return fData->AddRessource<TClas>(name); }
-
-TClas* TBindingSchool::Group(const QString& name, const std::vector<TClas*>& members)
-{
-    TClas* g = Class(name);
-    g->fHoldMedlemmer = members;
-    return g;
-}
-
-TTeacher* TBindingSchool::Teacher(const QString& name) { return fData->AddRessource<TTeacher>(name); }
-
-TRoom* TBindingSchool::Room(const QString& name, int location)
-{
-    TRoom* r = fData->AddRessource<TRoom>(name);
-    r->SetLocation(static_cast<TLocation>(location));
-    return r;
-}
-
-TRoom* TBindingSchool::RoomGroup(const QString& name, const std::vector<TRoom*>& members)
-{
-    TRoom* g = fData->AddRessource<TRoom>(name);
-    for (TRoom* m : members) m->SetGroup(g);
-    return g;
-}
-
-TSubject* TBindingSchool::Subject(const QString& name) { return fData->AddRessource<TSubject>(name); }
-
-TRule* TBindingSchool::Rule(const QString& name) { return fData->AddRessource<TRule>(name); }
+TBindingSchool::~TBindingSchool() { Data().SetInteraction(nullptr); }
 
 TTouple* TBindingSchool::Binding(int size, TClas* clas, TTeacher* teacher, TRoom* room, TSubject* subject, TRule* rule)
 {
-    TTouple* first = fData->CreatePrimaryBinding(teacher, clas, room, size, fData->NoPeriod, rule, subject);
+    TTouple* first = TSchoolBuilder::Binding(size, clas, teacher, room, subject, rule);
     for (TTouple* t = first; t; t = t->fNextTouple) t->ID = fNextID++;
     return first;
-}
-
-TTouple* TBindingSchool::Join(const std::vector<std::pair<TTouple*, int>>& parts)
-{
-    TBindingCreator bc(*fData);
-    bc.SetSilent(true);
-    for (const auto& [t, offset] : parts) bc.AddBinding(t, offset);
-    TTouple* start = bc.ConnectAndRemoveAll();
-    EXPECT_NE(start, nullptr) << "the parts do not form a binding";
-    return start;
-}
-
-void TBindingSchool::Reset() { fData->ResetFaults(); }
-
-bool TBindingSchool::Place(TTouple* binding, int day, int hour)
-{
-    fData->ResetDeltaVars();
-    const bool placed = fData->SetModule(binding, day, hour) == 0;
-    fData->UpdateTotals();
-    return placed;
 }
 
 std::vector<TTouple*> Lessons(TTouple* binding)
@@ -108,15 +52,3 @@ std::vector<std::string> Picture(const std::vector<TTouple*>& lessons)
 }
 
 std::vector<std::string> Picture(TTouple* binding) { return Picture(Lessons(binding)); }
-
-::testing::AssertionResult TotalsMatchRecount(const TKoData& data)
-{
-    const TBugCounters expected = RecountFaults(data);
-    std::ostringstream diff;
-    for (int i = 0; i < BugCounterCount; ++i)
-        if (data.Total[i] != expected[i])
-            diff << "\n  " << TBugCounters::Names[static_cast<size_t>(i)] << ": running " << data.Total[i]
-                 << ", recount " << expected[i];
-    if (diff.str().empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << diff.str();
-}

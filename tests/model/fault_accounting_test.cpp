@@ -15,19 +15,6 @@
 
 namespace {
 
-// Names every counter whose running total differs from the recount.
-::testing::AssertionResult TotalsMatchRecount(const TKoData& data)
-{
-    const TBugCounters expected = RecountFaults(data);
-    std::ostringstream diff;
-    for (int i = 0; i < BugCounterCount; ++i)
-        if (data.Total[i] != expected[i])
-            diff << "\n  " << TBugCounters::Names[static_cast<size_t>(i)] << ": running " << data.Total[i]
-                 << ", recount " << expected[i];
-    if (diff.str().empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << diff.str();
-}
-
 std::string Describe(const TTouple* t) { return t->ToString().toStdString(); }
 
 // Clock hours of a day from lesson hour first to last: 45-minute lessons and a

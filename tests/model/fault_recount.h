@@ -4,6 +4,8 @@
 
 #include "model/bug_counters.h"
 
+#include <gtest/gtest.h>
+
 class TKoData;
 
 // All 44 totals of the document's current timetable, computed from scratch.
@@ -11,3 +13,6 @@ class TKoData;
 // resources' settings; none of the grids or counters that placement keeps.
 // AllowedTeacherAllFreePeriod is a setting, taken over from data.Total.
 TBugCounters RecountFaults(const TKoData& data);
+
+// Names every counter whose running total differs from the recount.
+::testing::AssertionResult TotalsMatchRecount(const TKoData& data);

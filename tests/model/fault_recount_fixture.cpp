@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -462,3 +463,15 @@ private:
 } // namespace
 
 TBugCounters RecountFaults(const TKoData& data) { return TRecount(data).Run(); }
+
+::testing::AssertionResult TotalsMatchRecount(const TKoData& data)
+{
+    const TBugCounters expected = RecountFaults(data);
+    std::ostringstream diff;
+    for (int i = 0; i < BugCounterCount; ++i)
+        if (data.Total[i] != expected[i])
+            diff << "\n  " << TBugCounters::Names[static_cast<size_t>(i)] << ": running " << data.Total[i]
+                 << ", recount " << expected[i];
+    if (diff.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << diff.str();
+}

@@ -24,7 +24,7 @@ std::optional<EReadError> ReadError(const QByteArray& bytes)
 // totals are what a recount finds.
 void ExpectSound(const TLoadedTimetable& f, const std::string& where)
 {
-    EXPECT_EQ(f.Data->Total, RecountFaults(*f.Data)) << where;
+    EXPECT_TRUE(TotalsMatchRecount(*f.Data)) << where;
     const QByteArray saved = WriteTimetable(*f.Data, f.Extras);
     const TLoadedTimetable g = ReadBack(saved);
     EXPECT_FALSE(g.ReadIncomplete) << where;
