@@ -4,6 +4,7 @@
 #include "persistence/settings_sandbox.h"
 #include "ui/day_name_calendar_form.h"
 #include "ui/form_placement.h"
+#include "ui/list_widget_texts.h"
 #include "ui/offscreen_app.h"
 #include "ui/selection_list_files.h"
 
@@ -33,13 +34,6 @@ QListWidget* MakeList(TRessourceType kind, QStringList names)
     return list;
 }
 
-QStringList Selected(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected()) out << list->item(i)->text();
-    return out;
-}
 } // namespace
 
 TEST_F(SettingsDialogsTest, CalendarFormCountsAndBuildsNames)

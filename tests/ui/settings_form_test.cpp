@@ -6,6 +6,7 @@
 #include "persistence/name_list_files.h"
 #include "persistence/settings_sandbox.h"
 #include "samples/school_generator.h"
+#include "ui/list_widget_texts.h"
 #include "ui/offscreen_app.h"
 
 #include <QCheckBox>
@@ -18,13 +19,6 @@
 #include <QTableWidget>
 
 namespace {
-QStringList Items(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
-
 int PlacedLessons(const TKoData& data)
 {
     int n = 0;

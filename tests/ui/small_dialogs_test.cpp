@@ -6,6 +6,7 @@
 #include "ui/about_box.h"
 #include "ui/ctrl_list_box.h"
 #include "ui/new_schedule.h"
+#include "ui/list_widget_texts.h"
 #include "ui/offscreen_app.h"
 #include "ui/select_ressource_dialogs.h"
 
@@ -19,23 +20,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-QStringList Items(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
-
-QStringList Selected(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected()) out << list->item(i)->text();
-    return out;
-}
-} // namespace
 
 class SmallDialogsTest : public ::testing::Test {
 protected:
