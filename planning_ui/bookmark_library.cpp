@@ -101,7 +101,9 @@ bool TBookMarkLibrary::GotoBookMark(int no, bool deleteHistory)
     }
     restored->SetFileName(fileName);
     if (current) restored->TakeReadState(*current);
-    CloseTable();
+    // One replacement: whoever holds the document sees the restored one
+    // come in place of the current one.
+    if (current) current->MainData->ClearLists();
     TGrelo* g = SetCurrentGrelo(std::move(restored));
     if (OnRestored) OnRestored(*g);
     if (deleteHistory)

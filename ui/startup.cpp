@@ -10,6 +10,7 @@
 #include "persistence/settings_store.h"
 #include "ui/about_box.h"
 #include "ui/korvela_app.h"
+#include "ui/open_document.h"
 #include "ui/single_instance.h"
 #include "ui/ui_services.h"
 
@@ -43,6 +44,7 @@ TGreloStartup::~TGreloStartup()
     if (!fMain) return;
     fMain.reset();
     SetCurrentGrelo(nullptr);
+    fDocument.reset();
 }
 
 std::optional<int> TGreloStartup::Start(const QStringList& args)
@@ -84,7 +86,10 @@ std::optional<int> TGreloStartup::Start(const QStringList& args)
     splash->repaint();
     QCoreApplication::processEvents();
 
-    fMain = std::make_unique<TKorvelaApp>(args, fKdm.get());
+    // The open document follows the settings just read.
+    fDocument = std::make_unique<TOpenDocument>();
+    fDocument->SeedFromClock = RandomSeedSwitch();
+    fMain = std::make_unique<TKorvelaApp>(args, fKdm.get(), nullptr, fDocument.get());
     TKorvelaApp* window = fMain.get();
     QObject::connect(fInstance.get(), &TSingleInstance::showRequested, window, [window] { BringToFront(window); });
 

@@ -20,6 +20,7 @@ class QWidget;
 class TAboutBox;
 class TKDM;
 class TKorvelaApp;
+class TOpenDocument;
 class TSingleInstance;
 
 // Runs a start without a window and returns its exit code (nothing when the
@@ -55,6 +56,8 @@ public:
     std::optional<int> Start(const QStringList& args);
 
     TKorvelaApp* MainWindow() const { return fMain.get(); }
+    // The open document of the windowed program (made with the main window).
+    TOpenDocument* Document() const { return fDocument.get(); }
     TSingleInstance* Instance() const { return fInstance.get(); }
 
     // The fault status window of "-showfaultstatus" (given the file; it is
@@ -66,6 +69,7 @@ private:
     TStartupOptions fOptions;
     std::unique_ptr<TSingleInstance> fInstance;
     std::unique_ptr<TKDM> fKdm;
+    std::unique_ptr<TOpenDocument> fDocument;
     std::unique_ptr<TKorvelaApp> fMain;
 };
 

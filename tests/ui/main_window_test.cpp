@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, SaveKeepsASafetyCopyUntilWrittenAndStampsTheName)
     EXPECT_TRUE(QFileInfo::exists(path));
 
     // Lessons on an editing table: Ctrl+S does not save.
-    HoldingBoxesInUse = 1;
+    document.SetHoldingBoxesInUse(1);
     TGreloSandbox::ChangeSomething();
     const QByteArray before = TGreloSandbox::Bytes(sandbox.Path(saved));
     QTest::keyClick(&Window(), Qt::Key_S, Qt::ControlModifier);
@@ -208,13 +208,13 @@ TEST_F(MainWindowTest, BackupTimerWritesOneRollingBackupAndPausesForEditingTable
     EXPECT_EQ(sandbox.Bytes(sandbox.Path(first[0])), CurrentGrelo()->FileBytes());
     EXPECT_EQ(Window().StatusText(2), GetUIText(32) + QStringLiteral(": ") + GetUIText(5));
 
-    HoldingBoxesInUse = 1;
+    document.SetHoldingBoxesInUse(1);
     for (int i = 0; i < 61; ++i) Window().MainTimerTick();
     EXPECT_EQ(Backups(sandbox), first);
     EXPECT_EQ(Window().StatusText(2), GetUIText(32) + QStringLiteral(": ") + GetUIText(246));
 
     // The next backup replaces the previous one.
-    HoldingBoxesInUse = 0;
+    document.SetHoldingBoxesInUse(0);
     TGreloSandbox::ChangeSomething();
     Window().MainTimerTick();
     const QStringList second = Backups(sandbox);
