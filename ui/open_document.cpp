@@ -38,7 +38,8 @@ TOpenDocument::TOpenDocument(QObject* parent) : QObject(parent)
     fUndoHistory.OnRestored = [this](TGrelo& g) { AfterOpen(g); };
     fMoves.GetBookMarkLibrary().OnRestored = [this](TGrelo& g) { AfterOpen(g); };
     fMoves.FAfterPlace = [this] { Announce(TDocumentChange::Placements); };
-    fMoves.FAfterUndo = [this] { Announce(TDocumentChange::Session); };
+    // An undo replaces the document, which is announced with its history.
+    fMoves.FAfterUndo = nullptr;
     fMoves.ChainMode = TableOptions.ChainMode;
 
     fFiles.LessonsParked = [this] { return fHoldingBoxesInUse > 0; };

@@ -73,6 +73,12 @@ private:
     std::unique_ptr<TKorvelaApp> fMain;
 };
 
+// What a start with a window says instead of starting when no display can
+// be reached (Linux and the other X11 and Wayland systems): one line that
+// says what to do; empty when a window can open. env reads an environment
+// variable (QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY).
+QString NoDisplayText(const std::function<QString(const char* name)>& env);
+
 // The whole program: a start without a window goes to commandLine (on a
 // QCoreApplication); otherwise the QApplication, the start-up and the message
 // loop. With the environment variable GRELO_SCREENSHOT set to a file name the
