@@ -131,9 +131,19 @@ TPlanningRun::TPlanningRun(TKoData& document, TPlanningRunSettings settings)
 
 TPlanningRun::~TPlanningRun()
 {
-    // The threads end before the document gets its interaction back.
+    // The threads end before the document gets its interaction back; what
+    // they posted meanwhile finds the run gone.
+    *fAlive = false;
     fRunner.reset();
     Unroute();
+    Stopped();
+}
+
+void TPlanningRun::Stopped()
+{
+    if (!fStarted) return;
+    fStarted = false;
+    if (OnStopped) OnStopped();
 }
 
 const TPlanningRunPrepared& TPlanningRun::Prepare()
@@ -179,7 +189,9 @@ bool TPlanningRun::StartRunner(const TPlanningBudget& budget, bool blocking, int
     fRunner->Seed = fSettings.Seed;
     fRunner->OnRoundEnd = [this](const TRoundReport& r) {
         if (OnRoundEnd) OnRoundEnd(r);
-        if (r.Finished) Unroute();
+        if (!r.Finished) return;
+        Unroute();
+        Stopped();
     };
     // The copies take the document's interaction when the runner makes them.
     Route();
@@ -190,8 +202,14 @@ bool TPlanningRun::StartRunner(const TPlanningBudget& budget, bool blocking, int
         Unroute();
         return *rounds > 0;
     }
-    fRunner->Post = Post;
+    fRunner->Post = [post = Post, alive = fAlive](std::function<void()> call) {
+        post([alive, call = std::move(call)] {
+            if (*alive) call();
+        });
+    };
+    fStarted = true;
     if (!fRunner->Start(forceNew, budget)) {
+        fStarted = false;
         Unroute();
         return false;
     }

@@ -93,6 +93,9 @@ public:
     std::function<void(std::function<void()>)> Post;
     // After every round, on the owner's thread.
     std::function<void(const TRoundReport&)> OnRoundEnd;
+    // Once, when a run that Start began has stopped: after its last round,
+    // or when the run goes away while its threads still work.
+    std::function<void()> OnStopped;
 
     // Fill, levels and the choice of plan; done once, by the first call (Start
     // and RunBlocking call it when the caller has not).
@@ -112,6 +115,7 @@ public:
 private:
     class TOwnerThreadInteraction;
     bool StartRunner(const TPlanningBudget& budget, bool blocking, int* rounds);
+    void Stopped();
     void Route();
     void Unroute();
 
@@ -119,6 +123,10 @@ private:
     TPlanningRunSettings fSettings;
     TPlanningRunPrepared fPrepared;
     bool fPrepareDone = false;
+    bool fStarted = false; // Start began a run that has not stopped
     std::unique_ptr<TOwnerThreadInteraction> fRouting;
     std::unique_ptr<TPlanningRunner> fRunner;
+    // False once the run is gone: calls it posted and that arrive later are
+    // dropped (read and written on the owner's thread only).
+    std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
 };

@@ -286,7 +286,7 @@ bool TOpenDocument::ImportCsv()
         SetCurrentGrelo(nullptr);
         Open(path, true);
     }
-    Announce(TDocumentChange::Resources | TDocumentChange::Bindings | TDocumentChange::Placements);
+    if (built) Announce(TDocumentChange::Resources | TDocumentChange::Bindings | TDocumentChange::Placements);
     return built;
 }
 
@@ -408,6 +408,7 @@ std::unique_ptr<TPlanningRun> TOpenDocument::NewPlanningRun(TPlanningRunSettings
         PlanningRoundEnded(r);
         if (onRoundEnd) onRoundEnd(r);
     };
+    run->OnStopped = [this] { SetPlannerRunActive(false); };
     return run;
 }
 
@@ -430,5 +431,4 @@ void TOpenDocument::PlanningRoundEnded(const TRoundReport& report)
         Backup();
         fPlannerRunActive = true;
     }
-    if (report.Finished) SetPlannerRunActive(false);
 }

@@ -182,7 +182,8 @@ public:
     // takes a backup that fell due meanwhile and then calls onRoundEnd.
     std::unique_ptr<TPlanningRun> NewPlanningRun(TPlanningRunSettings settings,
                                                  std::function<void(const TRoundReport&)> onRoundEnd = {});
-    // Starts it and marks the run active until it ends; false when refused.
+    // Starts it and marks the run active until it stops (its last round, or
+    // the run going away); false when refused.
     bool StartPlanning(TPlanningRun& run, const TPlanningBudget& budget);
 
 signals:

@@ -232,3 +232,23 @@ TEST_F(DocumentFixture, ARefusedPlanningRunShowsItsTextAndIsNotActive)
     EXPECT_FALSE(document.PlannerRunActive());
     EXPECT_EQ(ui.Texts(), std::vector<int>{407});
 }
+
+TEST_F(DocumentFixture, APlanningRunThatGoesAwayMidRoundLeavesNoRunActive)
+{
+    OpenSchool();
+    TPlanningRunSettings how;
+    how.Threads = 2;
+    how.Plan = TPlanChoice::New;
+    int reports = 0;
+    std::unique_ptr<TPlanningRun> run = document.NewPlanningRun(how, [&reports](const TRoundReport&) { ++reports; });
+    TPlanningBudget budget;
+    budget.StopAtZeroHard = false;
+    ASSERT_TRUE(document.StartPlanning(*run, budget));
+    run.reset(); // the planner window closes while its threads work
+    EXPECT_FALSE(document.PlannerRunActive());
+    EXPECT_EQ(&document.Data()->Interaction(), &ui);
+    // What the threads posted before they ended finds the run gone.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, 0);
+}
