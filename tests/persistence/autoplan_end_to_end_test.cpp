@@ -172,6 +172,10 @@ TEST(AutoPlanEndToEndTest, AContinuedPlanWithNothingToImproveIsRefusedWithItsTex
 
 TEST(AutoPlanEndToEndTest, TheSampleMakerReportsItsRoundsAsEveryRunDoes)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Planning the M school takes minutes there, beside the other planner tests.
+    GTEST_SKIP() << "the ordinary build runs the sample maker";
+#endif
     const QString program = BuiltProgram("samples", "grelo_make_sample");
     if (program.isEmpty()) GTEST_SKIP() << "the sample maker is not built";
     TGreloSandbox box;
