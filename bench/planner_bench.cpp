@@ -1,6 +1,6 @@
 // Planner figures: moves tried per second per thread with one and two
 // threads, and the wall time and rounds until no hard fault is left.
-#include "model/planning_thread.h"
+#include "planning_ui/planning_run.h"
 #include "samples/school_generator.h"
 
 #include <chrono>
@@ -10,20 +10,29 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+// A new plan from a filled timetable, double bookings and red blockings hard,
+// prepared as every other run is.
+TPlanningRunSettings FilledNewPlan(int threads)
+{
+    TPlanningRunSettings how;
+    how.Fill = TFillStrategy::FillTables;
+    how.Plan = TPlanChoice::New;
+    how.Threads = threads;
+    return how;
+}
+
 // Moves tried per second and thread over a fixed time, from a filled timetable.
 double MovesPerSecond(TSchoolSize size, int threads, double seconds)
 {
     auto doc = MakeSchool(size, 1);
-    doc->FillTables();
-    doc->ClassifyPhysicalHard();
-    TPlanningRunner runner(*doc, threads);
+    TPlanningRun run(*doc, FilledNewPlan(threads));
     int64_t moves = 0;
-    runner.OnRoundEnd = [&](const TRoundReport& r) { moves += r.MovesTried; };
+    run.OnRoundEnd = [&](const TRoundReport& r) { moves += r.MovesTried; };
     TPlanningBudget budget;
     budget.Seconds = seconds;
     budget.StopAtZeroHard = false;
     const auto t0 = Clock::now();
-    runner.RunBlocking(true, budget);
+    run.RunBlocking(budget);
     const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
     // TotalIterations counts every thread's moves already.
     return static_cast<double>(moves) / elapsed / threads;
@@ -32,11 +41,9 @@ double MovesPerSecond(TSchoolSize size, int threads, double seconds)
 void TimeToZeroHard(TSchoolSize size, int threads, double limit)
 {
     auto doc = MakeSchool(size, 1);
-    doc->FillTables();
-    doc->ClassifyPhysicalHard();
-    TPlanningRunner runner(*doc, threads);
+    TPlanningRun run(*doc, FilledNewPlan(threads));
     TRoundReport last;
-    runner.OnRoundEnd = [&](const TRoundReport& r) {
+    run.OnRoundEnd = [&](const TRoundReport& r) {
         last = r;
         if (std::getenv("GRELO_BENCH_VERBOSE"))
             std::fprintf(stderr, "round %d %.1fs hard %d soft %d phys %d\n", r.Round, r.Seconds, r.Hard, r.Soft,
@@ -44,7 +51,7 @@ void TimeToZeroHard(TSchoolSize size, int threads, double limit)
     };
     TPlanningBudget budget;
     budget.Seconds = limit;
-    runner.RunBlocking(true, budget);
+    run.RunBlocking(budget);
     const QString n = SchoolSizeName(size);
     std::printf("planner_zero_hard_s %s threads=%d %.2f s%s\n", qPrintable(n), threads, last.Seconds,
                 last.Hard == 0 ? "" : " (not reached)");

@@ -16,6 +16,9 @@ public:
     virtual TAnswer Ask(int captionText, int messageText, TButtons buttons) = 0;
     // A fixed (not numbered) message, such as a failure report.
     virtual void ShowMessage(const QString& text) = 0;
+    // Lines of a report under a caption (a UI text number); by default shown
+    // as a fixed message.
+    virtual void ShowReport(int captionText, const QString& text) { ShowMessage(text); }
 };
 
 // Answers every question with its default (Yes, or Ok) and shows nothing.

@@ -17,7 +17,22 @@ bool WriteFailedThisSession = false;
 
 namespace {
 bool gLoading = false;
-std::unique_ptr<TGrelo> gCurrent;
+
+// The open document when no open-document layer holds it.
+class TPlainGreloSlot : public TGreloHolder {
+public:
+    TGrelo* HeldGrelo() const override { return fGrelo.get(); }
+    void ReplaceGrelo(std::unique_ptr<TGrelo> grelo) override { fGrelo = std::move(grelo); }
+    std::unique_ptr<TGrelo> ReleaseGrelo() override { return std::move(fGrelo); }
+
+private:
+    std::unique_ptr<TGrelo> fGrelo;
+};
+
+// A namespace-scope object: it outlives any holder made on first use.
+TPlainGreloSlot gPlainSlot;
+TGreloHolder* gHolder = nullptr;
+TGreloHolder& Holder() { return gHolder ? *gHolder : static_cast<TGreloHolder&>(gPlainSlot); }
 
 struct TLoadingScope {
     TLoadingScope() { gLoading = true; }
@@ -237,25 +252,37 @@ QByteArray TGrelo::FileBytes() const
 
 // ---------------------------------------------------------------------------
 
-TGrelo* CurrentGrelo() { return gCurrent.get(); }
+TGreloHolder* SetGreloHolder(TGreloHolder* holder)
+{
+    TGreloHolder* previous = gHolder;
+    gHolder = holder;
+    const TGrelo* g = Holder().HeldGrelo();
+    SetCurrentData(g ? g->MainData.get() : nullptr);
+    return previous;
+}
+
+TGrelo* CurrentGrelo() { return Holder().HeldGrelo(); }
 
 TGrelo* SetCurrentGrelo(std::unique_ptr<TGrelo> grelo)
 {
-    gCurrent = std::move(grelo);
-    SetCurrentData(gCurrent ? gCurrent->MainData.get() : nullptr);
-    return gCurrent.get();
+    // The size that new resources take follows the document before the
+    // holder hears of it.
+    SetCurrentData(grelo ? grelo->MainData.get() : nullptr);
+    Holder().ReplaceGrelo(std::move(grelo));
+    return Holder().HeldGrelo();
 }
 
 std::unique_ptr<TGrelo> TakeCurrentGrelo()
 {
     SetCurrentData(nullptr);
-    return std::move(gCurrent);
+    return Holder().ReleaseGrelo();
 }
 
 void CloseTable()
 {
-    if (!gCurrent) return;
-    gCurrent->MainData->ClearLists();
+    TGrelo* g = CurrentGrelo();
+    if (!g) return;
+    g->MainData->ClearLists();
     SetCurrentGrelo(nullptr);
 }
 

@@ -147,6 +147,22 @@ private:
     QString fLoadedFrom;
 };
 
+// Who holds the open document. Without the open-document layer
+// (ui/open_document.h) a plain slot holds it; the layer installs itself so
+// that it owns the document and announces every replacement.
+class TGreloHolder {
+public:
+    virtual ~TGreloHolder() = default;
+    virtual TGrelo* HeldGrelo() const = 0;
+    // Makes grelo the open document (nullptr: none), freeing the previous one.
+    virtual void ReplaceGrelo(std::unique_ptr<TGrelo> grelo) = 0;
+    // Gives up the open document without freeing it.
+    virtual std::unique_ptr<TGrelo> ReleaseGrelo() = 0;
+};
+// Installs the holder of the open document (nullptr: the plain slot); returns
+// the one installed before.
+TGreloHolder* SetGreloHolder(TGreloHolder* holder);
+
 // The process-wide current document (nullptr when no timetable is open).
 TGrelo* CurrentGrelo();
 // Makes the document current, freeing the previous one; returns it.

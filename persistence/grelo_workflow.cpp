@@ -26,12 +26,6 @@ QString FreeSafetyName(const QString& name)
 }
 } // namespace
 
-TGreloFileCommands& GreloFileCommands()
-{
-    static TGreloFileCommands commands;
-    return commands;
-}
-
 QString TGreloFileCommands::BackupFolder()
 {
     QString folder = ProgramSettings.Folders.GreloDirB;

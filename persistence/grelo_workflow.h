@@ -1,7 +1,8 @@
-// The file commands of the main window around the current document: open,
-// save with a safety copy, save as, automatic backups and closing with the
-// unsaved-changes test. Dialogs and the window's state come in as hooks so
-// that the commands run without a window.
+// The file commands around the current document: open, save with a safety
+// copy, save as, automatic backups and closing with the unsaved-changes test.
+// Dialogs and the window's state come in as hooks so that the commands run
+// without a window. The program's instance belongs to the open-document layer
+// (ui/open_document.h), which fills in the hooks.
 #pragma once
 
 #include <QString>
@@ -64,6 +65,3 @@ public:
 private:
     QString fLastTickFileName;
 };
-
-// The program's file commands.
-TGreloFileCommands& GreloFileCommands();

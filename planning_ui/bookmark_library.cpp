@@ -101,11 +101,14 @@ bool TBookMarkLibrary::GotoBookMark(int no, bool deleteHistory)
     }
     restored->SetFileName(fileName);
     if (current) restored->TakeReadState(*current);
-    CloseTable();
-    TGrelo* g = SetCurrentGrelo(std::move(restored));
-    if (OnRestored) OnRestored(*g);
+    // The history is as it will stay before the document is replaced, and
+    // the replacement is one step: whoever holds the document sees the
+    // restored one come in place of the current one.
     if (deleteHistory)
         while (GetCount() > no) DeleteBookMark(GetCount() - 1);
+    if (OnRestored) OnRestored(*restored);
+    if (current) current->MainData->ClearLists();
+    SetCurrentGrelo(std::move(restored));
     return true;
 }
 

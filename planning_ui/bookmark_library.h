@@ -59,8 +59,8 @@ public:
     bool Suspended() const { return fSuspend; }
     const QString& TempFolder() const { return fTempFolder; }
 
-    // After an undo replaced the document: the window shows the name, the
-    // resource editor resizes its working records.
+    // An undo is about to replace the document by this one (read, with the
+    // file name of the one it replaces): its owner sets it up.
     std::function<void(TGrelo&)> OnRestored;
 
 private:

@@ -19,12 +19,6 @@ QString Position(int day, int hour)
 QString NameOf(const TGreloObject* o) { return o ? o->ResName : QString(); }
 } // namespace
 
-TMoveLibrary& MoveLibrary()
-{
-    static TMoveLibrary library;
-    return library;
-}
-
 QString TMoveLibrary::MoveExplanation(const TTouple* t, int day, int hour)
 {
     return NameOf(t->Teacher()) + QLatin1Char(' ') + NameOf(t->Clas()) + QLatin1Char(' ') + NameOf(t->Subject()) +

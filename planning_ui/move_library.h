@@ -1,6 +1,8 @@
-// The program-wide entry point through which the timetable views place, move
-// and remove bindings of the current document: one undo step per move,
-// optional pushing aside of blocking bindings (chain mode), and undo.
+// The entry point through which the timetable views place, move and remove
+// bindings of the current document: one undo step per move, optional pushing
+// aside of blocking bindings (chain mode), and undo. The program's move
+// history belongs to the open-document layer (ui/open_document.h), which
+// keeps its chain mode equal to the program setting.
 #pragma once
 
 #include "bindings/binding_moves.h"
@@ -60,6 +62,3 @@ private:
     TBookMarkLibrary fBookMarkLibrary;
     int fSuspendCount = 0;
 };
-
-// The program's move history.
-TMoveLibrary& MoveLibrary();

@@ -3,10 +3,10 @@
 // double bookings and red blockings hard and everything else soft.
 //   grelo_make_sample [OUT.grl] [SECONDS]
 #include "bindings/binding_creator.h"
-#include "model/planning_thread.h"
 #include "persistence/grelo_document.h"
 #include "persistence/program_settings.h"
 #include "persistence/scheduling_levels.h"
+#include "planning_ui/planning_run.h"
 #include "samples/school_generator.h"
 
 #include <QCoreApplication>
@@ -46,20 +46,21 @@ int main(int argc, char** argv)
     for (int row = 0; row < SchedulingCounterRows; ++row)
         options.PrioritySetting[size_t(row)] = PhysicalRow(SchedulingCounter(row)) ? plHard : plSoft;
 
-    d.FillTables();
-    ApplySchedulingLevels(d, options);
-    TPlanningRunner runner(d, 2);
+    TPlanningRunSettings how;
+    how.Options = &options;
+    how.Threads = 2;
+    how.Plan = TPlanChoice::New;
+    TPlanningRun run(d, how);
     int shownHard = -1;
-    runner.OnRoundEnd = [&shownHard](const TRoundReport& r) {
+    run.OnRoundEnd = [&shownHard](const TRoundReport& r) {
         if (r.Hard == shownHard && !r.Finished) return;
         shownHard = r.Hard;
-        std::printf("round %d %.1f s hard %d soft %d physical %d\n", r.Round, r.Seconds, r.Hard, r.Soft,
-                    r.PhysicalConflicts);
+        std::printf("%s\n", qPrintable(RoundReportLine(r)));
         std::fflush(stdout);
     };
     TPlanningBudget budget;
     budget.Seconds = seconds;
-    runner.RunBlocking(true, budget);
+    run.RunBlocking(budget);
     d.RecomputeClassSums();
     if (d.TotalHard != 0) {
         std::fprintf(stderr, "grelo_make_sample: %d hard faults left after %g s; nothing written\n", d.TotalHard,

@@ -3,7 +3,7 @@
 set -euo pipefail
 BUILD="${1:-build}"
 for b in "$BUILD"/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "# $(basename "$b")"
   "$b"
 done

@@ -1,7 +1,6 @@
 #include "ui/korvela_app.h"
 
 #include "interchange/csv_export.h"
-#include "interchange/csv_lessons.h"
 #include "model/kodata.h"
 #include "model/ui_texts.h"
 #include "persistence/grelo_document.h"
@@ -9,14 +8,13 @@
 #include "persistence/kdm.h"
 #include "persistence/program_settings.h"
 #include "persistence/schedule_labels.h"
-#include "persistence/table_options.h"
-#include "persistence/timetable_import.h"
 #include "planning_ui/bookmark_library.h"
-#include "planning_ui/move_library.h"
 #include "ui/about_box.h"
 #include "ui/ctrl_list_box.h"
 #include "ui/extra_menu.h"
+#include "ui/flash_panel.h"
 #include "ui/form_placement.h"
+#include "ui/main_commands.h"
 #include "ui/new_schedule.h"
 #include "ui/select_ressource_dialogs.h"
 #include "ui/settings_form.h"
@@ -41,16 +39,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -110,14 +105,6 @@ QString Plain(const QString& caption)
 const QString GreloFilter = QStringLiteral("*.grl (*.grl);;*.bak (*.bak);;*.* (*)");
 } // namespace
 
-enum class TKorvelaApp::TRule { None, D, T, E, ED, ET, ETH, EDU };
-
-struct TKorvelaApp::TCommand {
-    QAction* Action = nullptr;
-    TRule Rule = TRule::None;
-    std::function<bool()> Available;
-};
-
 bool RandomSeedSwitch() { return gRandomSeedSwitch; }
 void SetRandomSeedSwitch(bool on) { gRandomSeedSwitch = on; }
 
@@ -138,7 +125,8 @@ QString ShortenStatusName(const QString& name, int width, const std::function<in
 
 TKorvelaApp* TKorvelaApp::Instance() { return gMainWindow; }
 
-TKorvelaApp::TKorvelaApp(const QStringList& args, TKDM* kdm, QWidget* parent) : QMainWindow(parent), fKdm(kdm)
+TKorvelaApp::TKorvelaApp(const QStringList& args, TKDM* kdm, QWidget* parent, TOpenDocument* document)
+    : QMainWindow(parent), fDocument(document ? *document : OpenDocument()), fKdm(kdm)
 {
     gMainWindow = this;
     setObjectName(QStringLiteral("KorvelaApp"));
@@ -149,34 +137,6 @@ TKorvelaApp::TKorvelaApp(const QStringList& args, TKDM* kdm, QWidget* parent) : 
     setWindowTitle(GetUIText(605) + QLatin1Char(' ') + GreloVersionText());
     resize(994, 781);
     setAcceptDrops(true);
-    fUndoHistory = std::make_unique<TBookMarkLibrary>();
-    fUndoHistory->SetMaxBookMarks(20);
-    fUndoHistory->OnRestored = [this](TGrelo& g) { AfterDocumentOpened(g); };
-
-    // Central area: background with the gradient, the flash panel under it.
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    fBackground = new TMainBackground(this);
-    fBackground->OnRightClick = [this] { BackgroundRightClick(); };
-    layout->addWidget(fBackground, 1);
-    fFlashPanel = new QWidget(central);
-    fFlashPanel->setObjectName(QStringLiteral("FlashPanel"));
-    fFlashPanel->setAutoFillBackground(true);
-    auto* flashLayout = new QHBoxLayout(fFlashPanel);
-    flashLayout->setContentsMargins(6, 2, 6, 2);
-    fFlashLabel = new QLabel(fFlashPanel);
-    fFlashLabel->setObjectName(QStringLiteral("FlashLabel"));
-    fFlashProgressBar = new QProgressBar(fFlashPanel);
-    fFlashProgressBar->setObjectName(QStringLiteral("FlashProgressBar"));
-    fFlashProgressBar->setRange(0, 100);
-    fFlashProgressBar->hide();
-    flashLayout->addWidget(fFlashLabel, 1);
-    flashLayout->addWidget(fFlashProgressBar, 1);
-    fFlashPanel->hide();
-    layout->addWidget(fFlashPanel);
-    setCentralWidget(central);
 
     // Status bar: empty, document, backup.
     for (int i = 0; i < 3; ++i) {
@@ -190,6 +150,18 @@ TKorvelaApp::TKorvelaApp(const QStringList& args, TKDM* kdm, QWidget* parent) : 
     fPanels[1]->setText(QStringLiteral("Grelo:"));
     fPanels[2]->setText(QStringLiteral("Backup:"));
 
+    // Central area: background with the gradient, the flash panel under it.
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    fBackground = new TMainBackground(this);
+    fBackground->OnRightClick = [this] { BackgroundRightClick(); };
+    layout->addWidget(fBackground, 1);
+    fFlashPanel = new TFlashPanel(statusBar(), central);
+    layout->addWidget(fFlashPanel);
+    setCentralWidget(central);
+
     fSpeedPanel = new QToolBar(this);
     fSpeedPanel->setObjectName(QStringLiteral("SpeedPanel"));
     fSpeedPanel->setIconSize(QSize(32, 32));
@@ -201,7 +173,12 @@ TKorvelaApp::TKorvelaApp(const QStringList& args, TKDM* kdm, QWidget* parent) : 
         " QToolButton { min-width: 36px; min-height: 34px; }"));
     addToolBar(Qt::TopToolBarArea, fSpeedPanel);
 
-    CreateCommands();
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
+    fCommands = new TCommandTable(this, [this](const TCommandRow& row, QAction* sender) { RunRow(row, sender); });
+    fCommands->Build(menuBar(), fSpeedPanel, TMainCommands::Menus(), TMainCommands::Rows(*this), TMainCommands::Buttons());
+    fUndoPopup = new QMenu(this);
+    fUndoPopup->setObjectName(QStringLiteral("PopUpUndoList"));
+    fUndoPopup->setToolTipsVisible(true);
     CreateExtraMenu();
 
     fNewSchedule = new TNewSchedule(this);
@@ -210,24 +187,27 @@ TKorvelaApp::TKorvelaApp(const QStringList& args, TKDM* kdm, QWidget* parent) : 
     fChangeToRessourceDlg = new TChangeToRessourceDlg(this);
     fVaelgGreloRessource = new TFormVaelgGreloRessource(this);
     fVaelgFlereRessourcer = new TFormVaelgFlereRessourcer(this);
-    fSettingsForm->AfterResize = [this](TKoData&) { UpdateStatusPanels(); };
+    fSettingsForm->SetOpenDocument(&fDocument);
     TKDM::OnAfterGreloOpen = [this](TKoData&) {
         if (fSettingsForm) fSettingsForm->UpdateLimits();
     };
 
-    // The document workflow's dialogs and the window's state.
-    TGreloFileCommands& files = GreloFileCommands();
+    // The open document's dialogs; its changes reach the status bar and the
+    // commands.
+    TGreloFileCommands& files = fDocument.Files();
     files.ChooseOpenName = [this](const QString& folder) { return ChooseOpenFile(folder); };
     files.ChooseSaveName = [this](const QString& folder, const QString& proposed, bool askOverwrite) {
         return ChooseSaveFile(folder, proposed, askOverwrite);
     };
-    files.LessonsParked = [] { return HoldingBoxesInUse > 0; };
-    files.PlannerRunActive = [] { return PlannerRunActive; };
-    files.ClearMoveHistory = [this] {
-        fUndoHistory->Clear();
-        MoveLibrary().Clear();
+    fDocument.ChooseCsvFile = [this](const QString& folder) { return ChooseCsvOpenFile(folder); };
+    fDocument.ChooseNewTimetable = [this]() -> std::optional<TNewTimetableChoice> {
+        fNewSchedule->SetFileName(QString());
+        if (fNewSchedule->exec() != QDialog::Accepted) return std::nullopt;
+        return TNewTimetableChoice{fNewSchedule->FileName(), fNewSchedule->Days(), fNewSchedule->Lessons()};
     };
-    files.AfterOpen = [this](TGrelo& g) { AfterDocumentOpened(g); };
+    fDocument.SeedFromClock = gRandomSeedSwitch;
+    fDocument.FollowSettings();
+    connect(&fDocument, &TOpenDocument::changed, this, &TKorvelaApp::DocumentChanged);
     GreloUI().ShowFlash = [this](const QString& text) { ShowFlash(text); };
     GreloUI().HideFlash = [this] { HideFlash(); };
 
@@ -248,235 +228,34 @@ TKorvelaApp::TKorvelaApp(const QStringList& args, TKDM* kdm, QWidget* parent) : 
 TKorvelaApp::~TKorvelaApp()
 {
     qApp->removeEventFilter(this);
-    TGreloFileCommands& files = GreloFileCommands();
+    disconnect(&fDocument, nullptr, this, nullptr);
+    TGreloFileCommands& files = fDocument.Files();
     files.ChooseOpenName = nullptr;
     files.ChooseSaveName = nullptr;
-    files.LessonsParked = nullptr;
-    files.PlannerRunActive = nullptr;
-    files.ClearMoveHistory = nullptr;
-    files.AfterOpen = nullptr;
+    fDocument.ChooseCsvFile = nullptr;
+    fDocument.ChooseNewTimetable = nullptr;
     GreloUI().ShowFlash = nullptr;
     GreloUI().HideFlash = nullptr;
     TKDM::OnAfterGreloOpen = nullptr;
-    qDeleteAll(fCommands);
     if (gMainWindow == this) gMainWindow = nullptr;
 }
 
 TInteraction& TKorvelaApp::Ui() const { return DefaultInteraction(); }
 
-// ---------------------------------------------------------------------------
-// Commands
+TBookMarkLibrary& TKorvelaApp::UndoHistory() const { return fDocument.UndoHistory(); }
 
-QAction* TKorvelaApp::AddCommand(QMenu* menu, const QString& name, const QString& caption, TRule rule,
-                                 std::function<void()> handler, std::function<bool()> available)
+QAction* TKorvelaApp::Command(const QString& name) const { return fCommands->Action(name); }
+
+QMenu* TKorvelaApp::HelpMenu() const { return fCommands->Menu(QStringLiteral("MenuHelp")); }
+
+void TKorvelaApp::DocumentChanged(TDocumentChanges kinds)
 {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (menu) menu->addAction(a);
-    if (handler) connect(a, &QAction::triggered, this, std::move(handler));
-    fActions.insert(name, a);
-    fCommands << new TCommand{a, rule, std::move(available)};
-    return a;
-}
-
-QAction* TKorvelaApp::AddButton(const QString& name, int hintText, int image, TRule rule, QAction* menuItem)
-{
-    auto* a = new QAction(ToolImage(image), Plain(menuItem->text()), this);
-    a->setObjectName(name);
-    a->setToolTip(GetUIText(hintText));
-    a->setData(image);
-    a->setProperty("toolButton", true);
-    fSpeedPanel->addAction(a);
-    fActions.insert(name, a);
-    TCommand* menuCommand = nullptr;
-    for (TCommand* c : fCommands)
-        if (c->Action == menuItem) menuCommand = c;
-    fCommands << new TCommand{a, rule, menuCommand ? menuCommand->Available : std::function<bool()>()};
-    return a;
-}
-
-void TKorvelaApp::CreateCommands()
-{
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu"));
-    auto has = [](const auto& handler) { return [&handler] { return static_cast<bool>(handler); }; };
-    TGreloWindows& w = fWindows;
-    auto self = [this](const QString& name) { return fActions.value(name); };
-
-    // File
-    QMenu* file = bar->addMenu(GetUIText(192));
-    file->setObjectName(QStringLiteral("FileMenu"));
-    AddCommand(file, QStringLiteral("menuOpretnytgrelo"), GetUIText(115), TRule::None, [this] { Opretnytgrelo(); });
-    QAction* open = AddCommand(file, QStringLiteral("menuHentGrelo"), GetUIText(295), TRule::None,
-                               [this, self] { RunCommand(self(QStringLiteral("menuHentGrelo")), false, true, [this] { OpenCommand(); }); });
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    AddCommand(file, QStringLiteral("MenuGemgrelo"), GetUIText(494) + QStringLiteral("\tCtrl+S"), TRule::D,
-               [this] { GemGrelo(); });
-    QAction* saveAs = AddCommand(file, QStringLiteral("MenuGemgrelosom"), GetUIText(485), TRule::D, [this] { GemGreloSom(); });
-    AddCommand(file, QStringLiteral("menuLukgrelo"), GetUIText(94), TRule::D, [this] { CloseCommand(); });
-    file->addSeparator();
-    AddCommand(file, QStringLiteral("MenuItem_WinLD_Import"), QStringLiteral("Import von WinLD"), TRule::None,
-               [this] { WinLDImportCommand(); }, has(w.ImportWinLD))->setVisible(false);
-    AddCommand(file, QStringLiteral("MenuItem_WinLD_Export"), QStringLiteral("Export nach WinLD"), TRule::ED,
-               [this, self] { RunCommand(self(QStringLiteral("MenuItem_WinLD_Export")), false, true, [this] { fWindows.ExportWinLD(); }); },
-               has(w.ExportWinLD))->setVisible(false);
-    AddCommand(file, QStringLiteral("MenuItem_CSV_Import"), GetUIText(368), TRule::E, [this] { CsvImport(); });
-    AddCommand(file, QStringLiteral("MenuItem_CSV_Export"), GetUIText(367), TRule::ED, [this] { CsvExport(false, true); });
-    AddCommand(file, QStringLiteral("MenuItem_CSV_Import_Periods"), QStringLiteral("Importer periodebetegnelser fra Pendo"),
-               TRule::D, [this, self] { RunCommand(self(QStringLiteral("MenuItem_CSV_Import_Periods")), false, true, [this] { fWindows.ImportPeriods(); }); },
-               has(w.ImportPeriods))->setVisible(false);
-    AddCommand(file, QStringLiteral("MenuItem_CSV_Import_BellTime"), QStringLiteral("Importer ringetider fra Pendo"),
-               TRule::None, [this, self] { RunCommand(self(QStringLiteral("MenuItem_CSV_Import_BellTime")), false, false, [this] { fWindows.ImportBellTimes(); }); },
-               has(w.ImportBellTimes))->setVisible(false);
-    QMenu* importFrom = file->addMenu(GetUIText(244));
-    importFrom->menuAction()->setObjectName(QStringLiteral("MenuItem_ImportFromTimetable"));
-    struct TImportItem {
-        const char* Name;
-        QString Caption;
-        int Tag;
-        bool Visible;
-    };
-    const TImportItem imports[] = {
-        {"MenuItem_ImportFromTimetable_Rooms", GetUIText(477), 2, true},
-        {"MenuItem_ImportFromTimetable_Clases", GetUIText(418) + QStringLiteral(", ") + GetUIText(90), 1, true},
-        {"MenuItem_ImportFromTimetable_Teachers", QStringLiteral("Lærerindstillinger fra andet grelo"), 0, false},
-        {"MenuItem_ImportFromTimetable_Subjects", QStringLiteral("Fag fra andet grelo"), 3, false},
-        {"MenuItem_ImportFromTimetable_Rules", QStringLiteral("Regler fra andet grelo"), 4, false},
-        {"MenuItem_ImportFromTimetable_Periods", QStringLiteral("Perioder fra andet grelo"), 5, false},
-        {"MenuItem_ImportFromTimetable_Colors", GetUIText(290), 6, true},
-    };
-    for (const TImportItem& item : imports) {
-        const int tag = item.Tag;
-        QAction* a = AddCommand(importFrom, QLatin1String(item.Name), item.Caption, TRule::None,
-                                [this, tag] { ImportFromOtherTimetable(tag); });
-        a->setData(tag);
-        a->setVisible(item.Visible);
-    }
-    AddCommand(file, QStringLiteral("MenuItem_CSV_Export_UniC"), QStringLiteral("Eksporter CSV-fil til itslearning (Intra)"),
-               TRule::ED, [this] { CsvExport(false, false); })->setVisible(false);
-    AddCommand(file, QStringLiteral("MenuItem_CSV_Export_Daytext"), QStringLiteral("Eksporter til fagdagsgrelo og UC-system"),
-               TRule::ED, [this] { CsvExport(true, true); })->setVisible(false);
-    AddCommand(file, QStringLiteral("MenuItem_ExportToMordal"), QStringLiteral("Export nach Mordal"), TRule::ED,
-               [this, self] { RunCommand(self(QStringLiteral("MenuItem_ExportToMordal")), false, false, [this] { fWindows.ExportMordal(); }); },
-               has(w.ExportMordal));
-    AddCommand(file, QStringLiteral("MenuItem_ICalendar_Export"), GetUIText(369), TRule::ED,
-               [this, self] { RunCommand(self(QStringLiteral("MenuItem_ICalendar_Export")), false, true, [this] { fWindows.ShowCalendarExport(); }); },
-               has(w.ShowCalendarExport));
-    file->addSeparator();
-    QAction* print = AddCommand(file, QStringLiteral("menuUdskriv"), GetUIText(435), TRule::D,
-                                [this, self] { RunCommand(self(QStringLiteral("menuUdskriv")), false, true, [this] { fWindows.ShowPrint(); }); },
-                                has(w.ShowPrint));
-    file->addSeparator();
-    QAction* exit = AddCommand(file, QStringLiteral("FileExitItem"), GetUIText(173), TRule::None, [this] { close(); });
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-
-    // Input
-    QMenu* input = bar->addMenu(GetUIText(254));
-    input->setObjectName(QStringLiteral("MenuInput"));
-    QAction* ressources = AddCommand(input, QStringLiteral("MenuRessourcer"), GetUIText(472), TRule::D, {},
-                                     has(w.ShowRessource));
-    connect(ressources, &QAction::triggered, this,
-            [this, ressources] { RunCommand(ressources, true, true, [this] { fWindows.ShowRessource(nullptr); }); });
-    QAction* bindings = AddCommand(input, QStringLiteral("MenuBindinger"), GetUIText(643), TRule::ED, {},
-                                   has(w.ShowBindingWindow));
-    connect(bindings, &QAction::triggered, this, [this, bindings] {
-        RunCommand(bindings, true, true, [this] { OpenRequested(-srBinding, nullptr, nullptr); });
-    });
-    QAction* deleteAll = AddCommand(input, QStringLiteral("MainMenuDeleteAllBindings"), GetUIText(133), TRule::T, {});
-    connect(deleteAll, &QAction::triggered, this, [this] { DeleteAllBindings(); });
-
-    // Timetable
-    QMenu* grelo = bar->addMenu(GetUIText(593));
-    grelo->setObjectName(QStringLiteral("Grelo1"));
-    QAction* single = AddCommand(grelo, QStringLiteral("Faggrelo1"), GetUIText(541), TRule::T, {}, has(w.ShowSingleTable));
-    connect(single, &QAction::triggered, this, [this, single] { SingleTableCommand(single); });
-    QAction* multi = AddCommand(grelo, QStringLiteral("Oversigtsgrelo1"), GetUIText(384), TRule::T, {}, has(w.ShowMultiTable));
-    connect(multi, &QAction::triggered, this,
-            [this, multi] { RunCommand(multi, true, true, [this] { fWindows.ShowMultiTable(nullptr); }); });
-    QAction* planner = AddCommand(grelo, QStringLiteral("MenuSchedulingProgress"), GetUIText(428), TRule::ETH, {},
-                                  has(w.ShowPlanner));
-    connect(planner, &QAction::triggered, this, [this, planner] { PlannerCommand(planner); });
-
-    // Tools
-    QMenu* tools = bar->addMenu(GetUIText(628));
-    tools->setObjectName(QStringLiteral("MenuTools"));
-    QAction* logic = AddCommand(tools, QStringLiteral("MenuLogicReport"), GetUIText(320), TRule::T, {}, has(w.ShowLogicReport));
-    connect(logic, &QAction::triggered, this,
-            [this, logic] { RunCommand(logic, false, true, [this] { fWindows.ShowLogicReport(); }); });
-    QAction* fill = AddCommand(tools, QStringLiteral("MenuFillTables"), GetUIText(250), TRule::T, {});
-    connect(fill, &QAction::triggered, this, [this, fill] { RunCommand(fill, true, true, [this] { FillTablesCommand(); }); });
-    QAction* empty = AddCommand(tools, QStringLiteral("MenuEmptyTables"), GetUIText(159), TRule::T, {});
-    connect(empty, &QAction::triggered, this, [this, empty] { RunCommand(empty, true, true, [this] { EmptyTablesCommand(); }); });
-    QAction* lock = AddCommand(tools, QStringLiteral("MenuAutoLock"), GetUIText(310), TRule::T, {}, has(w.ShowAutoLock));
-    connect(lock, &QAction::triggered, this, [this, lock] { RunCommand(lock, true, true, [this] { fWindows.ShowAutoLock(); }); });
-    QAction* freeze = AddCommand(tools, QStringLiteral("MenuAutoFreeze"), GetUIText(21), TRule::T, {}, has(w.ShowAutoFreeze));
-    connect(freeze, &QAction::triggered, this,
-            [this, freeze] { RunCommand(freeze, true, false, [this] { fWindows.ShowAutoFreeze(); }); });
-    tools->addSeparator();
-    AddCommand(tools, QStringLiteral("MenuOptions"), GetUIText(418), TRule::E, [this] { SettingsCommand(); });
-    QAction* undo = AddCommand(tools, QStringLiteral("MenuItemUndo"), GetUIText(354), TRule::EDU, [this] { ShowUndoList(); });
-    QAction* search = AddCommand(tools, QStringLiteral("MISearch"), GetUIText(502), TRule::ED, {}, has(w.ShowSearchAndReplace));
-    connect(search, &QAction::triggered, this,
-            [this, search] { RunCommand(search, true, true, [this] { fWindows.ShowSearchAndReplace(); }); });
-
-    // Help
-    fHelpMenu = bar->addMenu(GetUIText(219));
-    fHelpMenu->setObjectName(QStringLiteral("MenuHelp"));
-    AddCommand(fHelpMenu, QStringLiteral("HelpIndex"), GetUIText(220), TRule::None, [this] { HelpCommand(); });
-    AddCommand(fHelpMenu, QStringLiteral("AboutItem"), GetUIText(0), TRule::None, [this] { AboutCommand(); });
-    fHelpSeparator = fHelpMenu->addSeparator();
-    fHelpSeparator->setObjectName(QStringLiteral("MenuSeparator"));
-    fHelpSeparator->setVisible(false);
-
-    // Toolbar: Open | SaveAs | Undo | Resources, Bindings | Search | Single, Multi | Fill | Logic, Planner | Print
-    auto forward = [](QAction* button, QAction* item) {
-        QObject::connect(button, &QAction::triggered, item, [item] { item->trigger(); });
-    };
-    QAction* openButton = AddButton(QStringLiteral("OpenButton"), 230, tiOpen, TRule::E, open);
-    forward(openButton, open);
-    fSpeedPanel->addSeparator();
-    QAction* saveAsButton = AddButton(QStringLiteral("SaveAsBtn"), 485, tiSaveAs, TRule::ED, saveAs);
-    forward(saveAsButton, saveAs);
-    fSpeedPanel->addSeparator();
-    QAction* undoButton = AddButton(QStringLiteral("ToolButtonUndo"), 354, tiUndo, TRule::EDU, undo);
-    forward(undoButton, undo);
-    fSpeedPanel->addSeparator();
-    QAction* ressourcesButton = AddButton(QStringLiteral("RessourcesBtn"), 233, tiRessources, TRule::ED, ressources);
-    connect(ressourcesButton, &QAction::triggered, this, [this, ressourcesButton] {
-        RunCommand(ressourcesButton, true, true, [this] { fWindows.ShowRessource(nullptr); });
-    });
-    QAction* bindingsButton = AddButton(QStringLiteral("BindingsButton"), 224, tiBindings, TRule::ED, bindings);
-    connect(bindingsButton, &QAction::triggered, this, [this, bindingsButton] {
-        RunCommand(bindingsButton, true, true, [this] { OpenRequested(-srBinding, nullptr, nullptr); });
-    });
-    fSpeedPanel->addSeparator();
-    QAction* searchButton = AddButton(QStringLiteral("SearchAndReplaceButton"), 502, tiSearch, TRule::ED, search);
-    connect(searchButton, &QAction::triggered, this, [this, searchButton] {
-        RunCommand(searchButton, true, true, [this] { fWindows.ShowSearchAndReplace(); });
-    });
-    fSpeedPanel->addSeparator();
-    QAction* singleButton = AddButton(QStringLiteral("SingleTableButton"), 235, tiSingleTable, TRule::ET, single);
-    connect(singleButton, &QAction::triggered, this, [this, singleButton] { SingleTableCommand(singleButton); });
-    QAction* multiButton = AddButton(QStringLiteral("MultiTableButton"), 229, tiMultiTable, TRule::ET, multi);
-    connect(multiButton, &QAction::triggered, this, [this, multiButton] {
-        RunCommand(multiButton, true, true, [this] { fWindows.ShowMultiTable(nullptr); });
-    });
-    fSpeedPanel->addSeparator();
-    QAction* fillButton = AddButton(QStringLiteral("FillTableButton"), 226, tiFillTable, TRule::ET, fill);
-    connect(fillButton, &QAction::triggered, this,
-            [this, fillButton] { RunCommand(fillButton, true, true, [this] { FillTablesCommand(); }); });
-    fSpeedPanel->addSeparator();
-    QAction* logicButton = AddButton(QStringLiteral("LogicReportButton"), 228, tiLogicReport, TRule::ET, logic);
-    forward(logicButton, logic);
-    QAction* plannerButton = AddButton(QStringLiteral("SchedulingProgressButton"), 231, tiPlanner, TRule::ETH, planner);
-    connect(plannerButton, &QAction::triggered, this, [this, plannerButton] { PlannerCommand(plannerButton); });
-    fSpeedPanel->addSeparator();
-    QAction* printButton = AddButton(QStringLiteral("PrintButton"), 232, tiPrint, TRule::ET, print);
-    forward(printButton, print);
-
-    fUndoPopup = new QMenu(this);
-    fUndoPopup->setObjectName(QStringLiteral("PopUpUndoList"));
-    fUndoPopup->setToolTipsVisible(true);
+    // The commands follow the document (its lessons, size and undo history);
+    // the window's own enabling stays as it is.
+    if (kinds & (TDocumentChange::Replaced | TDocumentChange::Session | TDocumentChange::Bindings |
+                 TDocumentChange::LabelsAndSize))
+        SetButtonsActive(fButtonsEnabled);
+    UpdateStatusPanels();
 }
 
 void TKorvelaApp::CreateExtraMenu()
@@ -484,8 +263,8 @@ void TKorvelaApp::CreateExtraMenu()
     const QStringList lines = ReadExtraMenuFile(QDir(ProgramFolder()).filePath(QStringLiteral("extra.mnu")));
     const QList<TExtraMenuItem> items = ParseExtraMenu(lines);
     if (items.isEmpty()) return;
-    fHelpSeparator->setVisible(true);
-    AddExtraMenuItems(fHelpMenu, items, [this](const TExtraMenuItem& item) { OpenExtraItem(item); });
+    Command(QStringLiteral("MenuSeparator"))->setVisible(true);
+    AddExtraMenuItems(HelpMenu(), items, [this](const TExtraMenuItem& item) { OpenExtraItem(item); });
 }
 
 void TKorvelaApp::OpenExtraItem(const TExtraMenuItem& item)
@@ -503,35 +282,28 @@ void TKorvelaApp::OpenExtraItem(const TExtraMenuItem& item)
 void TKorvelaApp::SetButtonsActive(bool enable)
 {
     fButtonsEnabled = enable;
-    const TGrelo* g = CurrentGrelo();
-    const bool d = g != nullptr;
-    const bool t = d && g->MainData->ToupleList.Count() > 0;
-    const bool h = t && g->MainData->Greloperiod() + g->MainData->Grelotimer() > 2;
-    const bool u = d && fUndoHistory->GetExistMovesToUndo();
-    for (const TCommand* c : fCommands) {
-        bool on = true;
-        switch (c->Rule) {
-        case TRule::None: on = true; break;
-        case TRule::D: on = d; break;
-        case TRule::T: on = t; break;
-        case TRule::E: on = enable; break;
-        case TRule::ED: on = enable && d; break;
-        case TRule::ET: on = enable && t; break;
-        case TRule::ETH: on = enable && h; break;
-        case TRule::EDU: on = enable && u; break;
-        }
-        if (c->Available && !c->Available()) on = false;
-        c->Action->setEnabled(on);
-    }
+    const TKoData* d = fDocument.Data();
+    TCommandState state;
+    state.Enabled = enable;
+    state.DocumentOpen = d != nullptr;
+    state.HasLessons = d && d->ToupleList.Count() > 0;
+    state.Plannable = state.HasLessons && d->Greloperiod() + d->Grelotimer() > 2;
+    state.Undoable = fDocument.UndoHistory().GetExistMovesToUndo();
+    fCommands->Enable(state);
+}
+
+TCommandStep TKorvelaApp::CommandStep(QAction* sender) const
+{
+    // A menu item is explained by its caption, a tool button by its hint and
+    // tagged with its image (the undo menu shows that image).
+    const int image = TCommandTable::ButtonImage(sender);
+    return {image >= 0 ? sender->toolTip() : Plain(sender->text()), image};
 }
 
 void TKorvelaApp::RecordCommandBookmark(QAction* sender)
 {
-    if (!sender || !CurrentGrelo()) return;
-    const bool button = sender->property("toolButton").toBool();
-    const QString explanation = button ? sender->toolTip() : Plain(sender->text());
-    if (PKorvelaBookMark bm = fUndoHistory->RecordBookmark(explanation, nullptr, nullptr))
-        bm->Tag = button ? sender->data().toInt() : -1;
+    if (!sender) return;
+    fDocument.RecordCommandBookmark(CommandStep(sender));
 }
 
 void TKorvelaApp::ReportOops(const QString& where, const char* what)
@@ -557,43 +329,36 @@ void TKorvelaApp::RunCommand(QAction* sender, bool bookmark, bool disable, const
     UpdateStatusPanels();
 }
 
+void TKorvelaApp::RunRow(const TCommandRow& row, QAction* sender)
+{
+    if (!row.Action) return;
+    if (row.Flags & cfDirect) {
+        row.Action(sender);
+        return;
+    }
+    RunCommand(sender, row.Flags & cfBookmark, !(row.Flags & cfKeepEnabled), [&row, sender] { row.Action(sender); });
+}
+
 // ---------------------------------------------------------------------------
 // Documents
 
 bool TKorvelaApp::LoadDocument(const QString& fileName, bool rememberAsLast)
 {
-    const QString last = ProgramSettings.sStartup.LastSchedule;
-    TGrelo* g = SetCurrentGrelo(std::make_unique<TGrelo>(fileName));
-    if (!g->LoadFromFile(true)) {
-        SetCurrentGrelo(nullptr);
-        ProgramSettings.sStartup.LastSchedule = last;
-        UpdateStatusPanels();
-        return false;
-    }
-    ProgramSettings.sStartup.LastSchedule = rememberAsLast ? fileName : last;
-    AfterDocumentOpened(*g);
-    return true;
-}
-
-void TKorvelaApp::AfterDocumentOpened(TGrelo& grelo)
-{
-    grelo.MainData->SetInteraction(&Ui());
-    if (gRandomSeedSwitch && !grelo.Extras.Header.IsDemo())
-        grelo.MainData->Seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    SetButtonsActive(fButtonsEnabled);
+    const bool loaded = fDocument.Open(fileName, rememberAsLast);
     UpdateStatusPanels();
+    return loaded;
 }
 
 QString TKorvelaApp::DoBackup()
 {
-    const QString path = GreloFileCommands().Backup();
+    const QString path = fDocument.Backup();
     UpdateStatusPanels();
     return path;
 }
 
 bool TKorvelaApp::RunSaveCommand(const QString& name, const std::function<bool()>& save)
 {
-    if (!CurrentGrelo() || fSaving || PlannerRunActive) return false;
+    if (!fDocument.IsOpen() || fSaving || fDocument.PlannerRunActive()) return false;
     const bool was = fButtonsEnabled;
     fSaving = true;
     SetButtonsActive(false);
@@ -611,25 +376,21 @@ bool TKorvelaApp::RunSaveCommand(const QString& name, const std::function<bool()
 
 bool TKorvelaApp::GemGrelo()
 {
-    return RunSaveCommand(QStringLiteral("MenuGemgrelo"), [] { return GreloFileCommands().Save(); });
+    return RunSaveCommand(QStringLiteral("MenuGemgrelo"), [this] { return fDocument.Save(); });
 }
 
 bool TKorvelaApp::GemGreloSom()
 {
-    return RunSaveCommand(QStringLiteral("MenuGemgrelosom"), [] { return GreloFileCommands().SaveAs(); });
+    return RunSaveCommand(QStringLiteral("MenuGemgrelosom"), [this] { return fDocument.SaveAs(); });
 }
 
 bool TKorvelaApp::LukGrelo()
 {
-    if (!CurrentGrelo()) return true;
-    if (!GreloFileCommands().Close()) {
+    if (!fDocument.IsOpen()) return true;
+    if (!fDocument.Close()) {
         UpdateStatusPanels();
         return false;
     }
-    // Bookmarks belong to the closed document: going back to one of them
-    // later would put its contents under another document's name.
-    fUndoHistory->Clear();
-    MoveLibrary().Clear();
     SetButtonsActive(false);
     UpdateStatusPanels();
     return true;
@@ -637,9 +398,7 @@ bool TKorvelaApp::LukGrelo()
 
 void TKorvelaApp::CloseCommand()
 {
-    RunCommand(Command(QStringLiteral("menuLukgrelo")), false, true, [this] {
-        if (LukGrelo()) ProgramSettings.sStartup.LastSchedule.clear();
-    });
+    if (LukGrelo()) ProgramSettings.sStartup.LastSchedule.clear();
 }
 
 void TKorvelaApp::OpenCommand()
@@ -653,32 +412,9 @@ void TKorvelaApp::OpenCommand()
 bool TKorvelaApp::Opretnytgrelo()
 {
     SetButtonsActive(false);
-    fNewSchedule->SetFileName(QString());
     bool created = false;
     try {
-        [&] {
-            if (CurrentGrelo() && !LukGrelo()) return;
-            if (fNewSchedule->exec() != QDialog::Accepted) return;
-            const QString name = QFileInfo(fNewSchedule->FileName()).fileName();
-            const QString path =
-                ChangeFileExt(TKDM::AB(ProgramSettings.Folders.GreloDir) + name, QStringLiteral(".grl"));
-            TextParams[0] = path;
-            if (QFileInfo::exists(path) && Ui().Ask(100, 421, TButtons::YesNoCancel) != TAnswer::Yes) return;
-            TGrelo* g = SetCurrentGrelo(std::make_unique<TGrelo>(path));
-            g->MainData->AdjustToSize(fNewSchedule->Days(), fNewSchedule->Lessons());
-            ApplyLabelsToDocument(ProgramSettings.sGrelo, *g->MainData);
-            g->MainData->SetInteraction(&Ui());
-            TextParams[0] = path;
-            ShowFlash(GetUIText(662));
-            const bool written = g->SavetoFile(false);
-            HideFlash();
-            if (written) {
-                TKDM::AfterGreloOpen(*g->MainData);
-                TableOptions.LoadFromRegistry(g->MainData->Grelotimer());
-                Ui().Inform(248, 595);
-            }
-            created = written;
-        }();
+        created = fDocument.NewTimetable();
     } catch (const std::exception& e) {
         ReportOops(QStringLiteral("menuOpretnytgrelo"), e.what());
     }
@@ -689,139 +425,34 @@ bool TKorvelaApp::Opretnytgrelo()
 
 void TKorvelaApp::WinLDImportCommand()
 {
-    RunCommand(Command(QStringLiteral("MenuItem_WinLD_Import")), false, true, [this] {
-        if (!LukGrelo()) return;
-        const QString made = fWindows.ImportWinLD();
-        if (!made.isEmpty()) LoadDocument(made, true);
-    });
+    if (!LukGrelo()) return;
+    const QString made = fWindows.ImportWinLD();
+    if (!made.isEmpty()) LoadDocument(made, true);
 }
 
 void TKorvelaApp::CsvImport()
 {
-    RunCommand(Command(QStringLiteral("MenuItem_CSV_Import")), false, true, [this] {
-        if (!LukGrelo()) return;
-        const QString file = ChooseCsvOpenFile(ProgramSettings.Folders.GreloDir);
-        if (file.isEmpty()) return;
-        TCsvLessonList list;
-        TCsvReport report;
-        report.Error = [this](const QString& message) { Ui().ShowMessage(message); };
-        report.Status = [this](const QString& message) { ShowFlash(message); };
-        const bool read = ReadCsvLessons(file, list, report);
-        HideFlash();
-        if (!read) {
-            TextParams[0] = file;
-            Ui().Error(163, 78);
-        } else {
-            Ui().Inform(248, 255);
-            if (Opretnytgrelo()) {
-                TKoData& d = *CurrentGrelo()->MainData;
-                BuildTimetableFromCsv(d, list);
-                d.AdjustToSize(d.Greloperiod(), d.Grelotimer());
-                if (fWindows.ResetNormalViewRessource) fWindows.ResetNormalViewRessource();
-                Ui().Inform(248, 243);
-            }
-        }
-        list.Clear();
-        if (TGrelo* g = CurrentGrelo()) {
-            g->MainData->ResetFaults();
-            g->SavetoFile(false);
-            // The document is read again from its file, as after an open.
-            const QString path = g->FileName();
-            SetCurrentGrelo(nullptr);
-            LoadDocument(path, true);
-        }
-    });
+    if (fDocument.ImportCsv() && fWindows.ResetNormalViewRessource) fWindows.ResetNormalViewRessource();
 }
 
 void TKorvelaApp::CsvExport(bool dayText, bool partClas)
 {
-    const char* name = dayText ? "MenuItem_CSV_Export_Daytext" : partClas ? "MenuItem_CSV_Export" : "MenuItem_CSV_Export_UniC";
-    RunCommand(Command(QLatin1String(name)), false, true, [this, dayText, partClas] {
-        TGrelo* g = CurrentGrelo();
-        if (!g) return;
-        const QString proposed = QFileInfo(CsvExportFileName(g->FileName())).fileName();
-        const QString file = ChooseCsvSaveFile(ProgramSettings.Folders.GreloDir, proposed);
-        if (file.isEmpty()) return;
-        TCsvExportOptions options;
-        options.DayText = dayText;
-        options.PartClas = partClas;
-        options.DayNames = ProgramSettings.sGrelo.DayStrings();
-        QString written, error;
-        if (ExportCsvFile(*g->MainData, file, options, &written, &error)) {
-            Ui().Inform(248, 180);
-        } else {
-            TextParams[0] = DriveOf(written.isEmpty() ? file : written);
-            Ui().Error(163, 209);
-        }
-    });
-}
-
-void TKorvelaApp::ImportFromOtherTimetable(int tag)
-{
-    QAction* sender = nullptr;
-    for (QAction* a : fActions)
-        if (a->objectName().startsWith(QLatin1String("MenuItem_ImportFromTimetable_")) && a->data().toInt() == tag)
-            sender = a;
-    RunCommand(sender, false, true, [this, tag] {
-        const QString backup = DoBackup();
-        if (backup.isEmpty()) return;
-        // The next backup must not delete this one: it is the target.
-        GreloFileCommands().KeepLatestBackup();
-        const QString name = CurrentGrelo()->FileName();
-        const QString last = ProgramSettings.sStartup.LastSchedule;
-        CloseTable();
-        std::unique_ptr<TGrelo> source;
-        const QString file = ChooseOpenFile(ProgramSettings.Folders.GreloDir);
-        if (!file.isEmpty() && LoadDocument(file, false)) source = TakeCurrentGrelo();
-        const bool loaded = LoadDocument(backup, false);
-        // The open document stays the one that was worked on.
-        ProgramSettings.sStartup.LastSchedule = last;
-        if (!loaded) return;
-        TGrelo* target = CurrentGrelo();
-        target->SetFileName(name);
-        if (!source) return;
-        TKoData& d = *target->MainData;
-        d.PreserveSchedule(false);
-        QStringList report;
-        switch (tag) {
-        case 1: ImportClassSettings(d, *source->MainData, report); break;
-        case 2: ImportRooms(d, *source->MainData, report); break;
-        case 6: ImportColours(d, *source->MainData, report); break;
-        default: break;
-        }
-        source.reset();
-        UIMessageBox(report.join(QLatin1Char('\n')), GetUIText(243), TButtons::Ok);
-        d.RestoreSnapshot(d.SnapShotList, d);
-    });
-}
-
-void TKorvelaApp::DeleteAllBindings()
-{
-    QAction* sender = Command(QStringLiteral("MainMenuDeleteAllBindings"));
-    RunCommand(sender, false, true, [this, sender] {
-        if (!CurrentGrelo() || Ui().Ask(100, 133, TButtons::YesNoCancel) != TAnswer::Yes) return;
-        RecordCommandBookmark(sender);
-        TKoData& d = *CurrentGrelo()->MainData;
-        d.SnapShotList.clear();
-        d.EmptyTables(true, false);
-        ProgramSettings.sGreloSettings.BindinglistShowAll = false;
-        while (d.ToupleList.Count() > 0) d.FreeTouple(d.ToupleList[d.ToupleList.Count() - 1]);
-        d.ResetFaults();
-    });
-}
-
-void TKorvelaApp::FillTablesCommand()
-{
-    if (TGrelo* g = CurrentGrelo()) ProgramSettings.sGreloSettings.BindinglistShowAll = g->MainData->FillTables();
-}
-
-void TKorvelaApp::EmptyTablesCommand()
-{
-    TGrelo* g = CurrentGrelo();
+    TGrelo* g = fDocument.Grelo();
     if (!g) return;
-    g->MainData->EmptyTables(false, false);
-    ProgramSettings.sGreloSettings.BindinglistShowAll = false;
-    g->MainData->BugFixParameter = 1.0f;
+    const QString proposed = QFileInfo(CsvExportFileName(g->FileName())).fileName();
+    const QString file = ChooseCsvSaveFile(ProgramSettings.Folders.GreloDir, proposed);
+    if (file.isEmpty()) return;
+    TCsvExportOptions options;
+    options.DayText = dayText;
+    options.PartClas = partClas;
+    options.DayNames = ProgramSettings.sGrelo.DayStrings();
+    QString written, error;
+    if (ExportCsvFile(*g->MainData, file, options, &written, &error)) {
+        Ui().Inform(248, 180);
+    } else {
+        TextParams[0] = DriveOf(written.isEmpty() ? file : written);
+        Ui().Error(163, 209);
+    }
 }
 
 void TKorvelaApp::SingleTableCommand(QAction* sender)
@@ -865,19 +496,15 @@ void TKorvelaApp::PlannerCommand(QAction* sender)
 
 void TKorvelaApp::SettingsCommand()
 {
-    RunCommand(Command(QStringLiteral("MenuOptions")), false, true, [this] {
-        fSettingsForm->SetDocument(CurrentGrelo() ? CurrentGrelo()->MainData.get() : nullptr);
-        fSettingsForm->SetInteraction(&Ui());
-        fSettingsForm->exec();
-    });
+    fSettingsForm->SetDocument(fDocument.Data());
+    fSettingsForm->SetInteraction(&Ui());
+    fSettingsForm->exec();
 }
 
 void TKorvelaApp::AboutCommand()
 {
-    RunCommand(Command(QStringLiteral("AboutItem")), false, true, [this] {
-        TAboutBox box(this);
-        box.exec();
-    });
+    TAboutBox box(this);
+    box.exec();
 }
 
 void TKorvelaApp::HelpCommand()
@@ -963,8 +590,9 @@ void TKorvelaApp::ShowRequest()
 void TKorvelaApp::ShowUndoList()
 {
     fUndoPopup->clear();
-    for (int i = fUndoHistory->GetCount() - 1; i >= 0; --i) {
-        const PKorvelaBookMark bm = fUndoHistory->GetBookMark(i);
+    const TBookMarkLibrary& history = fDocument.UndoHistory();
+    for (int i = history.GetCount() - 1; i >= 0; --i) {
+        const PKorvelaBookMark bm = history.GetBookMark(i);
         const QTime time = QTime(0, 0).addMSecs(static_cast<int>(std::lround(bm->TimeStamp * 86400000.0)));
         QAction* a = fUndoPopup->addAction(QStringLiteral("(") + QLocale::system().toString(time, QLocale::ShortFormat) +
                                            QStringLiteral(") ") + bm->Explanation);
@@ -981,81 +609,40 @@ void TKorvelaApp::ShowUndoList()
 
 void TKorvelaApp::UndoToBookmark(int number)
 {
-    const PKorvelaBookMark chosen = fUndoHistory->GetBookMark(number);
-    if (!chosen || !CurrentGrelo()) return;
-    const QString explanation = chosen->Explanation;
-    RunCommand(Command(QStringLiteral("MenuItemUndo")), false, true, [this, number, explanation] {
-        // Nothing is trimmed meanwhile; the undo itself can be undone.
-        fUndoHistory->SetMaxBookMarks(0);
-        if (PKorvelaBookMark now = fUndoHistory->RecordBookmark(GetUIText(354) + QLatin1Char('|') + explanation,
-                                                                nullptr, nullptr))
-            now->Tag = tiUndo;
-        fUndoHistory->GotoBookMark(number, false);
-        fUndoHistory->SetMaxBookMarks(20);
-    });
+    const PKorvelaBookMark chosen = fDocument.UndoHistory().GetBookMark(number);
+    if (!chosen || !fDocument.IsOpen()) return;
+    // The present state is explained by the undo command and the step it
+    // goes back to, with the undo button's image.
+    const TCommandStep present{GetUIText(354) + QLatin1Char('|') + chosen->Explanation, tiUndo};
+    RunCommand(Command(QStringLiteral("MenuItemUndo")), false, true,
+               [this, number, present] { fDocument.UndoToBookmark(number, present); });
 }
 
 // ---------------------------------------------------------------------------
 // Flash panel and status bar
 
-void TKorvelaApp::ShowFlash(const QString& text)
-{
-    fFlashProgressBar->hide();
-    statusBar()->hide();
-    fFlashLabel->setText(text);
-    fFlashPanel->show();
-    fFlashLabel->repaint();
-}
-
-void TKorvelaApp::HideFlash()
-{
-    fFlashPanel->hide();
-    statusBar()->show();
-}
-
-void TKorvelaApp::StartFlashProgress(const QString& text, bool showNow)
-{
-    fFlashProgressBar->show();
-    fFlashLabel->setText(text);
-    fFlashProgressBar->setRange(0, 100);
-    fFlashProgressBar->setValue(0);
-    if (showNow) {
-        statusBar()->hide();
-        fFlashPanel->show();
-        fFlashPanel->repaint();
-    }
-}
-
-void TKorvelaApp::SetFlashProgress(double fraction)
-{
-    if (fFlashPanel->isHidden()) {
-        statusBar()->hide();
-        fFlashPanel->show();
-    }
-    const int position = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 100));
-    fFlashProgressBar->setValue(position);
-    if (position >= 100) HideFlash();
-    else fFlashProgressBar->repaint();
-}
-
-bool TKorvelaApp::FlashVisible() const { return !fFlashPanel->isHidden(); }
-QString TKorvelaApp::FlashText() const { return fFlashLabel->text(); }
-int TKorvelaApp::FlashPosition() const { return fFlashProgressBar->value(); }
+void TKorvelaApp::ShowFlash(const QString& text) { fFlashPanel->ShowFlash(text); }
+void TKorvelaApp::HideFlash() { fFlashPanel->HideFlash(); }
+void TKorvelaApp::StartFlashProgress(const QString& text, bool showNow) { fFlashPanel->StartFlashProgress(text, showNow); }
+void TKorvelaApp::SetFlashProgress(double fraction) { fFlashPanel->SetFlashProgress(fraction); }
+bool TKorvelaApp::FlashVisible() const { return fFlashPanel->FlashVisible(); }
+QString TKorvelaApp::FlashText() const { return fFlashPanel->FlashText(); }
+int TKorvelaApp::FlashPosition() const { return fFlashPanel->FlashPosition(); }
 
 QString TKorvelaApp::StatusText(int panel) const { return fPanels[panel]->text(); }
 int TKorvelaApp::StatusWidth(int panel) const { return fPanels[panel]->width(); }
 
 void TKorvelaApp::MainTimerTick()
 {
-    GreloFileCommands().TimerTick(std::max(1, fMainTimer->interval() / 1000));
+    fDocument.Files().TimerTick(std::max(1, fMainTimer->interval() / 1000));
     UpdateStatusPanels();
 }
 
 void TKorvelaApp::UpdateStatusPanels()
 {
-    const TGrelo* g = CurrentGrelo();
+    const TGrelo* g = fDocument.Grelo();
     int state = 238;
-    if (HoldingBoxesInUse > 0 || !ProgramSettings.sBackup.Active) state = 246;
+    if (fDocument.HoldingBoxesInUse() > 0 || !ProgramSettings.sBackup.Active) state = 246;
     else if (g) state = 5;
     const QString backup = GetUIText(32) + QStringLiteral(": ") + GetUIText(state);
     fPanels[2]->setText(backup);
@@ -1100,7 +687,7 @@ void TKorvelaApp::FirstShow()
 {
     TStartupSettings& startup = ProgramSettings.sStartup;
     try {
-        if (!CurrentGrelo() && (startup.AutoOpenLastSchedule || !fStartFile.isEmpty())) {
+        if (!fDocument.IsOpen() && (startup.AutoOpenLastSchedule || !fStartFile.isEmpty())) {
             const QString file = fStartFile.isEmpty() ? startup.LastSchedule : fStartFile;
             if (!file.isEmpty() && QFileInfo(file).isFile() && !LoadDocument(file, false) &&
                 startup.AutoOpenLastSchedule) {
@@ -1143,7 +730,7 @@ void TKorvelaApp::closeEvent(QCloseEvent* event)
     SaveFormPlacement(this);
     if (fKdm) fKdm->WriteAtExit(CurrentHoursPerDay());
     else ProgramSettings.SetRegistrySettings();
-    fUndoHistory->Clear();
+    fDocument.UndoHistory().Clear();
     fMainTimer->stop();
     event->accept();
 }
@@ -1184,7 +771,7 @@ bool TKorvelaApp::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrlS = key->key() == Qt::Key_S && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-        if (ctrlS && HoldingBoxesInUse == 0 && !PlannerRunActive && CurrentGrelo()) {
+        if (ctrlS && fDocument.HoldingBoxesInUse() == 0 && !fDocument.PlannerRunActive() && fDocument.IsOpen()) {
             event->accept();
             if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) GemGrelo();
             return true;

@@ -1,9 +1,13 @@
-// The main window: the one open timetable document, the menu, the toolbar,
-// the status bar and the flash panel; every command runs from here, and the
-// other windows ask it to open windows for them (window requests).
+// The main window: the frame around the open document (ui/open_document.h)
+// with the menu and the toolbar (built from its command table,
+// ui/main_commands.cpp), the status bar and the flash panel. It opens the
+// windows that other windows request (window requests) and records a command
+// bookmark before every command that can change the timetable.
 #pragma once
 
-#include <QHash>
+#include "ui/command_table.h"
+#include "ui/open_document.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
@@ -13,11 +17,10 @@
 
 class QLabel;
 class QMenu;
-class QProgressBar;
 class QTimer;
 class QToolBar;
-class QToolButton;
 class TBookMarkLibrary;
+class TFlashPanel;
 class TChangeToRessourceDlg;
 class TFormVaelgFlereRessourcer;
 class TFormVaelgGreloRessource;
@@ -32,9 +35,12 @@ class TSettingsForm;
 class TTouple;
 struct TExtraMenuItem;
 
-// The windows that later parts add register here; a command whose window is
-// missing stays disabled. The views and dialogs are modal: the call returns
-// when the window has closed.
+// The windows that later parts add register here, each with one hook:
+//   mainWindow->Windows().ShowSingleTable = [view](TGreloObject* r, int day, int hour) { view->ShowFor(r, day, hour); };
+// A command (menu item, button, window request) whose window is missing stays
+// disabled. The views and dialogs are modal: the call returns when the window
+// has closed. A window that wants another one opened sets ShowRequestKind (and
+// the resource and lesson) and calls PostShowRequest (ui/ui_services.h).
 struct TGreloWindows {
     std::function<void(TGreloObject* ressource)> ShowRessource;                        // resource editor
     std::function<void(TGreloObject* ressource, TTouple* touple)> ShowBindingWindow;    // binding dialog
@@ -64,12 +70,15 @@ class TKorvelaApp : public QMainWindow {
 public:
     // args: the command line without the program name ("-loadtimetable"
     // file opens that file on the first showing). kdm writes the settings at
-    // exit (without one they are written directly).
-    explicit TKorvelaApp(const QStringList& args = {}, TKDM* kdm = nullptr, QWidget* parent = nullptr);
+    // exit (without one they are written directly). document: the open
+    // document the window frames (nullptr: OpenDocument()).
+    explicit TKorvelaApp(const QStringList& args = {}, TKDM* kdm = nullptr, QWidget* parent = nullptr,
+                         TOpenDocument* document = nullptr);
     ~TKorvelaApp() override;
 
     // The program's main window, or nullptr.
     static TKorvelaApp* Instance();
+    TOpenDocument& Document() const { return fDocument; }
 
     // --- operations other windows use ---
     void SetButtonsActive(bool enable);
@@ -85,7 +94,8 @@ public:
     // Pushes a window code onto WantsToShow.
     void OpenMe(int callingWindow);
     const QList<int>& WantsToShow() const { return fWantsToShow; }
-    TBookMarkLibrary& UndoHistory() { return *fUndoHistory; }
+    TBookMarkLibrary& UndoHistory() const;
+    // The windows of the request table register here (see TGreloWindows).
     TGreloWindows& Windows() { return fWindows; }
 
     // Loads a file as the open document (the open command, the start-up, the
@@ -109,7 +119,8 @@ public:
     int FlashPosition() const;
 
     // --- for the windows to come and for tests ---
-    QAction* Command(const QString& name) const { return fActions.value(name); }
+    // A menu item or tool button of the command table by its object name.
+    QAction* Command(const QString& name) const;
     QString StatusText(int panel) const;
     int StatusWidth(int panel) const;
     TNewSchedule* NewScheduleDialog() const { return fNewSchedule; }
@@ -118,7 +129,7 @@ public:
     TChangeToRessourceDlg* ChangeToRessourceDlg() const { return fChangeToRessourceDlg; }
     TFormVaelgGreloRessource* VaelgGreloRessource() const { return fVaelgGreloRessource; }
     TFormVaelgFlereRessourcer* VaelgFlereRessourcer() const { return fVaelgFlereRessourcer; }
-    QMenu* HelpMenu() const { return fHelpMenu; }
+    QMenu* HelpMenu() const;
     QMenu* UndoPopup() const { return fUndoPopup; }
     QTimer* MainTimer() const { return fMainTimer; }
     const QPixmap& BackPic() const { return fBackPic; }
@@ -151,18 +162,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class TRule;
-    struct TCommand;
+    // The rows of the command table (ui/main_commands.cpp).
+    friend struct TMainCommands;
 
     TInteraction& Ui() const;
-    void CreateCommands();
-    QAction* AddCommand(QMenu* menu, const QString& name, const QString& caption, TRule rule,
-                        std::function<void()> handler, std::function<bool()> available = {});
-    QAction* AddButton(const QString& name, int hintText, int image, TRule rule, QAction* menuItem);
     void CreateExtraMenu();
     void OpenExtraItem(const TExtraMenuItem& item);
     void FirstShow();
-    void AfterDocumentOpened(TGrelo& grelo);
+    void DocumentChanged(TDocumentChanges kinds);
     void UpdateStatusPanels();
     void LayoutStatusPanels();
     void ApplyBackground();
@@ -171,7 +178,10 @@ private:
     // Runs a command: commands disabled before and enabled after, exceptions
     // reported; bookmark first when asked.
     void RunCommand(QAction* sender, bool bookmark, bool disable, const std::function<void()>& body);
+    // A row of the command table, as its flags say.
+    void RunRow(const TCommandRow& row, QAction* sender);
     void RecordCommandBookmark(QAction* sender);
+    TCommandStep CommandStep(QAction* sender) const;
     void ReportOops(const QString& where, const char* what);
 
     // Commands
@@ -179,10 +189,6 @@ private:
     void CloseCommand();
     void CsvImport();
     void CsvExport(bool dayText, bool partClas);
-    void ImportFromOtherTimetable(int tag);
-    void DeleteAllBindings();
-    void FillTablesCommand();
-    void EmptyTablesCommand();
     void SingleTableCommand(QAction* sender);
     void PlannerCommand(QAction* sender);
     void SettingsCommand();
@@ -192,6 +198,7 @@ private:
     // Opens a window of the request table; false when its button is disabled.
     bool OpenRequested(int kind, TGreloObject* ressource, TTouple* touple);
 
+    TOpenDocument& fDocument;
     TKDM* fKdm = nullptr;
     QString fStartFile;
     bool fFirstShowDone = false;
@@ -201,21 +208,15 @@ private:
     bool fSaving = false;
     bool fButtonsEnabled = false;
 
-    std::unique_ptr<TBookMarkLibrary> fUndoHistory;
     QList<int> fWantsToShow;
     TGreloWindows fWindows;
     QPixmap fBackPic;
 
-    QHash<QString, QAction*> fActions;
-    QList<TCommand*> fCommands;
+    TCommandTable* fCommands = nullptr;
     QToolBar* fSpeedPanel = nullptr;
-    QMenu* fHelpMenu = nullptr;
-    QAction* fHelpSeparator = nullptr;
     QMenu* fUndoPopup = nullptr;
     TMainBackground* fBackground = nullptr;
-    QWidget* fFlashPanel = nullptr;
-    QLabel* fFlashLabel = nullptr;
-    QProgressBar* fFlashProgressBar = nullptr;
+    TFlashPanel* fFlashPanel = nullptr;
     QLabel* fPanels[3] = {nullptr, nullptr, nullptr};
     QTimer* fMainTimer = nullptr;
 

@@ -6,6 +6,7 @@
 #include "persistence/name_list_files.h"
 #include "persistence/schedule_labels.h"
 #include "ui/day_name_calendar_form.h"
+#include "ui/open_document.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -244,7 +245,9 @@ QWidget* TSettingsForm::MakeMovingPage()
     gl->addWidget(rbMoveViaList);
     // The chain mode changes at once.
     connect(rbMoveViaList, &QRadioButton::toggled, this, [this](bool on) {
-        if (!fLoading) fOptions.ChainMode = on;
+        if (fLoading) return;
+        fOptions.ChainMode = on;
+        if (fOpenDocument) fOpenDocument->SetChainMode(on);
     });
     auto* l = new QVBoxLayout(page);
     l->addWidget(group);
@@ -1025,11 +1028,15 @@ void TSettingsForm::OKButtonClick()
             resize = Interaction().Ask(663, 665, TButtons::YesNo) == TAnswer::Yes;
         if (resize) {
             if (BeforeResize) BeforeResize();
-            fData->AdjustToSize(days, lessons);
+            if (fOpenDocument && fOpenDocument->Data() == fData) fOpenDocument->Resize(days, lessons);
+            else fData->AdjustToSize(days, lessons);
             if (AfterResize) AfterResize(*fData);
             UpdateLimits();
         }
     }
+    // The labels and the location changes reach every window.
+    if (fOpenDocument && fData && fOpenDocument->Data() == fData)
+        fOpenDocument->Announce(TDocumentChange::LabelsAndSize);
     fSettings.SetRegistrySettings();
     // 7.
     accept();

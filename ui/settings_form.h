@@ -25,6 +25,7 @@ class QTabWidget;
 class QTableWidget;
 class QTableWidgetItem;
 class TInteraction;
+class TOpenDocument;
 class TKoData;
 class TShowOrderPreview;
 
@@ -43,6 +44,10 @@ public:
     TKoData* Document() const { return fData; }
     // Where questions and messages go (the document's, or the default).
     void SetInteraction(TInteraction* interaction) { fInteraction = interaction; }
+    // The open-document layer: OK resizes the timetable through it and
+    // announces the new labels, and the moving mode reaches its move history
+    // at once. Without it the form works on the document alone.
+    void SetOpenDocument(TOpenDocument* document) { fOpenDocument = document; }
     void ShowPage(TPage page);
 
     // Loads every control (run on every showing).
@@ -133,6 +138,7 @@ private:
     TProgramSettings& fSettings;
     TTableOptions& fOptions;
     TKoData* fData = nullptr;
+    TOpenDocument* fOpenDocument = nullptr;
     TInteraction* fInteraction = nullptr;
     // The display options as they were when the window opened; "Fortryd"
     // puts them back (the chain mode is taken at once and stays).

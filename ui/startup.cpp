@@ -10,6 +10,7 @@
 #include "persistence/settings_store.h"
 #include "ui/about_box.h"
 #include "ui/korvela_app.h"
+#include "ui/open_document.h"
 #include "ui/single_instance.h"
 #include "ui/ui_services.h"
 
@@ -43,6 +44,7 @@ TGreloStartup::~TGreloStartup()
     if (!fMain) return;
     fMain.reset();
     SetCurrentGrelo(nullptr);
+    fDocument.reset();
 }
 
 std::optional<int> TGreloStartup::Start(const QStringList& args)
@@ -84,7 +86,10 @@ std::optional<int> TGreloStartup::Start(const QStringList& args)
     splash->repaint();
     QCoreApplication::processEvents();
 
-    fMain = std::make_unique<TKorvelaApp>(args, fKdm.get());
+    // The open document follows the settings just read.
+    fDocument = std::make_unique<TOpenDocument>();
+    fDocument->SeedFromClock = RandomSeedSwitch();
+    fMain = std::make_unique<TKorvelaApp>(args, fKdm.get(), nullptr, fDocument.get());
     TKorvelaApp* window = fMain.get();
     QObject::connect(fInstance.get(), &TSingleInstance::showRequested, window, [window] { BringToFront(window); });
 
@@ -93,6 +98,31 @@ std::optional<int> TGreloStartup::Start(const QStringList& args)
     if (ProgramSettings.sProgram.APPMaximized) window->showMaximized();
     else window->show();
     return std::nullopt;
+}
+
+QString NoDisplayText(const std::function<QString(const char* name)>& env)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    const bool x11 = !env("DISPLAY").isEmpty();
+    const bool wayland = !env("WAYLAND_DISPLAY").isEmpty();
+    const QString platforms = env("QT_QPA_PLATFORM");
+    if (platforms.isEmpty()) {
+        if (x11 || wayland) return QString();
+    } else {
+        // A list of platforms to try, each with its options after ':'.
+        for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+            if (name == QLatin1String("xcb") ? x11 : name.startsWith(QLatin1String("wayland")) ? wayland : true)
+                return QString();
+        }
+    }
+    return QStringLiteral("grelo: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                          "start it in a desktop session, under a virtual display (xvfb-run -a make run), or "
+                          "without a window (grelo -autoplan FILE.grl, grelo -dumptext FILE.grl).");
+#else
+    Q_UNUSED(env);
+    return QString();
+#endif
 }
 
 int RunGreloApplication(int argc, char** argv, const TCommandLineRunner& commandLine)
@@ -105,6 +135,12 @@ int RunGreloApplication(int argc, char** argv, const TCommandLineRunner& command
         return 2;
     }
 
+    // Without a display Qt would abort with a long report; say what to do.
+    const QString noDisplay = NoDisplayText([](const char* name) { return qEnvironmentVariable(name); });
+    if (!noDisplay.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(noDisplay));
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
     if (const QString ini = qEnvironmentVariable("GRELO_SETTINGS_INI"); !ini.isEmpty()) SetGreloSettingsFile(ini);

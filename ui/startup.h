@@ -20,6 +20,7 @@ class QWidget;
 class TAboutBox;
 class TKDM;
 class TKorvelaApp;
+class TOpenDocument;
 class TSingleInstance;
 
 // Runs a start without a window and returns its exit code (nothing when the
@@ -55,6 +56,8 @@ public:
     std::optional<int> Start(const QStringList& args);
 
     TKorvelaApp* MainWindow() const { return fMain.get(); }
+    // The open document of the windowed program (made with the main window).
+    TOpenDocument* Document() const { return fDocument.get(); }
     TSingleInstance* Instance() const { return fInstance.get(); }
 
     // The fault status window of "-showfaultstatus" (given the file; it is
@@ -66,8 +69,15 @@ private:
     TStartupOptions fOptions;
     std::unique_ptr<TSingleInstance> fInstance;
     std::unique_ptr<TKDM> fKdm;
+    std::unique_ptr<TOpenDocument> fDocument;
     std::unique_ptr<TKorvelaApp> fMain;
 };
+
+// What a start with a window says instead of starting when no display can
+// be reached (Linux and the other X11 and Wayland systems): one line that
+// says what to do; empty when a window can open. env reads an environment
+// variable (QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY).
+QString NoDisplayText(const std::function<QString(const char* name)>& env);
 
 // The whole program: a start without a window goes to commandLine (on a
 // QCoreApplication); otherwise the QApplication, the start-up and the message

@@ -16,8 +16,6 @@
 int ShowRequestKind = srNone;
 TGreloObject* ShowRequestRessource = nullptr;
 TTouple* ShowRequestTouple = nullptr;
-int HoldingBoxesInUse = 0;
-bool PlannerRunActive = false;
 
 QString UIMessageText(const QString& text)
 {
@@ -78,6 +76,11 @@ TAnswer TMessageBoxInteraction::Ask(int captionText, int messageText, TButtons b
 void TMessageBoxInteraction::ShowMessage(const QString& text)
 {
     UIMessageBox(text, GetUIText(605), TButtons::Ok, TMessageKind::Information);
+}
+
+void TMessageBoxInteraction::ShowReport(int captionText, const QString& text)
+{
+    UIMessageBox(text, GetUIText(captionText), TButtons::Ok);
 }
 
 TMessageBoxInteraction& MessageBoxes()

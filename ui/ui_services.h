@@ -27,6 +27,7 @@ public:
     void Error(int captionText, int messageText) override;
     TAnswer Ask(int captionText, int messageText, TButtons buttons) override;
     void ShowMessage(const QString& text) override;
+    void ShowReport(int captionText, const QString& text) override;
 };
 // The program's one instance (default interaction and the documents').
 TMessageBoxInteraction& MessageBoxes();
@@ -63,11 +64,9 @@ void PostShowRequest();
 // The calling window is shown again when the requested window has closed.
 void OpenMe(int callingWindow);
 
-// Editing tables that hold at least one lesson; while above 0 no backup is
-// taken and Ctrl+S does not save.
-extern int HoldingBoxesInUse;
-// An automatic planning run is in progress (set by the planner window).
-extern bool PlannerRunActive;
+// Editing tables in use, a planning run in progress and a pending backup are
+// the open document's state: OpenDocument().HoldingBoxesInUse() and its
+// siblings (ui/open_document.h).
 
 // "major.minor" of the program's version.
 QString GreloVersionText();

@@ -2,13 +2,12 @@
 
 #include "bindings/binding_creator.h"
 #include "model/kodata.h"
-#include "model/planning_thread.h"
 #include "model/ui_texts.h"
 #include "persistence/grelo_document.h"
 #include "persistence/grelo_dump.h"
 #include "persistence/grelo_workflow.h"
 #include "persistence/kdm.h"
-#include "persistence/scheduling_levels.h"
+#include "planning_ui/planning_run.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -55,14 +54,6 @@ public:
 private:
     TConsoleInteraction fConsole;
 };
-
-int UnplacedBindings(const TKoData& d)
-{
-    int n = 0;
-    for (TTouple* t : d.ToupleList)
-        if (t->IsStart() && t->Enabled() && !t->Scheduled()) ++n;
-    return n;
-}
 
 int DumpText(const QString& file, std::FILE* out, std::FILE* err)
 {
@@ -158,37 +149,30 @@ int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
         return 1;
     }
     TKoData& d = *g->MainData;
-    if (const int unplaced = UnplacedBindings(d); unplaced > 0) {
-        d.FillTables();
-        std::fprintf(out, "filled: %d enabled bindings were unplaced, %d stay unplaced\n", unplaced,
-                     UnplacedBindings(d));
-    }
-    if (ApplySchedulingLevels(d, g->Extras.Options) > 0) {
-        std::fprintf(out, "levels: from the file's scheduling options, %d hard\n", d.NHard);
-    } else {
-        d.ClassifyPhysicalHard();
+    TPlanningRunSettings how;
+    how.Options = &g->Extras.Options;
+    how.Threads = options.Threads > 0 ? options.Threads : std::clamp(QThread::idealThreadCount(), 1, 8);
+    if (options.Random) how.Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    TPlanningRun run(d, how);
+    const TPlanningRunPrepared& prepared = run.Prepare();
+    if (prepared.UnplacedBefore > 0)
+        std::fprintf(out, "filled: %d enabled bindings were unplaced, %d stay unplaced\n", prepared.UnplacedBefore,
+                     prepared.UnplacedAfter);
+    if (prepared.LevelsFromOptions)
+        std::fprintf(out, "levels: from the file's scheduling options, %d hard\n", prepared.HardLevels);
+    else
         std::fprintf(out, "levels: double bookings and red blockings hard, the rest soft\n");
-    }
-
-    const int threads = options.Threads > 0 ? options.Threads : std::clamp(QThread::idealThreadCount(), 1, 8);
-    TPlanningRunner runner(d, threads);
-    if (options.Random)
-        runner.Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    runner.OnRoundEnd = [out](const TRoundReport& r) {
-        std::fprintf(out, "round %d %.1f s hard %d soft %d none %d physical %d\n", r.Round, r.Seconds, r.Hard, r.Soft,
-                     r.None, r.PhysicalConflicts);
+    run.OnRoundEnd = [out](const TRoundReport& r) {
+        std::fprintf(out, "%s\n", qPrintable(RoundReportLine(r)));
         std::fflush(out);
     };
     TPlanningBudget budget;
     budget.Seconds = options.Seconds;
     budget.StopAtZeroHard = true;
-    // As the planner window offers: a timetable planned before is continued,
-    // any other gets a new plan.
-    const bool newPlan = d.BugFixParameter == 1.0f;
-    std::fprintf(out, "planning: %s, %d threads, at most %g s\n", newPlan ? "a new plan" : "continuing the earlier plan",
-                 threads, options.Seconds);
+    std::fprintf(out, "planning: %s, %d threads, at most %g s\n",
+                 prepared.NewPlan ? "a new plan" : "continuing the earlier plan", how.Threads, options.Seconds);
     std::fflush(out);
-    if (runner.RunBlocking(newPlan, budget) == 0) std::fprintf(out, "planning: nothing to plan\n");
+    if (run.RunBlocking(budget) == 0) std::fprintf(out, "planning: nothing to plan\n");
     d.RecomputeClassSums();
     for (int i = 0; i < BugCounterCount; ++i)
         std::fprintf(out, "total %s %d\n", TBugCounters::Names[size_t(i)], d.Total[i]);

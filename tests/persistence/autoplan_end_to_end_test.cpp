@@ -7,17 +7,23 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <filesystem>
+#include <functional>
 
 namespace {
-// The program beside this test program's build folder, if it was built.
-QString GreloProgram()
+// A program of the build folder that holds this test program, if it was built.
+QString BuiltProgram(const char* folder, const char* name)
 {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return QString();
-    const std::filesystem::path program = self.parent_path().parent_path() / "apps" / "grelo" / "grelo";
+    const std::filesystem::path program = self.parent_path().parent_path() / folder / name;
     return std::filesystem::exists(program) ? QString::fromStdString(program.string()) : QString();
 }
+QString GreloProgram() { return BuiltProgram("apps/grelo", "grelo"); }
+
+// A round line as every planning run reports it.
+const QRegularExpression RoundLine(
+    QStringLiteral("^round (\\d+) \\d+\\.\\d s hard (\\d+) soft (\\d+) none (\\d+) physical (\\d+)$"));
 
 struct TRun {
     int ExitCode = -1;
@@ -25,13 +31,15 @@ struct TRun {
     QString Err;
 };
 
-TRun RunGrelo(const QString& program, const QStringList& args, const QString& home)
+TRun RunGrelo(const QString& program, const QStringList& args, const QString& home,
+             const std::function<void(QProcessEnvironment&)>& changeEnv = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The program reads the user's settings: give it a home of its own.
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    if (changeEnv) changeEnv(env);
     p.setProcessEnvironment(env);
     p.start(program, args);
     TRun run;
@@ -72,8 +80,7 @@ TEST(AutoPlanEndToEndTest, PlansSavesAndPrintsWhatItSaved)
     EXPECT_EQ(TGreloSandbox::Bytes(g.FileName()), original) << "with -out the input stays as it was";
 
     const QRegularExpression filled(QStringLiteral("^filled: (\\d+) enabled bindings were unplaced, (\\d+) stay unplaced$"));
-    const QRegularExpression round(
-        QStringLiteral("^round (\\d+) \\d+\\.\\d s hard (\\d+) soft (\\d+) none (\\d+) physical (\\d+)$"));
+    const QRegularExpression& round = RoundLine;
     const QRegularExpression total(QStringLiteral("^total (\\w+) (-?\\d+)$"));
     int rounds = 0, lastHard = -1, unplaced = -1;
     std::map<QString, int> totals;
@@ -132,4 +139,77 @@ TEST(AutoPlanEndToEndTest, DumpTextWritesTheDumpBesideTheFile)
     const TRun run = RunGrelo(program, {QStringLiteral("-dumptext"), g.FileName()}, box.Path(QString()));
     EXPECT_EQ(run.ExitCode, 0) << qPrintable(run.Err);
     EXPECT_TRUE(TGreloSandbox::Bytes(g.FileName() + QStringLiteral(".txt")).startsWith("FileVersion: KO2022_0\r\n"));
+}
+
+TEST(AutoPlanEndToEndTest, AContinuedPlanWithNothingToImproveIsRefusedWithItsText)
+{
+    const QString program = GreloProgram();
+    if (program.isEmpty()) GTEST_SKIP() << "the grelo program is not built";
+    TGreloSandbox box;
+    // Planned before, and the one hard counter is at zero already.
+    TGrelo& g = box.OpenSchool(QStringLiteral("p.grl"));
+    g.MainData->BugFixParameter = 0.5f;
+    int zeroRow = -1;
+    for (int row = 0; row < SchedulingCounterRows && zeroRow < 0; ++row)
+        if (g.MainData->Total[SchedulingCounter(row)] == 0) zeroRow = row;
+    ASSERT_GE(zeroRow, 0);
+    for (int row = 0; row < SchedulingCounterRows; ++row)
+        g.Extras.Options.PrioritySetting[size_t(row)] = row == zeroRow ? plHard : plSoft;
+    ASSERT_TRUE(g.SavetoFile(false));
+    const QString out = box.Path(QStringLiteral("ud.grl"));
+
+    const TRun run = RunGrelo(program,
+                              {QStringLiteral("-autoplan"), g.FileName(), QStringLiteral("-threads"), QStringLiteral("1"),
+                               QStringLiteral("-seconds"), QStringLiteral("30"), QStringLiteral("-out"), out},
+                              box.Path(QString()));
+    ASSERT_EQ(run.ExitCode, 0) << qPrintable(run.Err);
+    EXPECT_TRUE(run.Err.contains(GetUIText(572))) << qPrintable(run.Err);
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("planning: continuing the earlier plan, 1 threads, at most 30 s")))
+        << qPrintable(run.Out.join(QLatin1Char('\n')));
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("planning: nothing to plan")));
+    EXPECT_TRUE(run.Out.filter(RoundLine).isEmpty());
+}
+
+TEST(AutoPlanEndToEndTest, TheSampleMakerReportsItsRoundsAsEveryRunDoes)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Planning the M school takes minutes there, beside the other planner tests.
+    GTEST_SKIP() << "the ordinary build runs the sample maker";
+#endif
+    const QString program = BuiltProgram("samples", "grelo_make_sample");
+    if (program.isEmpty()) GTEST_SKIP() << "the sample maker is not built";
+    TGreloSandbox box;
+    const QString out = box.Path(QStringLiteral("eksempel.grl"));
+    const TRun run = RunGrelo(program, {out, QStringLiteral("120")}, box.Path(QString()));
+    ASSERT_EQ(run.ExitCode, 0) << qPrintable(run.Err) << qPrintable(run.Out.join(QLatin1Char('\n')));
+    ASSERT_FALSE(run.Out.isEmpty());
+    for (int i = 0; i + 1 < run.Out.size(); ++i)
+        EXPECT_TRUE(RoundLine.match(run.Out[i]).hasMatch()) << qPrintable(run.Out[i]);
+    EXPECT_TRUE(run.Out.last().startsWith(QStringLiteral("wrote ") + out + QStringLiteral(": no hard faults")))
+        << qPrintable(run.Out.last());
+    TGrelo made(out);
+    ASSERT_TRUE(made.LoadFromFile(false));
+    EXPECT_EQ(made.MainData->PhysicalConflicts(), 0);
+}
+
+TEST(AutoPlanEndToEndTest, WithoutADisplayTheWindowSaysWhatToDoInOneLine)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    const QString program = GreloProgram();
+    if (program.isEmpty()) GTEST_SKIP() << "the grelo program is not built";
+    TGreloSandbox box;
+    TGrelo& g = box.OpenSchool(QStringLiteral("s.grl"));
+    ASSERT_TRUE(g.SavetoFile(false));
+    const TRun run = RunGrelo(program, {QStringLiteral("-loadtimetable"), g.FileName()}, box.Path(QString()),
+                              [](QProcessEnvironment& env) {
+                                  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                                      env.remove(QString::fromLatin1(name));
+                              });
+    EXPECT_EQ(run.ExitCode, 1);
+    const QStringList lines = run.Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << qPrintable(run.Err);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("grelo: no display"))) << qPrintable(lines[0]);
+#else
+    GTEST_SKIP() << "a display is always there";
+#endif
 }

@@ -178,7 +178,7 @@ TEST_F(GreloLoadTest, FileCutInTheDocumentBlock)
 class GreloSaveTest : public ::testing::Test {
 protected:
     TGreloSandbox box;
-    TGreloFileCommands& commands = GreloFileCommands();
+    TGreloFileCommands commands;
 };
 
 TEST_F(GreloSaveTest, SaveCommandReplacesTheFileAndDropsTheSafetyCopy)
@@ -272,6 +272,7 @@ TEST_F(GreloSaveTest, FlushToAStreamThatRefusesBytesFails)
 class IncompleteReadTest : public ::testing::Test {
 protected:
     TGreloSandbox box;
+    TGreloFileCommands commands;
     QString file = box.Path(QStringLiteral("skema.grl"));
     QByteArray original;
 
@@ -284,7 +285,7 @@ protected:
         const QByteArray whole = TGreloSandbox::Bytes(file);
         original = whole.left(whole.size() * 2 / 3);
         TGreloSandbox::Write(file, original);
-        ASSERT_TRUE(GreloFileCommands().Open(file));
+        ASSERT_TRUE(commands.Open(file));
     }
     QList<int> Informed() const
     {
@@ -301,7 +302,7 @@ TEST_F(IncompleteReadTest, FirstSaveKeepsTheOriginalAsSafetyCopyAndSaysSo)
     ASSERT_TRUE(CurrentGrelo()->ReadIncomplete());
     TGreloSandbox::ChangeSomething();
 
-    ASSERT_TRUE(GreloFileCommands().Save());
+    ASSERT_TRUE(commands.Save());
     const QString old = box.Path(QStringLiteral("skema.old"));
     EXPECT_EQ(TGreloSandbox::Bytes(old), original);
     EXPECT_EQ(Informed(), QList<int>{GreloTexts::OriginalKept});
@@ -309,7 +310,7 @@ TEST_F(IncompleteReadTest, FirstSaveKeepsTheOriginalAsSafetyCopyAndSaysSo)
 
     // Later saves go back to the usual safety copy.
     box.Ui.Calls.clear();
-    ASSERT_TRUE(GreloFileCommands().Save());
+    ASSERT_TRUE(commands.Save());
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_TRUE(Informed().isEmpty());
 }
@@ -317,7 +318,7 @@ TEST_F(IncompleteReadTest, FirstSaveKeepsTheOriginalAsSafetyCopyAndSaysSo)
 TEST_F(IncompleteReadTest, AnExistingSafetyCopyIsNotOverwritten)
 {
     TGreloSandbox::Write(box.Path(QStringLiteral("skema.old")), "older");
-    ASSERT_TRUE(GreloFileCommands().Save());
+    ASSERT_TRUE(commands.Save());
     EXPECT_EQ(TGreloSandbox::Bytes(box.Path(QStringLiteral("skema.old"))), QByteArray("older"));
     EXPECT_EQ(TGreloSandbox::Bytes(box.Path(QStringLiteral("skema.old2"))), original);
     EXPECT_EQ(TextParams[0], box.Path(QStringLiteral("skema.old2")));
@@ -326,7 +327,7 @@ TEST_F(IncompleteReadTest, AnExistingSafetyCopyIsNotOverwritten)
 TEST_F(IncompleteReadTest, UnderANewNameTheOriginalStaysWhereItIs)
 {
     ProgramSettings.sProgram.AutoAppendTimeStampToFilename = true;
-    ASSERT_TRUE(GreloFileCommands().Save());
+    ASSERT_TRUE(commands.Save());
     EXPECT_NE(CurrentGrelo()->FileName(), file);
     EXPECT_EQ(TGreloSandbox::Bytes(file), original);
     EXPECT_EQ(Informed(), QList<int>{GreloTexts::OriginalKept});

@@ -111,7 +111,6 @@ private:
         TGrelo::Reader = nullptr;
         TGrelo::SaveDeviceHook = nullptr;
         TGrelo::OnAwake = nullptr;
-        GreloFileCommands() = TGreloFileCommands();
         TextParams.fill(QString());
     }
 

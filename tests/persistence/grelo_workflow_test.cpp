@@ -14,7 +14,7 @@ QStringList Backups(const TGreloSandbox& box)
 class GreloCloseTest : public ::testing::Test {
 protected:
     TGreloSandbox box;
-    TGreloFileCommands& commands = GreloFileCommands();
+    TGreloFileCommands commands;
     QString file = box.Path(QStringLiteral("skema.grl"));
 
     void SetUp() override
@@ -197,7 +197,7 @@ TEST_F(GreloBackupTest, TimerMakesABackupWhenDueAndDefersItWhilePlanning)
 TEST(GreloOpenTest, AFileThatCannotBeReadLeavesNoDocumentOpen)
 {
     TGreloSandbox box;
-    TGreloFileCommands& commands = GreloFileCommands();
+    TGreloFileCommands commands;
     QString folderShown;
     commands.ChooseOpenName = [&](const QString& folder) {
         folderShown = folder;

@@ -28,15 +28,25 @@ public:
         return a;
     }
     void ShowMessage(const QString& text) override { Messages << text; }
+    void ShowReport(int caption, const QString& text) override { Reports.push_back({caption, text}); }
     void Forget()
     {
         Said.clear();
         Errors.clear();
         Messages.clear();
+        Reports.clear();
+    }
+    // The texts said so far (informed, errors and questions), in order.
+    std::vector<int> Texts() const
+    {
+        std::vector<int> out;
+        for (const auto& [caption, text] : Said) out.push_back(text);
+        return out;
     }
 
     std::vector<std::pair<int, int>> Said; // caption, text
     std::vector<int> Errors;               // texts of error boxes
     std::deque<TAnswer> Answers;
     QStringList Messages;
+    std::vector<std::pair<int, QString>> Reports; // caption, lines
 };

@@ -10,6 +10,7 @@
 #include "ui/korvela_app.h"
 #include "ui/modal_driver.h"
 #include "ui/offscreen_app.h"
+#include "ui/open_document.h"
 #include "ui/ui_services.h"
 
 #include <QAction>
@@ -64,16 +65,12 @@ protected:
         SetDefaultInteraction(&MessageBoxes());
         ProgramSettings.sProgram.ConfirmTermination = false;
         TAboutBox::ResetFirstActivation();
-        HoldingBoxesInUse = 0;
-        PlannerRunActive = false;
         ShowRequestKind = srNone;
     }
     ~MainWindowFixture() override
     {
         window.reset();
         SetDefaultInteraction(nullptr);
-        HoldingBoxesInUse = 0;
-        PlannerRunActive = false;
         ShowRequestKind = srNone;
         EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
     }
@@ -120,6 +117,9 @@ protected:
     bool Enabled(const char* name) { return Window().Command(QLatin1String(name))->isEnabled(); }
 
     TGreloSandbox sandbox;
+    // The window's open document, fresh for every test (after the sandbox:
+    // its undo histories live in the sandbox's temporary folder).
+    TOpenDocument document;
     TModalDriver driver;
     std::unique_ptr<TTestKorvelaApp> window;
 };

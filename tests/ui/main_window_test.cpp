@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <stdexcept>
 
@@ -122,7 +123,7 @@ TEST_F(MainWindowTest, SaveKeepsASafetyCopyUntilWrittenAndStampsTheName)
     EXPECT_TRUE(QFileInfo::exists(path));
 
     // Lessons on an editing table: Ctrl+S does not save.
-    HoldingBoxesInUse = 1;
+    document.SetHoldingBoxesInUse(1);
     TGreloSandbox::ChangeSomething();
     const QByteArray before = TGreloSandbox::Bytes(sandbox.Path(saved));
     QTest::keyClick(&Window(), Qt::Key_S, Qt::ControlModifier);
@@ -208,13 +209,13 @@ TEST_F(MainWindowTest, BackupTimerWritesOneRollingBackupAndPausesForEditingTable
     EXPECT_EQ(sandbox.Bytes(sandbox.Path(first[0])), CurrentGrelo()->FileBytes());
     EXPECT_EQ(Window().StatusText(2), GetUIText(32) + QStringLiteral(": ") + GetUIText(5));
 
-    HoldingBoxesInUse = 1;
+    document.SetHoldingBoxesInUse(1);
     for (int i = 0; i < 61; ++i) Window().MainTimerTick();
     EXPECT_EQ(Backups(sandbox), first);
     EXPECT_EQ(Window().StatusText(2), GetUIText(32) + QStringLiteral(": ") + GetUIText(246));
 
     // The next backup replaces the previous one.
-    HoldingBoxesInUse = 0;
+    document.SetHoldingBoxesInUse(0);
     TGreloSandbox::ChangeSomething();
     Window().MainTimerTick();
     const QStringList second = Backups(sandbox);
@@ -397,6 +398,38 @@ TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheProgram)
     Trigger("HelpIndex");
     ASSERT_EQ(Window().Opened.size(), 1);
     EXPECT_EQ(QFileInfo(Window().Opened[0].toLocalFile()).fileName(), QStringLiteral("grelo.pdf"));
+}
+
+TEST_F(MainWindowTest, AChangeMadeByAnotherWindowReachesTheCommandsAndTheStatusBar)
+{
+    ASSERT_TRUE(Window().LoadDocument(WriteSchool(QStringLiteral("skole.grl")), true));
+    Window().SetButtonsActive(true);
+    ASSERT_TRUE(Enabled("FillTableButton"));
+    ASSERT_FALSE(Enabled("ToolButtonUndo"));
+
+    // Another window deletes every binding through the open document; the
+    // main window is not told, it hears.
+    driver.Answer(QMessageBox::Yes);
+    ASSERT_TRUE(document.DeleteAllBindings({QStringLiteral("Slet"), -1}));
+    EXPECT_FALSE(Enabled("FillTableButton"));
+    EXPECT_FALSE(Enabled("MainMenuDeleteAllBindings"));
+    EXPECT_TRUE(Enabled("ToolButtonUndo"));
+
+    // An editing table takes a lesson: the backup panel says so at once.
+    ProgramSettings.sBackup.Active = true;
+    document.SetHoldingBoxesInUse(1);
+    EXPECT_EQ(Window().StatusText(2), GetUIText(32) + QStringLiteral(": ") + GetUIText(246));
+}
+
+TEST_F(MainWindowTest, ToolBarHoldsTheButtonsInTheirOrder)
+{
+    QStringList order;
+    for (QAction* a : Window().findChild<QToolBar*>(QStringLiteral("SpeedPanel"))->actions())
+        order << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    EXPECT_EQ(order, (QStringList{"OpenButton", "|", "SaveAsBtn", "|", "ToolButtonUndo", "|", "RessourcesBtn",
+                                  "BindingsButton", "|", "SearchAndReplaceButton", "|", "SingleTableButton",
+                                  "MultiTableButton", "|", "FillTableButton", "|", "LogicReportButton",
+                                  "SchedulingProgressButton", "|", "PrintButton"}));
 }
 
 TEST(StatusNameTest, LongNamesAreCutAfterTheThirdCharacter)

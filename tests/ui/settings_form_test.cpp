@@ -8,6 +8,7 @@
 #include "samples/school_generator.h"
 #include "ui/list_widget_texts.h"
 #include "ui/offscreen_app.h"
+#include "ui/open_document.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -422,4 +423,78 @@ TEST_F(SettingsFormDocumentTest, LocationChanges)
     Get<QPushButton>(form, "OKButton")->click();
     EXPECT_FALSE(data->UseMultiLocations);
     EXPECT_FALSE(data->GetAllowedLocationChange(3));
+}
+
+// With the open-document layer: the moving mode reaches the views' move
+// history the moment it is clicked, and OK resizes through the layer, which
+// tells every window.
+class SettingsFormLayerTest : public SettingsFormTest {
+protected:
+    void SetUp() override
+    {
+        auto g = std::make_unique<TGrelo>(QStringLiteral("skole.grl"));
+        g->MainData = MakeSchool(TSchoolSize::S);
+        g->MainData->FillTables();
+        g->MainData->SetInteraction(&rec);
+        SetCurrentGrelo(std::move(g));
+        document.Moves().FRecordBookmarks = false;
+        rec.Calls.clear();
+        form.SetInteraction(&rec);
+        form.SetOpenDocument(&document);
+        form.SetDocument(document.Data());
+        QObject::connect(&document, &TOpenDocument::changed, &form, [this](TDocumentChanges k) { heard |= k; });
+        form.show();
+    }
+    // Two placed one-hour bindings of one class on different days.
+    std::pair<TTouple*, TTouple*> SameClassPair() const
+    {
+        std::vector<TTouple*> singles;
+        for (TTouple* t : document.Data()->ToupleList)
+            if (t->IsStart() && t->Scheduled() && !t->Unmovable() && t->GetModuleSize() == 1 && !t->fConcurrentTouple &&
+                !t->fRessourceTouple && t->Clas() != document.Data()->NoClas && !t->Clas()->GetIsHold())
+                singles.push_back(t);
+        for (TTouple* a : singles)
+            for (TTouple* b : singles)
+                if (a != b && a->Clas() == b->Clas() && a->Day() != b->Day()) return {a, b};
+        return {};
+    }
+
+    TOpenDocument document;
+    TSettingsForm form;
+    TDocumentChanges heard;
+};
+
+TEST_F(SettingsFormLayerTest, MovingViaTheBindingListPushesTheBlockingBindingOffAtOnce)
+{
+    auto [a, b] = SameClassPair();
+    ASSERT_NE(a, nullptr);
+    const int day = b->Day(), hour = b->Hour();
+    TMoveLibrary& moves = document.Moves();
+    moves.PlaceTouple(a, 0, 0);
+    // Moving in the timetable: the occupied place refuses the binding.
+    Get<QRadioButton>(form, "rbMoveInGrelo")->click();
+    moves.PlaceTouple(a, day, hour);
+    EXPECT_FALSE(a->Scheduled());
+    EXPECT_EQ(b->Day(), day);
+
+    // Via the binding list, taken at once (the window is still open): the
+    // binding in the way goes off the grid.
+    Get<QRadioButton>(form, "rbMoveViaList")->click();
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_TRUE(TableOptions.ChainMode);
+    moves.PlaceTouple(a, day, hour);
+    EXPECT_EQ(a->Day(), day);
+    EXPECT_EQ(a->Hour(), hour);
+    EXPECT_FALSE(b->Scheduled());
+}
+
+TEST_F(SettingsFormLayerTest, OkResizesThroughTheLayerAndEveryWindowHearsOfIt)
+{
+    const int hours = document.Data()->Grelotimer();
+    Get<QSpinBox>(form, "seLessonsPerDay")->setValue(hours + 1);
+    Get<QPushButton>(form, "OKButton")->click();
+    EXPECT_EQ(rec.Asked(), QList<int>{665});
+    EXPECT_EQ(document.Data()->Grelotimer(), hours + 1);
+    EXPECT_TRUE(heard.testFlag(TDocumentChange::LabelsAndSize));
+    EXPECT_TRUE(heard.testFlag(TDocumentChange::Placements));
 }

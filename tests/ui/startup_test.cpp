@@ -165,3 +165,41 @@ TEST(StartupArgumentsTest, WindowlessStartsGoToTheCommandLine)
     };
     for (const TCase& c : cases) EXPECT_EQ(IsWindowlessStart(c.Args), c.Windowless) << c.Args.join(' ').toStdString();
 }
+
+// Whether a start with a window can reach a display, by the environment.
+struct TDisplayCase {
+    const char* Platform;
+    const char* Display;
+    const char* Wayland;
+    bool Starts;
+};
+
+class NoDisplayTest : public ::testing::TestWithParam<TDisplayCase> {};
+
+TEST_P(NoDisplayTest, AStartWithoutADisplaySaysWhatToDoInOneLine)
+{
+    const TDisplayCase& c = GetParam();
+    const QString text = NoDisplayText([&c](const char* name) {
+        const std::string n(name);
+        return QString::fromLatin1(n == "QT_QPA_PLATFORM" ? c.Platform : n == "DISPLAY" ? c.Display : n == "WAYLAND_DISPLAY" ? c.Wayland : "");
+    });
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    EXPECT_EQ(text.isEmpty(), c.Starts) << qPrintable(text);
+    if (!c.Starts) {
+        EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+        EXPECT_TRUE(text.contains(QStringLiteral("xvfb-run"))) << qPrintable(text);
+    }
+#else
+    EXPECT_TRUE(text.isEmpty());
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, NoDisplayTest,
+                         ::testing::Values(TDisplayCase{"", "", "", false}, TDisplayCase{"", ":0", "", true},
+                                           TDisplayCase{"", "", "wayland-0", true},
+                                           TDisplayCase{"offscreen", "", "", true},
+                                           TDisplayCase{"xcb", "", "wayland-0", false},
+                                           TDisplayCase{"xcb", ":1", "", true},
+                                           TDisplayCase{"wayland", ":0", "", false},
+                                           TDisplayCase{"wayland;xcb", ":0", "", true},
+                                           TDisplayCase{"minimal:enable_fonts", "", "", true}));
