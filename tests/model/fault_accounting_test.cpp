@@ -770,3 +770,49 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DeleteRessourceTest, ::testing::Values(rtClas, r
                          KindName);
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// What the views and the logic report ask of single classes and teachers.
+
+namespace {
+
+class CellQueriesTest : public ::testing::TestWithParam<uint64_t> {};
+
+// The illegal building changes found hour by hour, and the teachers' badly
+// sized gap runs found day by day, add up to the totals of their counters.
+TEST_P(CellQueriesTest, AddUpToTheTotals)
+{
+    auto data = TRandomSchool(GetParam()).Make();
+    data->FillTables();
+    TRandomSteps steps(*data, GetParam() + 7);
+    const int D = data->Greloperiod(), H = data->Grelotimer();
+    int seenClas = 0, seenTeacher = 0, seenRuns = 0;
+    for (int i = 0; i <= 400; ++i) {
+        if (i > 0) steps.Step();
+        if (i % 20 != 0) continue;
+        ASSERT_TRUE(TotalsMatchRecount(*data)) << "step " << i;
+        int clas = 0, teacher = 0, runs = 0;
+        for (int d = 1; d <= D; ++d) {
+            for (int k = 1; k < data->ClasList.Count(); ++k)
+                for (int h = 1; h <= H; ++h) clas += data->ClasList[k]->IsIllegalChange(*data, d, h);
+            for (int k = 1; k < data->TeacherList.Count(); ++k) {
+                const TTeacher* t = data->TeacherList[k];
+                for (int h = 1; h <= H; ++h) teacher += t->IsIllegalChange(*data, d, h);
+                runs += t->SubOptimalFreePeriodsThisDay(d);
+            }
+        }
+        EXPECT_EQ(clas, data->Total.ClasLocationChangeIllegal) << "step " << i;
+        EXPECT_EQ(teacher, data->Total.TeacherLocationChangeIllegal) << "step " << i;
+        EXPECT_EQ(runs, data->Total.TeacherGroupFreePeriod) << "step " << i;
+        seenClas = std::max(seenClas, clas);
+        seenTeacher = std::max(seenTeacher, teacher);
+        seenRuns = std::max(seenRuns, runs);
+    }
+    EXPECT_GT(seenClas, 0);
+    EXPECT_GT(seenTeacher, 0);
+    EXPECT_GT(seenRuns, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schools, CellQueriesTest, ::testing::Values(1, 2, 3));
+
+} // namespace
