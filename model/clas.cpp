@@ -119,3 +119,21 @@ bool TClas::HoldOverlap(const TClas* a) const
         if (a->ContainsClas(m)) return true;
     return false;
 }
+
+bool TClas::IsIllegalChange(const TKoData& data, int day, int hour) const
+{
+    if (!data.UseMultiLocations) return false;
+    const TTouple* x = fLessons(day, hour);
+    if (!x) return false;
+    int next = hour + 1;
+    while (next <= Hours() && !fLessons(day, next)) ++next;
+    if (next > Hours()) return false;
+    const TTouple* y = fLessons(day, next);
+    const TLocationGroup* gx = x->ClasLocationGroup(this);
+    const TLocationGroup* gy = y->ClasLocationGroup(this);
+    if (!gx || !gy || gx->IsEmpty() || gy->IsEmpty()) return false;
+    // Inside one binding any other set of buildings is a change; between two
+    // bindings only staying in one and the same building is not.
+    const bool change = x->StartTouple() == y->StartTouple() ? !gx->IsEqual(*gy) : !gx->IsEqualsSingle(*gy);
+    return change && !data.ChangeAllowed(hour, next);
+}

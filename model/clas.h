@@ -51,7 +51,10 @@ public:
     // A is another teaching group that contains one of this group's members.
     bool HoldOverlap(const TClas* a) const;
     // The change from this hour to the day's next occupied hour is a building
-    // change across hours that allow none.
+    // change (inside one binding: another set of buildings; between two
+    // bindings: anything but one and the same building) across hours that
+    // allow none. False while the document does not count building changes.
+    // Each such hour is one count of ClasLocationChangeIllegal.
     bool IsIllegalChange(const TKoData& data, int day, int hour) const;
 
     std::vector<TClas*> fHoldMedlemmer;

@@ -230,8 +230,7 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
         t->fLocationChangesByDay.SetElement(d, 1, 0);
         return f;
     }
-    int gaps = 0, run = 0, bad = 0;
-    const int optMin = t->OptimalFreePeriodsMinLessons, optMax = t->OptimalFreePeriodsMaxLessons;
+    int gaps = 0;
     const bool locations = UseMultiLocations;
     int prevH = 0;
     uint8_t prevSet = 0;
@@ -240,11 +239,8 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
         gapRow[h - 1] = gap;
         if (gap) {
             ++gaps;
-            ++run;
             continue;
         }
-        if (run > 0 && optMax > 0 && (run < optMin || run > optMax)) ++bad;
-        run = 0;
         if (locations && occ[h - 1] > 0) {
             const uint8_t set = t->fLocationCounts.Element(d, h).ToByte();
             if (prevH && set && prevSet && !((set & (set - 1)) == 0 && set == prevSet)) {
@@ -257,7 +253,7 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     }
     t->fFreePeriodDay.SetElement(d, 1, gaps);
     f.Gaps = gaps;
-    f.BadGapRuns = bad;
+    if (t->OptimalFreePeriodsMaxLessons > 0) f.BadGapRuns = t->SubOptimalFreePeriodsThisDay(d);
     if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, FGreloPeriod));
     if (TimeSpanOfHours) f.Span = TimeSpanOfHours(first, last);
     t->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);

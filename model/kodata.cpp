@@ -514,16 +514,42 @@ bool TKoData::CanDelete(TGreloObject* res)
             ui.Error(248, 77);
             return false;
         }
+    // No lesson lies on the resource, so all it adds to the totals is what an
+    // empty timetable counts for it: its presence days and its attractor cells.
+    const int D = FGreloPeriod, H = FGreloTimer;
     if (kind == rtTeacher) {
         auto* t = static_cast<TTeacher*>(res);
-        for (int d = 1; d <= FGreloPeriod; ++d)
+        for (int d = 1; d <= D; ++d) {
             if (t->GetMustBePresent(d)) --Total.TeacherPresentEveryDay;
+            for (int h = 1; h <= H; ++h) {
+                if (t->GetBlock(d, h) == 1) --Total.TeacherBlueAttractor;
+                else if (t->GetBlock(d, h) == 2) --Total.TeacherRedAttractor;
+            }
+        }
     } else if (kind == rtClas) {
         auto* c = static_cast<TClas*>(res);
-        for (int d = 1; d <= FGreloPeriod; ++d) {
+        for (int d = 1; d <= D; ++d) {
             if (c->GetMustBePresent(d)) --Total.ClasPresentEveryDay;
             if (c->GetMustBePresent_MT(d)) --Total.ClasPresentEveryDay_MT;
+            for (int h = 1; h <= H; ++h) {
+                if (c->GetBlock(d, h) == 1) --Total.ClasBlueAttractor;
+                else if (c->GetBlock(d, h) == 2) --Total.ClasRedAttractor;
+            }
         }
+    } else if (kind == rtRoom) {
+        // A room outside any group counts its own unsatisfied attractors.
+        auto* r = static_cast<TRoom*>(res);
+        int32_t& attractors = r->RoomPriority_B ? Total.RoomRedAttractor_B : Total.RoomRedAttractor;
+        for (int d = 1; d <= D; ++d)
+            for (int h = 1; h <= H; ++h) attractors -= RoomUnsatisfied(r, d, h);
+    }
+    // Lessons remember the resources they were imported with; none may keep
+    // pointing at a freed one.
+    for (TTouple* t : ToupleList) {
+        if (t->fImportedTeacher == res) t->fImportedTeacher = nullptr;
+        if (t->fImportedClas == res) t->fImportedClas = nullptr;
+        if (t->fImportedSubject == res) t->fImportedSubject = nullptr;
+        if (t->fImportedRoom == res) t->fImportedRoom = nullptr;
     }
     GetListFromRessource(kind)->Remove(res);
     delete res;

@@ -255,6 +255,11 @@ public:
     void ForceNewPlanning();
     bool PrepareToPlan(bool forceNew);
     bool DoPlanning(int64_t newMaxIterations);
+    // The cooling step at the end of each pass of DoPlanning: above 0.7 the
+    // temperature falls by 1 % every pass; below it only when the hard sum
+    // reached the phase's target or the phase's move budget is spent, which
+    // starts the next phase; never below 0.001.
+    void CoolDown();
     void SnapshotSchedule(std::vector<TSnapshotRecord>& list, TKoData& data);
     void RestoreSnapshot(const std::vector<TSnapshotRecord>& list, TKoData& data);
     void ClearSnapshot(std::vector<TSnapshotRecord>& list) { list.clear(); }

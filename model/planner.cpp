@@ -1,17 +1,11 @@
 // The automatic planner's run loop: simulated annealing over random moves.
 #include "model/kodata.h"
 
+#include "model/annealing.h"
 #include "model/planning_shared.h"
 
 #include <cmath>
 #include <exception>
-
-namespace {
-float Multiplier(float b)
-{
-    return static_cast<float>((std::exp(1.0 / b) + 1.0) / (std::exp(1.0 / (0.99 * b)) + 1.0));
-}
-} // namespace
 
 void TKoData::ForceNewPlanning()
 {
@@ -23,7 +17,7 @@ void TKoData::ForceNewPlanning()
     TotalIterations = 0;
     TidligereTotalBug = 0;
     Konst = static_cast<float>(AntalBytKonst);
-    Tmultiplikator = Multiplier(BugFixParameter);
+    Tmultiplikator = CoolingMultiplier(BugFixParameter);
     AntalByt = InitAntalByt;
     TotMulGangeTidlTotBug = 0;
     AB = 0;
@@ -79,6 +73,26 @@ bool TKoData::ThisScheduleIsJustAsGoodAsTheBestSoFar() const
     return true;
 }
 
+void TKoData::CoolDown()
+{
+    float& b = BugFixParameter;
+    if (TotalHard > 0 && b <= 0.7f && !PlanningInitiating && (TotalHard <= TotMulGangeTidlTotBug || AB > AntalByt)) {
+        // A phase below 0.7 ends when the hard sum reached its target or its
+        // move budget is spent; the next target lies just below the hard sum.
+        TidligereTotalBug = TotalHard;
+        Tmultiplikator = CoolingMultiplier(b);
+        b = 0.99f * b;
+        AntalByt = AntalBytKonst;
+        TotMulGangeTidlTotBug = static_cast<float>(TidligereTotalBug) * Tmultiplikator;
+        AB = 0;
+    } else if (b > 0.7f) {
+        TidligereTotalBug = TotalHard;
+        TotMulGangeTidlTotBug = static_cast<float>(TotalHard);
+        b = 0.99f * b;
+    }
+    if (b < 0.001f) b = 0.001f;
+}
+
 bool TKoData::DoPlanning(int64_t newMaxIterations)
 {
     TPlanningShared& shared = PlanningShared();
@@ -115,15 +129,7 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
                     ResetDeltaVars();
                     if (day != 0 && MoveTouple(s, day, hour)) {
                         const int dh = SumDeltaHard(), ds = SumDeltaSoft(), dn = SumDeltaNone();
-                        bool accept;
-                        if (!KeepValuesOk()) accept = false;
-                        else if (PlanningInitiating) accept = true;
-                        else if (dh / f > 80) accept = false;
-                        else if (dh > 0) accept = std::exp(-dh / f) >= RandomUnit();
-                        else if (dh == 0 && ds / f > 80) accept = false;
-                        else if (dh == 0 && ds > 0) accept = std::exp(-ds / f) >= RandomUnit();
-                        else accept = true;
-                        if (accept) {
+                        if (AcceptMove(KeepValuesOk(), PlanningInitiating, dh, ds, f, [this] { return RandomUnit(); })) {
                             UpdateTotals();
                             TotalHard += dh;
                             TotalSoft += ds;
@@ -162,20 +168,7 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
             }
         }
         try {
-            float& b = BugFixParameter;
-            if (TotalHard > 0 && b <= 0.7f && !PlanningInitiating && (TotalHard <= TotMulGangeTidlTotBug || AB > AntalByt)) {
-                TidligereTotalBug = TotalHard;
-                Tmultiplikator = Multiplier(b);
-                b = 0.99f * b;
-                AntalByt = AntalBytKonst;
-                TotMulGangeTidlTotBug = static_cast<float>(TidligereTotalBug) * Tmultiplikator;
-                AB = 0;
-            } else if (b > 0.7f) {
-                TidligereTotalBug = TotalHard;
-                TotMulGangeTidlTotBug = static_cast<float>(TotalHard);
-                b = 0.99f * b;
-            }
-            if (b < 0.001f) b = 0.001f;
+            CoolDown();
         } catch (const std::exception& e) {
             shared.PlanningStopFlag.store(true);
             Interaction().ShowMessage(QStringLiteral("Catastrophic planning failure line 807: ") +

@@ -47,12 +47,14 @@ void TRoom::Awake(TKoData&)
 
 void TRoom::Clear()
 {
+    // Leave the group first, while the blockings, the occupancy and the
+    // capacity still say what this room passed on to it.
+    SetGroup(nullptr);
     fBlocking.FillWith(0);
     fOccupance.FillWith(0);
     fOccupanceNeed.FillWith(0);
     fDefaultOccupance.FillWith(0);
     Capacity = 1;
-    SetGroup(nullptr);
     IsGroup = false;
     GroupID = -1;
     fLocation = 1;
@@ -102,31 +104,57 @@ void TRoom::SetDefaultOccupance(int d, int h, int v)
     for (TRoom* r = this; r; r = r->FGroup) r->fDefaultOccupance.At(d, h) += delta;
 }
 
+void TRoom::PassOnToGroup(int sign)
+{
+    TRoom* g = FGroup;
+    for (int d = 1; d <= fBlocking.Rows(); ++d)
+        for (int h = 1; h <= fBlocking.Cols(); ++h) {
+            const int b = fBlocking(d, h);
+            const int blocked = b < 0 ? Capacity : 0;
+            g->AddOccupance(d, h, sign * (fOccupance(d, h) + blocked));
+            g->SetDefaultOccupance(d, h, g->GetDefaultOccupance(d, h) + sign * (fDefaultOccupance(d, h) + blocked));
+            if (b > 0) g->fOccupanceNeed.At(d, h) += sign;
+        }
+}
+
+void TRoom::AddGroupCapacity(int delta)
+{
+    int next = Capacity + delta;
+    if (next <= 0) {
+        // A group without members is a plain room again.
+        IsGroup = false;
+        next = 1;
+    }
+    const int change = next - Capacity;
+    Capacity = next;
+    if (!FGroup || change == 0) return;
+    // Where this group is blocked, its group loses its whole capacity.
+    for (int d = 1; d <= fBlocking.Rows(); ++d)
+        for (int h = 1; h <= fBlocking.Cols(); ++h)
+            if (fBlocking(d, h) < 0) {
+                FGroup->AddOccupance(d, h, change);
+                FGroup->SetDefaultOccupance(d, h, FGroup->GetDefaultOccupance(d, h) + change);
+            }
+    FGroup->AddGroupCapacity(change);
+}
+
 void TRoom::SetGroup(TRoom* group)
 {
     if (group == FGroup) return;
     if (FGroup) {
         TRoom* old = FGroup;
-        for (int d = 1; d <= fBlocking.Rows(); ++d)
-            for (int h = 1; h <= fBlocking.Cols(); ++h)
-                if (fBlocking(d, h) < 0) old->AddOccupance(d, h, -Capacity);
-        old->Capacity -= Capacity;
-        if (old->Capacity <= 0) {
-            old->IsGroup = false;
-            old->Capacity = 1;
-        }
+        PassOnToGroup(-1);
         FGroup = nullptr;
+        old->AddGroupCapacity(-Capacity);
     }
     if (group) {
+        FGroup = group;
+        PassOnToGroup(+1);
         if (group->IsGroup) {
-            group->Capacity += Capacity;
+            group->AddGroupCapacity(Capacity);
         } else {
             group->IsGroup = true;
-            group->Capacity = Capacity;
+            group->AddGroupCapacity(Capacity - group->Capacity);
         }
-        FGroup = group;
-        for (int d = 1; d <= fBlocking.Rows(); ++d)
-            for (int h = 1; h <= fBlocking.Cols(); ++h)
-                if (fBlocking(d, h) < 0) group->AddOccupance(d, h, Capacity);
     }
 }

@@ -33,7 +33,13 @@ public:
     TLocation GetLocation() const { return fLocation; }
     void SetLocation(TLocation l) { fLocation = l < 1 ? 1 : l > 8 ? 8 : l; }
     TRoom* GetGroup() const { return FGroup; }
-    // Joins or leaves a group, keeping both sides' counts right.
+    // Joins or leaves a group. The group's occupancy, blocked capacity and
+    // attractor need take up (or give back) everything this room passes on:
+    // its occupancy, its capacity where it is blocked, and its attractors; the
+    // group's capacity (and that of the groups above it) changes by this
+    // room's capacity.
+    // The fault totals are not touched: a change of group is a change of the
+    // school, after which the document counts again (ResetFaults).
     void SetGroup(TRoom* group);
 
     TIntMatrix fBlocking;
@@ -50,4 +56,11 @@ public:
 
     // A group index read from a file, turned into a reference by the list's Awake.
     bool fStoredLinks = false;
+
+private:
+    // Adds (sign 1) or takes back (sign -1) this room's share of its group's grids.
+    void PassOnToGroup(int sign);
+    // A member joined or left this group: its capacity, and what it passes on
+    // to the groups above it, change by delta.
+    void AddGroupCapacity(int delta);
 };

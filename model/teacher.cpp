@@ -1,5 +1,8 @@
 #include "model/teacher.h"
 
+#include "model/kodata.h"
+#include "model/touple.h"
+
 #include <algorithm>
 
 TTeacher::TTeacher(int days, int hours)
@@ -86,15 +89,64 @@ int TTeacher::SubOptimalFreePeriodsThisDay(int day) const
     if (OptimalFreePeriodsMaxLessons <= 0) return 0;
     const int first = GetFirstLesson(day), last = GetLastLesson(day);
     if (first == 0) return 0;
+    const uint8_t* gap = fFreePeriod.Row(day);
     int bad = 0, run = 0;
-    for (int h = first; h <= last; ++h) {
-        if (GetFreePeriod(day, h)) {
+    for (int h = first; h <= last + 1; ++h) {
+        if (h <= last && gap[h - 1]) {
             ++run;
-        } else {
-            if (run > 0 && (run < OptimalFreePeriodsMinLessons || run > OptimalFreePeriodsMaxLessons)) ++bad;
-            run = 0;
+            continue;
         }
+        if (run > 0 && (run < OptimalFreePeriodsMinLessons || run > OptimalFreePeriodsMaxLessons)) ++bad;
+        run = 0;
     }
-    if (run > 0 && (run < OptimalFreePeriodsMinLessons || run > OptimalFreePeriodsMaxLessons)) ++bad;
     return bad;
+}
+
+namespace {
+// The teacher's buildings in one cell or hour of a binding change between
+// two hours the teacher teaches, unless both are one and the same building.
+bool IsTeacherChange(uint8_t from, uint8_t to)
+{
+    const bool sameSingle = from == to && (from & (from - 1)) == 0;
+    return from != 0 && to != 0 && !sameSingle;
+}
+} // namespace
+
+bool TTeacher::IsIllegalChange(const TKoData& data, int day, int hour) const
+{
+    if (!data.UseMultiLocations || fOccupance(day, hour) <= 0) return false;
+    int next = hour + 1;
+    while (next <= Hours() && fOccupance(day, next) <= 0) ++next;
+    if (next > Hours()) return false;
+    return IsTeacherChange(fLocationCounts.Element(day, hour).ToByte(), fLocationCounts.Element(day, next).ToByte()) &&
+           !data.ChangeAllowed(hour, next);
+}
+
+int TTeacher::InternalLocationChanges(const TTouple* startT) const
+{
+    if (!startT) return 0;
+    const TTouple* s = startT->StartTouple() ? startT->StartTouple() : startT;
+    std::vector<const TTouple*> lessons;
+    auto collect = [&](TTouple* x) {
+        if (x->Teacher() == this && !x->IgnoreTeacher()) lessons.push_back(x);
+    };
+    TTouple::Walk(const_cast<TTouple*>(s), collect);
+    int changes = 0;
+    bool teaching = false;
+    uint8_t prev = 0;
+    for (int o = 0; o < s->GetModuleSize(); ++o) {
+        uint8_t set = 0;
+        bool here = false;
+        for (const TTouple* x : lessons)
+            if (x->StartOffSet() == o) {
+                here = true;
+                set |= x->fTeacherLocationGroup.ToByte();
+            }
+        // Hours of the binding without this teacher are skipped, as the gaps of a day are.
+        if (!here) continue;
+        if (teaching && IsTeacherChange(prev, set)) ++changes;
+        prev = set;
+        teaching = true;
+    }
+    return changes;
 }

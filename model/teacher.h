@@ -23,11 +23,19 @@ public:
     const TLocationCounts& GetLocationCounts(int d, int h) const { return fLocationCounts.Element(d, h); }
 
     // The change from this hour to the day's next occupied hour is a building
-    // change across hours that allow none.
+    // change (the two cells' sets of buildings are not one and the same
+    // building) across hours that allow none. False while the document does
+    // not count building changes. Each such hour is one count of
+    // TeacherLocationChangeIllegal.
     bool IsIllegalChange(const TKoData& data, int day, int hour) const;
-    // Building changes between the consecutive offsets of one binding.
+    // Building changes the binding of startT makes for this teacher by
+    // itself, between the consecutive hours of the binding in which the
+    // teacher teaches (as the teacher's day would count them).
     int InternalLocationChanges(const TTouple* startT) const;
-    // Runs of gap hours that day whose length lies outside the optimal range.
+    // Runs of gap hours that day whose length lies outside the optimal range
+    // (0 while OptimalFreePeriodsMaxLessons is 0): the day's share of
+    // TeacherGroupFreePeriod. Reads the day's first and last hour and gaps as
+    // the fault accounting keeps them.
     int SubOptimalFreePeriodsThisDay(int day) const;
 
     TIntMatrix fFreePeriodDay;

@@ -3,7 +3,9 @@
 #include "fault_recount.h"
 #include "school_builder_fixture.h"
 
+#include "bindings/binding_creator.h"
 #include "samples/school_generator.h"
+#include "support/scripted_interaction.h"
 
 #include <gtest/gtest.h>
 
@@ -653,5 +655,164 @@ TEST_P(FrozenCellTest, StepOnFrozenCellIsNotKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FrozenCellTest, ::testing::Values(rtClas, rtTeacher, rtRoom));
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Deleting resources from a planned school.
+
+namespace {
+
+// A random school, filled and then changed by random steps.
+std::unique_ptr<TKoData> PlannedRandomSchool(uint64_t seed)
+{
+    auto data = TRandomSchool(seed).Make();
+    data->FillTables();
+    TRandomSteps steps(*data, seed + 50);
+    for (int i = 0; i < 300; ++i) steps.Step();
+    return data;
+}
+
+// Takes a resource out of use as a planner does before deleting it: the
+// bindings that use it leave the timetable (each an accepted step) and are
+// deleted; it leaves its teaching group or room group, its members leave it,
+// and it stops being a main teacher. Such changes of the school are followed
+// by counting again and rebuilding the bindings.
+void TakeOutOfUse(TKoData& d, TGreloObject* r)
+{
+    std::vector<TTouple*> bindings;
+    for (TTouple* t : d.ToupleList)
+        if (t->Teacher() == r || t->Clas() == r || t->Room() == r || t->Subject() == r || t->Rule() == r)
+            if (std::find(bindings.begin(), bindings.end(), t->StartTouple()) == bindings.end())
+                bindings.push_back(t->StartTouple());
+    for (TTouple* s : bindings) {
+        d.ResetDeltaVars();
+        s->SetUnmovable(false);
+        d.RemoveModule(s);
+        d.UpdateTotals();
+    }
+    for (TTouple* s : bindings) ASSERT_TRUE(d.DeleteBinding(s, true));
+
+    bool changed = false;
+    for (TClas* c : d.ClasList) {
+        auto& members = c->fHoldMedlemmer;
+        const auto kept = std::remove(members.begin(), members.end(), r);
+        changed = changed || kept != members.end();
+        members.erase(kept, members.end());
+        if (c->MainTeacher == r) {
+            c->MainTeacher = nullptr;
+            changed = true;
+        }
+    }
+    if (r->Kind() == rtRoom) {
+        auto* room = static_cast<TRoom*>(r);
+        for (TRoom* m : d.RoomList)
+            if (m->GetGroup() == room) {
+                m->SetGroup(nullptr);
+                changed = true;
+            }
+        if (room->GetGroup()) {
+            room->SetGroup(nullptr);
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    d.ResetFaults();
+    RebuildAllBindings(d);
+}
+
+bool HasAttractor(const TGreloObject* r)
+{
+    const TIntMatrix* cells = r->Kind() == rtClas      ? &static_cast<const TClas*>(r)->fBlocking
+                              : r->Kind() == rtTeacher ? &static_cast<const TTeacher*>(r)->fBlocking
+                              : r->Kind() == rtRoom    ? &static_cast<const TRoom*>(r)->fBlocking
+                                                       : nullptr;
+    return cells && std::any_of(cells->Data().begin(), cells->Data().end(), [](int v) { return v > 0; });
+}
+
+class DeleteRessourceTest : public ::testing::TestWithParam<TRessourceType> {};
+
+// Every resource of the kind, deleted from its own copy of a planned school:
+// the totals are still those of a recount.
+TEST_P(DeleteRessourceTest, TotalsStayThoseOfARecount)
+{
+    const TRessourceType kind = GetParam();
+    const auto planned = PlannedRandomSchool(3);
+    const int first = kind == rtRule ? 6 : 1;
+    const int count = planned->GetListFromRessource(kind)->Count();
+    ASSERT_GT(count, first);
+    int withAttractors = 0;
+    for (int i = first; i < count; ++i) {
+        TKoData d;
+        d.Assign(*planned);
+        TScriptedInteraction ui;
+        d.SetInteraction(&ui);
+        TGreloObject* r = d.GetListFromRessource(kind)->Item(i);
+        const std::string name = r->ResName.toStdString();
+        TakeOutOfUse(d, r);
+        ASSERT_TRUE(TotalsMatchRecount(d)) << name << " out of use";
+        withAttractors += HasAttractor(r);
+        ASSERT_TRUE(d.CanDelete(r)) << name;
+        EXPECT_TRUE(ui.Said.empty()) << name;
+        EXPECT_EQ(d.GetListFromRessource(kind)->Count(), count - 1);
+        EXPECT_TRUE(TotalsMatchRecount(d)) << "after deleting " << name;
+    }
+    if (kind == rtClas || kind == rtTeacher || kind == rtRoom) EXPECT_GT(withAttractors, 0) << "nothing to show";
+}
+
+std::string KindName(const ::testing::TestParamInfo<TRessourceType>& info)
+{
+    static const char* const names[] = {"teacher", "class", "room", "subject", "rule"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DeleteRessourceTest, ::testing::Values(rtClas, rtTeacher, rtRoom, rtSubject, rtRule),
+                         KindName);
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// What the views and the logic report ask of single classes and teachers.
+
+namespace {
+
+class CellQueriesTest : public ::testing::TestWithParam<uint64_t> {};
+
+// The illegal building changes found hour by hour, and the teachers' badly
+// sized gap runs found day by day, add up to the totals of their counters.
+TEST_P(CellQueriesTest, AddUpToTheTotals)
+{
+    auto data = TRandomSchool(GetParam()).Make();
+    data->FillTables();
+    TRandomSteps steps(*data, GetParam() + 7);
+    const int D = data->Greloperiod(), H = data->Grelotimer();
+    int seenClas = 0, seenTeacher = 0, seenRuns = 0;
+    for (int i = 0; i <= 400; ++i) {
+        if (i > 0) steps.Step();
+        if (i % 20 != 0) continue;
+        ASSERT_TRUE(TotalsMatchRecount(*data)) << "step " << i;
+        int clas = 0, teacher = 0, runs = 0;
+        for (int d = 1; d <= D; ++d) {
+            for (int k = 1; k < data->ClasList.Count(); ++k)
+                for (int h = 1; h <= H; ++h) clas += data->ClasList[k]->IsIllegalChange(*data, d, h);
+            for (int k = 1; k < data->TeacherList.Count(); ++k) {
+                const TTeacher* t = data->TeacherList[k];
+                for (int h = 1; h <= H; ++h) teacher += t->IsIllegalChange(*data, d, h);
+                runs += t->SubOptimalFreePeriodsThisDay(d);
+            }
+        }
+        EXPECT_EQ(clas, data->Total.ClasLocationChangeIllegal) << "step " << i;
+        EXPECT_EQ(teacher, data->Total.TeacherLocationChangeIllegal) << "step " << i;
+        EXPECT_EQ(runs, data->Total.TeacherGroupFreePeriod) << "step " << i;
+        seenClas = std::max(seenClas, clas);
+        seenTeacher = std::max(seenTeacher, teacher);
+        seenRuns = std::max(seenRuns, runs);
+    }
+    EXPECT_GT(seenClas, 0);
+    EXPECT_GT(seenTeacher, 0);
+    EXPECT_GT(seenRuns, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schools, CellQueriesTest, ::testing::Values(1, 2, 3));
 
 } // namespace

@@ -1,5 +1,7 @@
 // Moves to another day or hour, with the bindings in the way moved aside,
 // and their undo.
+#include "fault_recount.h"
+
 #include "bindings/binding_creator.h"
 #include "model/kodata.h"
 #include "samples/school_generator.h"
@@ -199,8 +201,5 @@ TEST(MoveTest, RandomMovesAndTheirUndo)
     // Every lesson placed before is placed still, and the totals are those of a recount.
     for (int i = 0; i < data->ToupleList.Count(); ++i)
         EXPECT_EQ(data->ToupleList[i]->Scheduled(), std::get<0>(start.lessons[static_cast<size_t>(i)]) > 0);
-    TKoData copy;
-    copy.Assign(*data);
-    copy.ResetFaults();
-    for (int i = 0; i < BugCounterCount; ++i) EXPECT_EQ(copy.Total[i], data->Total[i]) << TBugCounters::Names[i];
+    EXPECT_TRUE(TotalsMatchRecount(*data));
 }

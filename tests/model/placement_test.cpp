@@ -1,4 +1,7 @@
 // Placing, removing and fitting bindings; filling, emptying and deleting.
+#include "fault_recount.h"
+#include "school_builder_fixture.h"
+
 #include "bindings/binding_creator.h"
 #include "model/kodata.h"
 #include "model/ui_texts.h"
@@ -175,6 +178,66 @@ TEST(PlacementTest, DeletingAClassTakesItsPresenceOutOfTheTotals)
     EXPECT_TRUE(doc.data.CanDelete(a));
     EXPECT_EQ(doc.data.Total.ClasPresentEveryDay, 0);
     EXPECT_EQ(doc.data.Total.ClasPresentEveryDay_MT, 0);
+}
+
+// A deleted class, teacher or room takes its attractor cells out of the
+// totals with it; what other resources count stays.
+TEST(PlacementTest, DeletingTakesTheAttractorsOutOfTheTotals)
+{
+    TSchoolBuilder b;
+    TScriptedInteraction ui;
+    b->SetInteraction(&ui);
+    TClas* c = b.Class("6a");
+    c->SetBlock(1, 1, 1);
+    c->SetBlock(2, 2, 2);
+    TTeacher* t = b.Teacher("AT");
+    t->SetBlock(1, 1, 2);
+    t->SetBlock(3, 3, 1);
+    TRoom* r = b.Room("LOK");
+    r->SetBlock(1, 1, 2);
+    TRoom* rb = b.Room("LOKB");
+    rb->RoomPriority_B = true;
+    rb->SetBlock(2, 2, 2);
+    // Another class, teacher and room with the same cells, and a lesson of theirs.
+    TClas* oc = b.Class("6b");
+    TTeacher* ot = b.Teacher("OT");
+    TRoom* orm = b.Room("R2");
+    for (TDayRules* x : {static_cast<TDayRules*>(oc), static_cast<TDayRules*>(ot)}) x->SetBlock(4, 4, 2);
+    orm->SetBlock(4, 4, 2);
+    TTouple* x = b.Binding(1, oc, ot, orm);
+    b.Reset();
+    ASSERT_TRUE(b.Place(x, 1, 1));
+    ASSERT_TRUE(TotalsMatchRecount(b.Data()));
+    ASSERT_EQ(b->Total.ClasRedAttractor, 2);
+    ASSERT_EQ(b->Total.TeacherRedAttractor, 2);
+    ASSERT_EQ(b->Total.RoomRedAttractor, 2);
+
+    for (TGreloObject* res : std::initializer_list<TGreloObject*>{c, t, r, rb}) {
+        const std::string name = res->ResName.toStdString();
+        ASSERT_TRUE(b->CanDelete(res)) << name;
+        EXPECT_TRUE(TotalsMatchRecount(b.Data())) << "after deleting " << name;
+    }
+    EXPECT_EQ(b->Total.ClasBlueAttractor, 0);
+    EXPECT_EQ(b->Total.ClasRedAttractor, 1);
+    EXPECT_EQ(b->Total.TeacherBlueAttractor, 0);
+    EXPECT_EQ(b->Total.TeacherRedAttractor, 1);
+    EXPECT_EQ(b->Total.RoomRedAttractor, 1);
+    EXPECT_EQ(b->Total.RoomRedAttractor_B, 0);
+    EXPECT_TRUE(ui.Said.empty());
+}
+
+// A deleted resource leaves no lesson pointing at it as the resource it was
+// imported with.
+TEST(PlacementTest, DeletingForgetsTheResourceAsImported)
+{
+    Doc doc;
+    TTeacher* gone = doc.data.AddRessource<TTeacher>("GONE");
+    TTeacher* now = doc.data.AddRessource<TTeacher>("NOW");
+    TTouple* t = doc.Binding(doc.data.AddRessource<TClas>("7a"), now);
+    t->fImportedTeacher = gone;
+    ASSERT_TRUE(doc.data.CanDelete(gone));
+    EXPECT_EQ(t->fImportedTeacher, nullptr);
+    EXPECT_TRUE(t->RessourceChanged(true)) << "the lesson still differs from what was imported";
 }
 
 TEST(PlacementTest, DeleteBindingOnlyWhenUnplacedAndConfirmed)

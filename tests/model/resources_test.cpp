@@ -1,9 +1,33 @@
+#include "fault_recount.h"
+#include "school_builder_fixture.h"
+
 #include "model/kodata.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 int Sign(int v) { return (v > 0) - (v < 0); }
+
+// Occupancy, blocked capacity and attractor need of every room.
+std::vector<int> RoomGrids(const TKoData& data)
+{
+    std::vector<int> v;
+    for (const TRoom* r : data.RoomList) {
+        v.insert(v.end(), r->fOccupance.Data().begin(), r->fOccupance.Data().end());
+        v.insert(v.end(), r->fDefaultOccupance.Data().begin(), r->fDefaultOccupance.Data().end());
+        v.insert(v.end(), r->fOccupanceNeed.Data().begin(), r->fOccupanceNeed.Data().end());
+    }
+    return v;
+}
+
+// What counting the whole school again gives for the room grids.
+std::vector<int> RebuiltRoomGrids(const TKoData& data)
+{
+    TKoData copy;
+    copy.Assign(data);
+    copy.ResetFaults();
+    return RoomGrids(copy);
+}
 } // namespace
 
 struct NameOrder {
@@ -139,6 +163,81 @@ TEST(RoomTest, GroupCountsFollowMembersAndBlockings)
     s->SetGroup(nullptr);
     EXPECT_FALSE(g->IsGroup);
     EXPECT_EQ(g->Capacity, 1);
+}
+
+// A member room cleared in the resource editor leaves its groups with all it
+// had passed on to them: the planner then counts the groups right.
+TEST(RoomTest, ClearingAMemberLeavesItsGroupsWithWhatItPassedOn)
+{
+    TSchoolBuilder b;
+    TRoom* m = b.Room("M", 1, 2);
+    TRoom* n = b.Room("N");
+    TRoom* p = b.Room("P");
+    TRoom* inner = b.RoomGroup("GI", {m, n});
+    TRoom* outer = b.RoomGroup("GO", {inner, p});
+    m->SetBlock(1, 1, -1);
+    m->SetBlock(1, 2, -2);
+    m->SetBlock(2, 1, -2);
+    n->SetBlock(1, 3, 2);
+    ASSERT_EQ(inner->Capacity, 3);
+    std::vector<TTouple*> lessons;
+    for (int i = 0; i < 4; ++i) {
+        TClas* c = b.Class(QStringLiteral("%1a").arg(i + 1));
+        lessons.push_back(b.Binding(1, c, nullptr, i < 2 ? inner : outer));
+    }
+    b.Reset();
+    ASSERT_TRUE(TotalsMatchRecount(b.Data()));
+
+    m->Clear();
+    EXPECT_EQ(m->GetGroup(), nullptr);
+    EXPECT_EQ(inner->Capacity, 1) << "the group keeps only the other member's capacity";
+    EXPECT_EQ(outer->Capacity, 2) << "and so does the group above it";
+    EXPECT_EQ(RoomGrids(b.Data()), RebuiltRoomGrids(b.Data()));
+    // Nothing was placed in the groups, so clearing the member changed no total;
+    // every placement into them now counts as a recount sees it.
+    ASSERT_TRUE(TotalsMatchRecount(b.Data()));
+    for (auto [day, hour] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{2, 1}, std::pair{1, 3}, std::pair{3, 4}}) {
+        for (TTouple* t : lessons) {
+            ASSERT_TRUE(b.Place(t, day, hour));
+            ASSERT_TRUE(TotalsMatchRecount(b.Data())) << "placed in " << t->Room()->ResName.toStdString() << " at "
+                                                      << day << "/" << hour;
+        }
+        for (TTouple* t : lessons) b.Remove(t);
+        ASSERT_TRUE(TotalsMatchRecount(b.Data()));
+    }
+}
+
+// Joining and leaving a group with lessons placed: the groups' grids are
+// those that counting the school again gives.
+TEST(RoomTest, GroupGridsFollowAMemberThatJoinsOrLeaves)
+{
+    TSchoolBuilder b;
+    TRoom* m = b.Room("M", 1, 2);
+    TRoom* n = b.Room("N");
+    TRoom* inner = b.RoomGroup("GI", {m, n});
+    TRoom* outer = b.RoomGroup("GO", {inner, b.Room("P")});
+    TRoom* other = b.RoomGroup("GA", {b.Room("Q")});
+    m->SetBlock(1, 1, -1);
+    m->SetBlock(2, 2, 2);
+    inner->SetBlock(2, 3, -2);
+    TClas* a = b.Class("1a");
+    TClas* c = b.Class("1b");
+    b.Reset();
+    ASSERT_TRUE(b.Place(b.Binding(2, a, nullptr, m), 1, 1));
+    ASSERT_TRUE(b.Place(b.Binding(1, c, nullptr, m), 2, 2));
+    ASSERT_TRUE(b.Place(b.Binding(1, a, nullptr, inner), 2, 3));
+    ASSERT_EQ(RoomGrids(b.Data()), RebuiltRoomGrids(b.Data()));
+
+    m->SetGroup(other);
+    EXPECT_EQ(RoomGrids(b.Data()), RebuiltRoomGrids(b.Data())) << "a member moved to another group";
+    inner->SetGroup(nullptr);
+    EXPECT_EQ(RoomGrids(b.Data()), RebuiltRoomGrids(b.Data())) << "a group left its group";
+    inner->SetGroup(outer);
+    m->SetGroup(inner);
+    EXPECT_EQ(RoomGrids(b.Data()), RebuiltRoomGrids(b.Data())) << "both back where they were";
+    EXPECT_EQ(inner->Capacity, 3);
+    EXPECT_EQ(outer->Capacity, 4);
+    EXPECT_EQ(other->Capacity, 1);
 }
 
 TEST(ClasTest, NestedTeachingGroups)

@@ -1,4 +1,5 @@
 // The planner's rounds of worker threads over copies of one document.
+#include "model/fault_recount.h"
 #include "model/planning_thread.h"
 #include "samples/school_generator.h"
 
@@ -12,13 +13,6 @@ std::vector<std::pair<int, int>> Positions(const TKoData& d)
     return p;
 }
 
-void ExpectTotalsOfARecount(const TKoData& d)
-{
-    TKoData copy;
-    copy.Assign(d);
-    copy.ResetFaults();
-    for (int i = 0; i < BugCounterCount; ++i) EXPECT_EQ(copy.Total[i], d.Total[i]) << TBugCounters::Names[i];
-}
 } // namespace
 
 class PlannerRoundsTest : public ::testing::TestWithParam<int> {};
@@ -39,6 +33,7 @@ TEST_P(PlannerRoundsTest, EveryCopyEndsARoundWithTheBestSnapshot)
         for (TKoData* c : copies) {
             EXPECT_EQ(Positions(*c), Positions(*doc)) << "copy " << c->Tag;
             EXPECT_TRUE(c->Total == doc->Total) << "copy " << c->Tag;
+            EXPECT_TRUE(TotalsMatchRecount(*c)) << "copy " << c->Tag;
             EXPECT_EQ(c->Owner, nullptr);
         }
         EXPECT_EQ(r.Hard, doc->SumTotalHard());
@@ -51,7 +46,7 @@ TEST_P(PlannerRoundsTest, EveryCopyEndsARoundWithTheBestSnapshot)
     EXPECT_EQ(rounds, 4);
     EXPECT_FALSE(runner.Running());
     EXPECT_TRUE(PlanningShared().PlannerCopies.empty());
-    ExpectTotalsOfARecount(*doc);
+    EXPECT_TRUE(TotalsMatchRecount(*doc));
     for (TTouple* t : doc->ToupleList) EXPECT_TRUE(t->Scheduled() || !t->Enabled());
 }
 
@@ -69,7 +64,7 @@ TEST(PlannerRoundsTest, AStopRequestEndsTheRun)
     TPlanningBudget budget;
     budget.StopAtZeroHard = false;
     EXPECT_EQ(runner.RunBlocking(true, budget), 1);
-    ExpectTotalsOfARecount(*doc);
+    EXPECT_TRUE(TotalsMatchRecount(*doc));
 }
 
 TEST(PlannerRoundsTest, NothingToPlanIsRefused)
@@ -95,5 +90,5 @@ TEST(PlannerQualityTest, ReachesZeroHardFaultsOnTheSampleSchool)
     doc->RecomputeClassSums();
     EXPECT_EQ(doc->TotalHard, 0);
     EXPECT_EQ(doc->PhysicalConflicts(), 0);
-    ExpectTotalsOfARecount(*doc);
+    EXPECT_TRUE(TotalsMatchRecount(*doc));
 }
