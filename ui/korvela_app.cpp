@@ -712,6 +712,15 @@ void TKorvelaApp::CsvImport()
             TextParams[0] = file;
             Ui().Error(163, 78);
         } else {
+            // The lines read otherwise than they stand, in one report of
+            // at most 20 lines.
+            if (!list.Notes.isEmpty()) {
+                constexpr int shown = 20;
+                QStringList report = list.Notes.mid(0, shown);
+                if (list.Notes.size() > shown)
+                    report << GetUIText(731, QString::number(list.Notes.size() - shown));
+                Ui().ShowMessage(GetUIText(730, file) + QLatin1Char('\n') + report.join(QLatin1Char('\n')));
+            }
             Ui().Inform(248, 255);
             if (Opretnytgrelo()) {
                 TKoData& d = *CurrentGrelo()->MainData;
