@@ -9,6 +9,7 @@
 #include "persistence/grelo_workflow.h"
 #include "persistence/kdm.h"
 #include "persistence/scheduling_levels.h"
+#include "ui/startup.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -66,6 +67,10 @@ int UnplacedBindings(const TKoData& d)
 
 int DumpText(const QString& file, std::FILE* out, std::FILE* err)
 {
+    if (!QFileInfo(file).isFile()) {
+        std::fprintf(err, "%s\n", qPrintable(StartupFileErrorText(file)));
+        return 1;
+    }
     TConsoleScope console(err);
     if (!DumpTextFile(file)) {
         std::fprintf(err, "grelo: no dump of %s was written\n", qPrintable(file));

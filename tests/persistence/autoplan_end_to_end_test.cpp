@@ -133,3 +133,15 @@ TEST(AutoPlanEndToEndTest, DumpTextWritesTheDumpBesideTheFile)
     EXPECT_EQ(run.ExitCode, 0) << qPrintable(run.Err);
     EXPECT_TRUE(TGreloSandbox::Bytes(g.FileName() + QStringLiteral(".txt")).startsWith("FileVersion: KO2022_0\r\n"));
 }
+
+TEST(AutoPlanEndToEndTest, DumpTextOfAMissingFileSaysSoAndWritesNothing)
+{
+    const QString program = GreloProgram();
+    if (program.isEmpty()) GTEST_SKIP() << "the grelo program is not built";
+    TGreloSandbox box;
+    const QString missing = box.Path(QStringLiteral("mangler.grl"));
+    const TRun run = RunGrelo(program, {QStringLiteral("-dumptext"), missing}, box.Path(QString()));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, QStringLiteral("Error opening file: ") + missing + QLatin1Char('\n'));
+    EXPECT_FALSE(QFileInfo::exists(missing + QStringLiteral(".txt")));
+}
