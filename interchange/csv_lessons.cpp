@@ -244,6 +244,12 @@ bool ReadCsvLessons(const QString& fileName, TCsvLessonList& list, const TCsvRep
         report.ReportError(QStringLiteral("Could not open file ") + fileName);
         return false;
     }
+    return ReadCsvLessons(f, fileName, list, report);
+}
+
+bool ReadCsvLessons(QIODevice& device, const QString& fileName, TCsvLessonList& list, const TCsvReport& report)
+{
+    list.Clear();
     // Lines end with CR LF, LF or CR. A line longer than any lesson line can
     // be is refused before it is held in memory whole.
     QStringList lines;
@@ -251,7 +257,7 @@ bool ReadCsvLessons(const QString& fileName, TCsvLessonList& list, const TCsvRep
     bool afterCR = false;
     std::vector<char> buffer(64 * 1024);
     qint64 n;
-    while ((n = f.read(buffer.data(), static_cast<qint64>(buffer.size()))) > 0) {
+    while ((n = device.read(buffer.data(), static_cast<qint64>(buffer.size()))) > 0) {
         for (qint64 i = 0; i < n; ++i) {
             const char c = buffer[static_cast<size_t>(i)];
             if (c == '\n' && afterCR) {
@@ -273,7 +279,8 @@ bool ReadCsvLessons(const QString& fileName, TCsvLessonList& list, const TCsvRep
         }
     }
     if (n < 0) {
-        report.ReportError(QStringLiteral("Could not read file ") + fileName + QStringLiteral(": ") + f.errorString());
+        report.ReportError(QStringLiteral("Could not read file ") + fileName + QStringLiteral(": ") +
+                           device.errorString());
         return false;
     }
     if (!current.isEmpty()) lines << Windows1252ToString(current);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
 class TKoData;
 
 enum TCsvColumn : int {
@@ -132,6 +133,9 @@ struct TCsvReport {
 // out) and a quoted value that holds ";" (one value); each such line gives a
 // note. Binary data and a line too long for a lesson are refused.
 bool ReadCsvLessons(const QString& fileName, TCsvLessonList& list, const TCsvReport& report);
+// The same from an open device (the file's bytes); fileName is only used in
+// messages.
+bool ReadCsvLessons(QIODevice& device, const QString& fileName, TCsvLessonList& list, const TCsvReport& report);
 // The same from lines already read (untrimmed, in file order; line numbers
 // count from 1); fileName is only used in messages.
 bool ParseCsvLessons(const QStringList& lines, const QString& fileName, TCsvLessonList& list, const TCsvReport& report);
