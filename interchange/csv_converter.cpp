@@ -45,6 +45,13 @@ std::unique_ptr<TKoData> TCsvConverter::Load(const QString& greloFile, QString& 
     }
     try {
         TLoadedTimetable loaded = ReadTimetable(f, CurrentExtras(Options));
+        if (loaded.ReadIncomplete) {
+            // What was read before the error is no whole timetable: exporting
+            // or matching it would pass a part for the whole.
+            fOutput.Message(ReadErrorText + QString::number(loaded.ReadErrorStage), ReadErrorCaption);
+            error = loaded.ReadErrorText;
+            return nullptr;
+        }
         CurrentFileHeader() = loaded.Extras.Header;
         return std::move(loaded.Data);
     } catch (const EReadError& e) {
@@ -53,6 +60,11 @@ std::unique_ptr<TKoData> TCsvConverter::Load(const QString& greloFile, QString& 
         error = QString::fromLocal8Bit(e.what());
     }
     return nullptr;
+}
+
+void TCsvConverter::ReportNotes(const TCsvLessonList& list)
+{
+    if (!list.Notes.isEmpty()) fOutput.Message(list.Notes.join(QLatin1Char('\n')), Information);
 }
 
 bool TCsvConverter::Save(const TKoData& data, const QString& greloFile, QString& error)
@@ -90,11 +102,12 @@ bool TCsvConverter::CsvToTimetable(const QString& csvFile, const QString& greloF
     // timetable file as it was.
     TCsvLessonList list;
     const TCsvReport report{[this](const QString& e) { fOutput.Message(e); },
-                            [this](const QString& s) { fOutput.Status(s); }};
+                            [this](const QString& s) { fOutput.Status(s); }, {}};
     if (!ReadCsvLessons(csvFile, list, report)) {
         fOutput.Message(CannotOpen + csvFile);
         return false;
     }
+    ReportNotes(list);
 
     // A new, empty timetable of 5 days of 8 lessons, as written and read back.
     std::unique_ptr<TKoData> data;
@@ -156,11 +169,12 @@ bool TCsvConverter::Match(const QString& greloFile, const QString& csvFile)
     }
     TCsvLessonList list;
     const TCsvReport report{[this](const QString& e) { fOutput.Message(e); },
-                            [this](const QString& s) { fOutput.Status(s); }};
+                            [this](const QString& s) { fOutput.Status(s); }, {}};
     if (!ReadCsvLessons(csvFile, list, report)) {
         fOutput.Message(CsvReadError);
         return false;
     }
+    ReportNotes(list);
     MatchCsvLessons(*data, list);
     return WriteCsvLessonList(csvFile, list, report);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TKoData;
+class TCsvLessonList;
 
 // Where the converter's messages go: message boxes in the window, standard
 // error on the command line.
@@ -41,6 +42,10 @@ inline const QString ImportDone = QStringLiteral("Import durchgeführt");
 inline const QString ImportFailed = QStringLiteral("Fehler wärend Import");
 inline const QString ExportDone = QStringLiteral("Export durchgeführt");
 inline const QString ExportFailed = QStringLiteral("Fehler wärend Export");
+// As the main program reports a timetable file that reads only in part,
+// followed by the stage at which reading stopped.
+inline const QString ReadErrorText = QStringLiteral("Error reading from file! Error ");
+inline const QString ReadErrorCaption = QStringLiteral("Error");
 } // namespace ConverterTexts
 
 class TCsvConverter {
@@ -58,7 +63,8 @@ public:
     // Fills day and lesson of the unplaced lines of the lesson list from the
     // timetable and writes the list anew; the timetable file is not changed.
     bool Match(const QString& greloFile, const QString& csvFile);
-    // Match when the lesson list exists, otherwise export.
+    // Match when the lesson list exists, otherwise export. Both refuse a
+    // timetable file that reads only in part, and then write nothing.
     bool MatchOrExport(const QString& greloFile, const QString& csvFile);
     // Two files in either order: a first file without the extension ".grl"
     // is the lesson list to convert into the second; otherwise the first is
@@ -69,7 +75,11 @@ public:
     TSchedulingOptions Options;
 
 private:
+    // The timetable file read whole; nil (after "Error reading from file!"
+    // for a file that reads only in part) when it cannot be.
     std::unique_ptr<TKoData> Load(const QString& greloFile, QString& error);
+    // The lines the reader read otherwise than they stand, in one message.
+    void ReportNotes(const TCsvLessonList& list);
     bool Save(const TKoData& data, const QString& greloFile, QString& error);
 
     TConverterOutput& fOutput;

@@ -41,18 +41,75 @@ QString LinePrefix(const QString& fileName, int lineNumber)
     return QStringLiteral("Invalid format: %1 -> line %2: ").arg(fileName).arg(lineNumber);
 }
 
-// A field written with a quote at one end only: a quoted value that a ";"
-// inside it has split, or a stray quote.
-int UnmatchedQuoteField(const TCsvLine& line)
+QString NotePrefix(const QString& fileName, int lineNumber)
 {
-    const QStringList& raw = line.RawFields();
-    for (int i = 0; i < raw.size(); ++i) {
-        const QString& f = raw[i];
-        const bool opens = f.startsWith(QLatin1Char('"'));
-        const bool closes = f.endsWith(QLatin1Char('"'));
-        if (opens != closes || f == QLatin1String("\"")) return i + 1;
+    return QStringLiteral("%1 -> line %2: ").arg(fileName).arg(lineNumber);
+}
+
+bool Opens(const QString& f) { return f.startsWith(QLatin1Char('"')); }
+bool Closes(const QString& f) { return f.size() > 1 && f.endsWith(QLatin1Char('"')); }
+
+// Where a quoted value that begins at `from` ends, read as a spreadsheet
+// writes it: at a quote followed by ";" or the end of the line, a doubled
+// quote inside standing for one. -1 when nothing closes it, or when a single
+// quote stands inside (no spreadsheet wrote that).
+qsizetype ClosingQuote(const QString& text, qsizetype from)
+{
+    const qsizetype n = text.size();
+    for (qsizetype j = from + 1; j < n; ++j) {
+        if (text[j] != QLatin1Char('"')) continue;
+        if (j + 1 < n && text[j + 1] == QLatin1Char('"')) {
+            ++j;
+            continue;
+        }
+        return j + 1 == n || text[j + 1] == QLatin1Char(';') ? j : -1;
     }
-    return 0;
+    return -1;
+}
+
+// The fields of a data line, split at ";". A spreadsheet quotes a value that
+// holds the separator: a field that opens with a quote runs on to the quote
+// that closes it as a spreadsheet writes it, and is one value. A quote at
+// one end of a field that nothing closes is a stray one, left out of the
+// value. Every such field is noted.
+QStringList DataFields(const QString& text, const QString& fileName, int lineNumber, QStringList& notes)
+{
+    QStringList fields;
+    const qsizetype n = text.size();
+    qsizetype pos = 0;
+    while (true) {
+        qsizetype semi = text.indexOf(QLatin1Char(';'), pos);
+        if (semi < 0) semi = n;
+        const QString f = text.mid(pos, semi - pos);
+        const int field = static_cast<int>(fields.size()) + 1;
+        if (Opens(f)) {
+            const qsizetype close = ClosingQuote(text, pos);
+            if (close >= semi) {
+                fields << text.mid(pos, close - pos + 1);
+                notes << NotePrefix(fileName, lineNumber) +
+                             QStringLiteral("field %1 is one quoted value that holds ';'").arg(field);
+                if (close + 1 >= n) break;
+                pos = close + 2;
+                continue;
+            }
+        }
+        if (Opens(f) != Closes(f))
+            notes << NotePrefix(fileName, lineNumber) +
+                         QStringLiteral("field %1 has a double quote at one end only; it is left out").arg(field);
+        fields << f;
+        if (semi >= n) break;
+        pos = semi + 1;
+    }
+    return fields;
+}
+
+// A line as it reads with every field's quotes left out: a header whose
+// column names a spreadsheet has quoted reads as one that is not quoted.
+QString Unquoted(const QString& text)
+{
+    QStringList fields = text.split(QLatin1Char(';'));
+    for (QString& f : fields) f = UnquoteField(f);
+    return fields.join(QLatin1Char(';'));
 }
 
 bool AllFieldsEmpty(const TCsvLine& line)
@@ -170,6 +227,11 @@ void TCsvReport::ReportStatus(const QString& message) const
     if (Status) Status(message);
 }
 
+void TCsvReport::ReportNote(const QString& message) const
+{
+    if (Note) Note(message);
+}
+
 // ---------------------------------------------------------------------------
 // Reading
 
@@ -182,6 +244,12 @@ bool ReadCsvLessons(const QString& fileName, TCsvLessonList& list, const TCsvRep
         report.ReportError(QStringLiteral("Could not open file ") + fileName);
         return false;
     }
+    return ReadCsvLessons(f, fileName, list, report);
+}
+
+bool ReadCsvLessons(QIODevice& device, const QString& fileName, TCsvLessonList& list, const TCsvReport& report)
+{
+    list.Clear();
     // Lines end with CR LF, LF or CR. A line longer than any lesson line can
     // be is refused before it is held in memory whole.
     QStringList lines;
@@ -189,7 +257,7 @@ bool ReadCsvLessons(const QString& fileName, TCsvLessonList& list, const TCsvRep
     bool afterCR = false;
     std::vector<char> buffer(64 * 1024);
     qint64 n;
-    while ((n = f.read(buffer.data(), static_cast<qint64>(buffer.size()))) > 0) {
+    while ((n = device.read(buffer.data(), static_cast<qint64>(buffer.size()))) > 0) {
         for (qint64 i = 0; i < n; ++i) {
             const char c = buffer[static_cast<size_t>(i)];
             if (c == '\n' && afterCR) {
@@ -211,7 +279,8 @@ bool ReadCsvLessons(const QString& fileName, TCsvLessonList& list, const TCsvRep
         }
     }
     if (n < 0) {
-        report.ReportError(QStringLiteral("Could not read file ") + fileName + QStringLiteral(": ") + f.errorString());
+        report.ReportError(QStringLiteral("Could not read file ") + fileName + QStringLiteral(": ") +
+                           device.errorString());
         return false;
     }
     if (!current.isEmpty()) lines << Windows1252ToString(current);
@@ -243,15 +312,19 @@ bool ParseCsvLessons(const QStringList& rawLines, const QString& fileName, TCsvL
         return false;
     }
 
-    // 2. The header.
+    // 2. The header: the first line that begins with "[", read with its
+    // column names unquoted (a spreadsheet quotes them).
+    std::vector<QString> plain;
+    plain.reserve(lines.size());
+    for (const auto& l : lines) plain.push_back(Unquoted(l.first));
     const auto header =
-        std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.first.startsWith(QLatin1Char('[')); });
-    if (header == lines.end()) {
+        std::find_if(plain.begin(), plain.end(), [](const QString& l) { return l.startsWith(QLatin1Char('[')); });
+    if (header == plain.end()) {
         report.ReportError(QStringLiteral("Invalid format: ") + fileName +
                            QStringLiteral(" -> Missing header information"));
         return false;
     }
-    list.Header = header->first;
+    list.Header = lines[static_cast<size_t>(header - plain.begin())].first;
 
     // 3. The columns.
     bool missing = false;
@@ -259,7 +332,7 @@ bool ParseCsvLessons(const QStringList& rawLines, const QString& fileName, TCsvL
     TCsvColumn lastRequiredColumn = ccPeriod;
     for (int c = 0; c < CsvColumnCount; ++c) {
         const auto column = static_cast<TCsvColumn>(c);
-        list.Columns[c] = CsvColumnNumber(list.Header, CsvColumnName(column));
+        list.Columns[c] = CsvColumnNumber(*header, CsvColumnName(column));
         if (!CsvColumnRequired(column)) continue;
         if (list.Columns[c] == 0) {
             report.ReportError(QStringLiteral("Column '") + CsvColumnName(column) +
@@ -276,25 +349,25 @@ bool ParseCsvLessons(const QStringList& rawLines, const QString& fileName, TCsvL
     }
 
     // The data lines: every line that is neither a header nor a comment. A
-    // line of empty fields (a spreadsheet's blank row) is skipped; a line
-    // too short to reach every required column, or with a quoted value that
-    // a ";" has split, ends the read.
-    for (const auto& [text, number] : lines) {
-        if (text.startsWith(QLatin1Char('[')) || text.startsWith(QLatin1Char('#'))) continue;
-        TCsvLine line(text, number);
+    // line of empty fields (a spreadsheet's blank row) is skipped. A line
+    // that stops before the last required column reads its missing fields
+    // as empty; it and the fields whose quotes are read otherwise than they
+    // stand are noted.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& [text, number] = lines[i];
+        if (plain[i].startsWith(QLatin1Char('[')) || plain[i].startsWith(QLatin1Char('#'))) continue;
+        QStringList notes;
+        TCsvLine line(DataFields(text, fileName, number, notes), number);
         if (AllFieldsEmpty(line)) continue;
-        if (const int f = UnmatchedQuoteField(line)) {
-            report.ReportError(
-                LinePrefix(fileName, number) +
-                QStringLiteral("field %1 has an unmatched double quote (a value cannot hold ';')").arg(f));
-            return false;
-        }
-        if (line.FieldCount() < lastRequired) {
-            report.ReportError(LinePrefix(fileName, number) + QStringLiteral("%1 fields, but column '%2' is field %3")
-                                                                  .arg(line.FieldCount())
-                                                                  .arg(CsvColumnName(lastRequiredColumn))
-                                                                  .arg(lastRequired));
-            return false;
+        if (line.FieldCount() < lastRequired)
+            notes << NotePrefix(fileName, number) +
+                         QStringLiteral("%1 fields, but column '%2' is field %3; the missing fields are read as empty")
+                             .arg(line.FieldCount())
+                             .arg(CsvColumnName(lastRequiredColumn))
+                             .arg(lastRequired);
+        for (const QString& n : notes) {
+            list.Notes << QStringLiteral("Bemærk: ") + n;
+            report.ReportNote(list.Notes.last());
         }
         list.Lines.push_back(std::move(line));
     }

@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
+class QIODevice;
 class TKoData;
 
 enum TCsvColumn : int {
@@ -49,6 +51,8 @@ class TCsvLine {
 public:
     TCsvLine() = default;
     TCsvLine(const QString& text, int lineNumber);
+    // Fields as the reader took them apart (a quoted value may hold ";").
+    TCsvLine(QStringList rawFields, int lineNumber) : fRaw(std::move(rawFields)), fLineNumber(lineNumber) {}
 
     QString Text() const { return fRaw.join(QLatin1Char(';')); }
     int LineNumber() const { return fLineNumber; }
@@ -85,6 +89,9 @@ public:
     QStringList SubjectNames, RoomNames, PeriodNames; // sorted, without duplicates
     std::vector<TCsvGroup> Groups;
     QStringList Conflicts; // classes or groups described in two ways
+    // Lines read otherwise than they stand (missing fields, stray quotes,
+    // a quoted value holding ";"): one note each, naming file and line.
+    QStringList Notes;
 
     bool HasColumn(TCsvColumn c) const { return Columns[c] > 0; }
     // The line's value in that column; empty when the file lacks the column.
@@ -106,18 +113,29 @@ private:
 };
 
 // Where the reader and the operations built on it report: every error is one
-// message beginning "Fejl: ", shown on its own; progress goes to Status.
+// message beginning "Fejl: ", shown on its own; progress goes to Status; a
+// line read otherwise than it stands is a note beginning "Bemærk: " (also
+// kept in the list's Notes, for one report after the read).
 struct TCsvReport {
     std::function<void(const QString&)> Error;
     std::function<void(const QString&)> Status;
+    std::function<void(const QString&)> Note;
     void ReportError(const QString& message) const;
     void ReportStatus(const QString& message) const;
+    void ReportNote(const QString& message) const;
 };
 
 // Reads a lesson list file into list: the data lines sorted, the names
 // collected, the groups and their conflicts recorded. False after an error
-// (each reported).
+// (each reported). Lists from spreadsheets read as they were meant: a header
+// whose names are quoted, a line that stops before the last column (the
+// missing fields are empty), a quote at one end of a field only (it is left
+// out) and a quoted value that holds ";" (one value); each such line gives a
+// note. Binary data and a line too long for a lesson are refused.
 bool ReadCsvLessons(const QString& fileName, TCsvLessonList& list, const TCsvReport& report);
+// The same from an open device (the file's bytes); fileName is only used in
+// messages.
+bool ReadCsvLessons(QIODevice& device, const QString& fileName, TCsvLessonList& list, const TCsvReport& report);
 // The same from lines already read (untrimmed, in file order; line numbers
 // count from 1); fileName is only used in messages.
 bool ParseCsvLessons(const QStringList& lines, const QString& fileName, TCsvLessonList& list, const TCsvReport& report);

@@ -687,6 +687,9 @@ const TUITextEntry DanishUITexts[] = {
     // opening, saving and backup
     {673, "Filen er ikke et grelo eller har et ukendt format."},
     {674, "Grelo blev ikke indlæst fuldstændigt. Den oprindelige fil er bevaret som %1."},
+    // CSV import
+    {730, "Nogle linjer i %1 er læst anderledes, end de står:"},
+    {731, "... og %1 bemærkninger mere."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -268,6 +268,14 @@ bool TOpenDocument::ImportCsv()
         TextParams[0] = file;
         Ui().Error(CaptionError, CannotOpenFile);
     } else {
+        // The lines read otherwise than they stand, in one report of at most
+        // 20 lines.
+        if (!list.Notes.isEmpty()) {
+            constexpr int shown = 20;
+            QStringList lines = list.Notes.mid(0, shown);
+            if (list.Notes.size() > shown) lines << GetUIText(731, QString::number(list.Notes.size() - shown));
+            Ui().ShowMessage(GetUIText(730, file) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+        }
         Ui().Inform(CaptionMessage, CsvRead);
         if (NewTimetable()) {
             TKoData& d = *Data();

@@ -8,6 +8,7 @@
 #include "persistence/grelo_workflow.h"
 #include "persistence/kdm.h"
 #include "planning_ui/planning_run.h"
+#include "ui/startup.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -57,6 +58,10 @@ private:
 
 int DumpText(const QString& file, std::FILE* out, std::FILE* err)
 {
+    if (!QFileInfo(file).isFile()) {
+        std::fprintf(err, "%s\n", qPrintable(StartupFileErrorText(file)));
+        return 1;
+    }
     TConsoleScope console(err);
     if (!DumpTextFile(file)) {
         std::fprintf(err, "grelo: no dump of %s was written\n", qPrintable(file));

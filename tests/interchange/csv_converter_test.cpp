@@ -2,6 +2,7 @@
 #include "interchange/csv_export.h"
 #include "persistence/file_header.h"
 #include "persistence/timetable_file.h"
+#include "persistence/windows_1252.h"
 #include "samples/school_generator.h"
 #include "tests/interchange/csv_fixture.h"
 
@@ -198,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadListCase{"Junk", QByteArray("\x7F"
                                                      "ELF\x02\x01\x01\x00\x00\x00\x00\x00",
                                                      12)},
-                      BadListCase{"Empty", QByteArray()}, BadListCase{"MissingFields", CsvBytes({Header, "ÅR;AN;7a"})},
-                      BadListCase{"SemicolonInQuotes", CsvBytes({Header, "ÅR;AN;\"7a;7b\";DA;7A;0;0;"})},
+                      BadListCase{"Empty", QByteArray()},
+                      BadListCase{"BinaryAfterTheHeader", CsvBytes({Header, "ÅR;AN;7a;DA;7A;0;0;"}) + QByteArray("7a\x00\x01;DA\r\n", 9)},
                       BadListCase{"Conflict",
                                   CsvBytes({Header, "ÅR;AN;7ab;ID;HAL;0;0;7a,7b", "ÅR;BO;7ab;ID;HAL;0;0;7a"})}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -226,6 +227,66 @@ TEST_F(CsvConverterTest, UnreadableTimetableStopsExportAndMatch)
     out.Messages.clear();
     EXPECT_FALSE(converter.Export(folder.Path("ingen.grl"), folder.Path("ud.csv")));
     EXPECT_EQ(out.Texts(), QStringList{FileNotFound});
+}
+
+TEST_F(CsvConverterTest, ShortLinesAndStrayQuotesImportAndAreReportedWithFileAndLine)
+{
+    const QString csv = folder.WriteLines("kort.csv", {Header, "ÅR;AN;7a;DA;7A", "ÅR;AN;\"7a;DA;7A;0;0;", "ÅR;BO;7b;MA"});
+    const QString grl = folder.Path("ny.grl");
+    ASSERT_TRUE(converter.CsvToTimetable(csv, grl)) << out.Texts().join('\n').toStdString();
+    ASSERT_EQ(out.Messages.size(), 1u) << "one report of every line read otherwise than it stands";
+    EXPECT_EQ(out.Messages[0].Caption, Information);
+    EXPECT_EQ(out.Messages[0].Text.split('\n'),
+              (QStringList{"Bemærk: " + csv + " -> line 2: 5 fields, but column '$LEKTION' is field 7; "
+                                              "the missing fields are read as empty",
+                           "Bemærk: " + csv + " -> line 3: field 3 has a double quote at one end only; it is left out",
+                           "Bemærk: " + csv + " -> line 4: 4 fields, but column '$LEKTION' is field 7; "
+                                              "the missing fields are read as empty"}));
+    TLoadedTimetable loaded = LoadFile(grl);
+    EXPECT_EQ(LessonKeys(*loaded.Data), (std::map<TLessonKey, int>{{"ÅR|AN|7a|DA|7A||", 2}, {"ÅR|BO|7b|MA|||", 1}}));
+
+    // Matching reports the same lines, and writes each back as it was read.
+    out.Messages.clear();
+    ASSERT_TRUE(converter.RunFiles(SchoolFile(), csv)) << out.Texts().join('\n').toStdString();
+    ASSERT_EQ(out.Messages.size(), 1u);
+    EXPECT_EQ(out.Messages[0].Text.count("Bemærk: " + csv + " -> line "), 3);
+    EXPECT_TRUE(TCsvFolder::Read(csv).contains(StringToWindows1252(QStringLiteral("\r\nÅR;AN;\"7a;DA;7A;0;0;\r\n"))));
+}
+
+// A timetable file that reads only in part holds a part of the school; it is
+// neither exported nor matched as if it were the whole.
+TEST_F(CsvConverterTest, TimetableReadOnlyInPartIsNeitherExportedNorMatched)
+{
+    const QByteArray whole = TCsvFolder::Read(SchoolFile());
+    const QByteArray cutBytes = whole.left(whole.size() * 3 / 4);
+    {
+        TLoadedTimetable part = ReadTimetable(cutBytes, TTimetableExtras());
+        ASSERT_TRUE(part.ReadIncomplete);
+        ASSERT_EQ(part.ReadErrorStage, 7) << "cut in the lesson list";
+        ASSERT_GT(part.Data->ToupleList.Count(), 10) << "what was read holds lessons that could be exported";
+    }
+    const QString cut = folder.Write("afbrudt.grl", cutBytes);
+    auto expectRefused = [&](const QString& lastMessage) {
+        ASSERT_EQ(out.Messages.size(), 3u) << out.Texts().join('\n').toStdString();
+        EXPECT_EQ(out.Messages[0].Text, "Error reading from file! Error 7");
+        EXPECT_EQ(out.Messages[0].Caption, "Error");
+        EXPECT_EQ(out.Messages[2].Text, lastMessage);
+        EXPECT_EQ(TCsvFolder::Read(cut), cutBytes);
+        out.Messages.clear();
+    };
+
+    // Export: no list is written.
+    EXPECT_FALSE(converter.RunFiles(cut, folder.Path("ud.csv")));
+    expectRefused(ExportUnsuccessful);
+    EXPECT_TRUE(out.Messages.empty());
+    EXPECT_FALSE(QFileInfo::exists(folder.Path("ud.csv")));
+
+    // Match: the list stays as it was.
+    const QByteArray list = CsvBytes({FullHeader(), "1;ÅR;AN;7a;DA;7A;;;;;"});
+    const QString csv = folder.Write("liste.csv", list);
+    EXPECT_FALSE(converter.RunFiles(cut, csv));
+    expectRefused(ExportAborted);
+    EXPECT_EQ(TCsvFolder::Read(csv), list);
 }
 
 TEST_F(CsvConverterTest, UnreadableListStopsTheMatchAndKeepsTheList)
@@ -283,6 +344,35 @@ TEST_F(GrelocsvProgramTest, ConvertsWithoutAWindowAndReportsThroughItsExitStatus
     EXPECT_EQ(Run({folder.Path("tom.csv"), folder.Path("x.grl")}, &err), 1);
     EXPECT_TRUE(err.contains("Fejl: Invalid format: File is empty: " + folder.Path("tom.csv"))) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.Path("x.grl")));
+}
+
+TEST_F(GrelocsvProgramTest, TimetableReadOnlyInPartEndsWithExitStatus1AndChangesNoFile)
+{
+    if (!QFileInfo::exists(Program())) GTEST_SKIP() << "grelocsv is not built";
+    const QByteArray whole = TCsvFolder::Read(SchoolFile());
+    const QByteArray cutBytes = whole.left(whole.size() * 3 / 4);
+    const QString cut = folder.Write("afbrudt.grl", cutBytes);
+    QString err;
+    EXPECT_EQ(Run({cut, folder.Path("ud.csv")}, &err), 1);
+    EXPECT_TRUE(err.contains("Error: Error reading from file! Error 7\n")) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.Path("ud.csv")));
+
+    const QByteArray list = CsvBytes({FullHeader(), "1;ÅR;AN;7a;DA;7A;;;;;"});
+    const QString csv = folder.Write("liste.csv", list);
+    EXPECT_EQ(Run({cut, csv}, &err), 1);
+    EXPECT_TRUE(err.contains("Error: Error reading from file! Error 7\n")) << err.toStdString();
+    EXPECT_EQ(TCsvFolder::Read(csv), list);
+    EXPECT_EQ(TCsvFolder::Read(cut), cutBytes);
+}
+
+TEST_F(GrelocsvProgramTest, ShortLineImportsAndItsLineIsReported)
+{
+    if (!QFileInfo::exists(Program())) GTEST_SKIP() << "grelocsv is not built";
+    const QString csv = folder.WriteLines("kort.csv", {Header, "ÅR;AN;7a;DA;7A;0;0;", "ÅR;AN;7a;DA"});
+    QString err;
+    EXPECT_EQ(Run({csv, folder.Path("ny.grl")}, &err), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("Bemærk: " + csv + " -> line 3: 4 fields")) << err.toStdString();
+    EXPECT_EQ(LoadFile(folder.Path("ny.grl")).Data->ToupleList.Count(), 2);
 }
 
 // The bundled lesson list of the sample school, made by our own export from

@@ -31,10 +31,11 @@ private:
 };
 
 struct TRecordedReport {
-    QStringList Errors, Statuses;
+    QStringList Errors, Statuses, Notes;
     TCsvReport Report()
     {
-        return {[this](const QString& s) { Errors << s; }, [this](const QString& s) { Statuses << s; }};
+        return {[this](const QString& s) { Errors << s; }, [this](const QString& s) { Statuses << s; },
+                [this](const QString& s) { Notes << s; }};
     }
 };
 

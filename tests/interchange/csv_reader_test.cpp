@@ -80,13 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
                          "ÅR;AN;0ALLE;ID;HAL;0;0;9ab", "ÅR;AN;9ab;ID;HAL;0;0;9a,9b", "ÅR;AN;X;ID;HAL;0;0;X,7a"},
                         {"Fejl: \nDer er flere klasser/hold med samme navn: 9ab,ALLE,X.\n"
                          "Dette skal rettes, før indlæsning er mulig."}},
-        ReaderErrorCase{"QuotedValueSplitBySemicolon",
-                        {Header7, "ÅR;AN;7a;\"Dansk; skriftlig\";7A;0;0;"},
-                        {"Fejl: Invalid format: %1 -> line 2: field 4 has an unmatched double quote "
-                         "(a value cannot hold ';')"}},
-        ReaderErrorCase{"MissingFields",
-                        {Header7, "ÅR;AN;7a;DA;7A;0;0;", "", "ÅR;AN;7a;DA"},
-                        {"Fejl: Invalid format: %1 -> line 4: 4 fields, but column '$LEKTION' is field 7"}},
         ReaderErrorCase{"BinaryJunk",
                         {Header7, QString::fromLatin1("ab\x01\x02junk")},
                         {"Fejl: Invalid format: %1 -> line 2: control character 0x01; this is not a lesson list"}}),
@@ -189,6 +182,122 @@ TEST(CsvReader, QuotedFieldsGiveTheirValuesAndWriteBackAsRead)
     EXPECT_EQ(copy.Field(6), "3");
     EXPECT_TRUE(copy.Text().contains(QStringLiteral(";\"3\";"))) << "the quotes stay";
     EXPECT_EQ(r.Statuses, (QStringList{"Åbner filen " + file, "Reading ressource data...", "Finished reading"}));
+}
+
+// --- lines read otherwise than they stand, each noted with file and line ----
+
+struct LenientCase {
+    const char* name;
+    QString line;       // the data line, line 3 of its file
+    QStringList values; // period, teacher, class, subject, room, day, lesson, members
+    QStringList notes;  // %1 is the file name
+};
+void PrintTo(const LenientCase& c, std::ostream* os) { *os << c.name; }
+class CsvReaderLenientTest : public ::testing::TestWithParam<LenientCase> {};
+
+TEST_P(CsvReaderLenientTest, ReadsTheLineAndNotesIt)
+{
+    const LenientCase& c = GetParam();
+    TCsvFolder folder;
+    const QString file = folder.WriteLines(QStringLiteral("l.csv"), {Header7, "", c.line});
+    TCsvLessonList list;
+    TRecordedReport r;
+    ASSERT_TRUE(ReadCsvLessons(file, list, r.Report())) << r.Errors.join('\n').toStdString();
+    EXPECT_TRUE(r.Errors.isEmpty());
+    ASSERT_EQ(list.Lines.size(), 1u);
+    const TCsvLine& l = list.Lines[0];
+    QStringList values;
+    for (TCsvColumn col : {ccPeriod, ccTeacher, ccClas, ccSubject, ccRoom, ccDay, ccLesson, ccMembers})
+        values << list.Value(l, col);
+    EXPECT_EQ(values, c.values);
+    QStringList expected;
+    for (const QString& n : c.notes) expected << n.arg(file);
+    EXPECT_EQ(r.Notes, expected);
+    EXPECT_EQ(list.Notes, expected);
+    EXPECT_EQ(l.Text(), c.line) << "a line is written back as it was read";
+    EXPECT_TRUE(r.Statuses.contains(QStringLiteral("Finished reading")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CsvReaderLenientTest,
+    ::testing::Values(
+        LenientCase{"ShortLine",
+                    "ÅR;AN;7a;DA",
+                    {"ÅR", "AN", "7a", "DA", "", "", "", ""},
+                    {"Bemærk: %1 -> line 3: 4 fields, but column '$LEKTION' is field 7; "
+                     "the missing fields are read as empty"}},
+        LenientCase{"TrailingEmptyFieldsLeftOff", "ÅR;AN;7a;DA;7A;2", {"ÅR", "AN", "7a", "DA", "7A", "2", "", ""},
+                    {"Bemærk: %1 -> line 3: 6 fields, but column '$LEKTION' is field 7; "
+                     "the missing fields are read as empty"}},
+        LenientCase{"StrayOpeningQuote",
+                    "ÅR;AN;\"7a;DA;7A;0;0;",
+                    {"ÅR", "AN", "7a", "DA", "7A", "0", "0", ""},
+                    {"Bemærk: %1 -> line 3: field 3 has a double quote at one end only; it is left out"}},
+        LenientCase{"StrayOpeningQuoteBeforeAQuotedField",
+                    "ÅR;AN;\"7a;DA;\"7A\";0;0;",
+                    {"ÅR", "AN", "7a", "DA", "7A", "0", "0", ""},
+                    {"Bemærk: %1 -> line 3: field 3 has a double quote at one end only; it is left out"}},
+        LenientCase{"StrayClosingQuote",
+                    "ÅR;AN;7a;DA\";7A;0;0;",
+                    {"ÅR", "AN", "7a", "DA", "7A", "0", "0", ""},
+                    {"Bemærk: %1 -> line 3: field 4 has a double quote at one end only; it is left out"}},
+        LenientCase{"LoneQuote",
+                    "ÅR;AN;7a;DA;\";0;0;",
+                    {"ÅR", "AN", "7a", "DA", "", "0", "0", ""},
+                    {"Bemærk: %1 -> line 3: field 5 has a double quote at one end only; it is left out"}},
+        // A spreadsheet quotes a value that holds the separator.
+        LenientCase{"QuotedValueHoldsTheSeparator",
+                    "ÅR;AN;7ab;\"Dansk; skriftlig\";7A;0;0;7a,7b",
+                    {"ÅR", "AN", "7ab", "Dansk; skriftlig", "7A", "0", "0", "7a,7b"},
+                    {"Bemærk: %1 -> line 3: field 4 is one quoted value that holds ';'"}},
+        LenientCase{"QuotedSeparatorAlone",
+                    "ÅR;AN;7a;\";\";7A;0;0;",
+                    {"ÅR", "AN", "7a", ";", "7A", "0", "0", ""},
+                    {"Bemærk: %1 -> line 3: field 4 is one quoted value that holds ';'"}},
+        LenientCase{"QuotedValueWithDoubledQuoteAndSeparatorAtTheEnd",
+                    "ÅR;AN;7a;DA;7A;0;0;\"Bo \"\"B\"\"; vikar\"",
+                    {"ÅR", "AN", "7a", "DA", "7A", "0", "0", "Bo \"\"B\"\"; vikar"},
+                    {"Bemærk: %1 -> line 3: field 8 is one quoted value that holds ';'"}},
+        LenientCase{"SeveralAtOnce",
+                    "\"ÅR;\"AN;7a;\"x;y\"",
+                    {"ÅR", "AN", "7a", "x;y", "", "", "", ""},
+                    {"Bemærk: %1 -> line 3: field 1 has a double quote at one end only; it is left out",
+                     "Bemærk: %1 -> line 3: field 2 has a double quote at one end only; it is left out",
+                     "Bemærk: %1 -> line 3: field 4 is one quoted value that holds ';'",
+                     "Bemærk: %1 -> line 3: 4 fields, but column '$LEKTION' is field 7; "
+                     "the missing fields are read as empty"}},
+        // Every text quoted, as spreadsheets write it: nothing to note.
+        LenientCase{"EveryTextQuoted",
+                    "\"ÅR\";\"AN\";\"7a\";\"DA\";\"7A\";3;2;\"\"",
+                    {"ÅR", "AN", "7a", "DA", "7A", "3", "2", ""},
+                    {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CsvReader, HeaderWithQuotedNamesAndLfLineEndsReadsAsOurOwn)
+{
+    // Our export as a spreadsheet saves it again: every text quoted, the
+    // header's names too, a trailing empty cell, LF alone.
+    TCsvFolder folder;
+    const QString quoted = QStringLiteral(
+        "\"[$ID\";\"PERIODEBETEGNELSE\";\"LÆRERBETEGNELSE\";\"KLASSEBETEGNELSE\";\"FAGBETEGNELSE\";"
+        "\"LOKALEBETEGNELSE\";\"$DAG\";\"$LEKTION\";\"ERDELETIME\";\"KLASSER]\";");
+    const QByteArray bytes = StringToWindows1252(quoted + "\n1;\"ÅR\";\"SØ\";\"7ab\";\"IDR\";\"HAL\";3;2;\"*\";\"7a,7b\";\n"
+                                                 "2;\"ÅR\";\"SØ\";\"7a\";\"DA\";;4;1;;;\n");
+    TCsvLessonList list;
+    TRecordedReport r;
+    ASSERT_TRUE(ReadCsvLessons(folder.Write(QStringLiteral("calc.csv"), bytes), list, r.Report()))
+        << r.Errors.join('\n').toStdString();
+    EXPECT_TRUE(r.Notes.isEmpty()) << r.Notes.join('\n').toStdString();
+    EXPECT_EQ(list.Header, quoted) << "written back as read";
+    EXPECT_EQ(list.Columns[ccID], 1);
+    EXPECT_EQ(list.Columns[ccMembers], 10);
+    EXPECT_EQ(list.Columns[ccPartClas], 9);
+    EXPECT_EQ(Values(list, ccClas), (QStringList{"7a", "7ab"}));
+    EXPECT_EQ(Values(list, ccRoom), (QStringList{"", "HAL"}));
+    EXPECT_EQ(Values(list, ccPartClas), (QStringList{"", "*"}));
+    ASSERT_EQ(list.Groups.size(), 1u);
+    EXPECT_EQ(list.Groups[0].Members, (QStringList{"7a", "7b"}));
+    EXPECT_EQ(list.TeacherNames, QStringList{QString::fromUtf8("SØ")});
 }
 
 // --- lines, groups, sorting, names ------------------------------------------

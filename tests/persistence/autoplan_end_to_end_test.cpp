@@ -213,3 +213,15 @@ TEST(AutoPlanEndToEndTest, WithoutADisplayTheWindowSaysWhatToDoInOneLine)
     GTEST_SKIP() << "a display is always there";
 #endif
 }
+
+TEST(AutoPlanEndToEndTest, DumpTextOfAMissingFileSaysSoAndWritesNothing)
+{
+    const QString program = GreloProgram();
+    if (program.isEmpty()) GTEST_SKIP() << "the grelo program is not built";
+    TGreloSandbox box;
+    const QString missing = box.Path(QStringLiteral("mangler.grl"));
+    const TRun run = RunGrelo(program, {QStringLiteral("-dumptext"), missing}, box.Path(QString()));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, QStringLiteral("Error opening file: ") + missing + QLatin1Char('\n'));
+    EXPECT_FALSE(QFileInfo::exists(missing + QStringLiteral(".txt")));
+}

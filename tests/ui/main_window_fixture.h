@@ -38,6 +38,7 @@ public:
     QStringList OpenNames; // answers of the open dialog, in order (empty: cancel)
     QStringList SaveNames;
     QString CsvSaveName;
+    QString CsvOpenName; // the answer of the lesson list's open dialog
     QList<QUrl> Opened;
     // A drop from the desktop (the platform delivers it to the window).
     void Drop(QDropEvent* event) { dropEvent(event); }
@@ -49,6 +50,7 @@ protected:
         return SaveNames.isEmpty() ? QString() : SaveNames.takeFirst();
     }
     QString ChooseCsvSaveFile(const QString&, const QString&) override { return CsvSaveName; }
+    QString ChooseCsvOpenFile(const QString&) override { return CsvOpenName; }
     bool OpenExternal(const QUrl& url) override
     {
         Opened << url;

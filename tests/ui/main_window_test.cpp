@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -357,6 +358,45 @@ TEST_F(MainWindowTest, CsvExportWritesThePlacedLessons)
     const QByteArray csv = TGreloSandbox::Bytes(sandbox.Path(QStringLiteral("ud.csv")));
     EXPECT_TRUE(csv.startsWith("[$ID;PERIODEBETEGNELSE;")) << csv.left(60).toStdString();
     EXPECT_GT(csv.count("\r\n"), 10);
+}
+
+TEST_F(MainWindowTest, CsvImportReportsTheLinesReadOtherwiseThanTheyStand)
+{
+    // One whole line, then 22 that stop after the subject.
+    const QString csv = sandbox.Path(QStringLiteral("kort.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[PERIODEBETEGNELSE;L\xC6RERBETEGNELSE;KLASSEBETEGNELSE;FAGBETEGNELSE;LOKALEBETEGNELSE;$DAG;$LEKTION]\n"
+                "\xC5R;AN;7a;DA;7A;0;0\n");
+        for (int i = 0; i < 22; ++i) f.write("\xC5R;AN;7a;DA\n");
+    }
+    Window();
+    Window().SetButtonsActive(true);
+    Window().CsvOpenName = csv;
+    driver.Answer(QMessageBox::Ok) // the report
+        .Answer(QMessageBox::Ok)   // read: now a new timetable
+        .Then<TNewSchedule>([](TNewSchedule* d) {
+            d->NewFileName->setText(QStringLiteral("fra_liste"));
+            d->OKButton->click();
+        })
+        .Answer(QMessageBox::Ok)  // created
+        .Answer(QMessageBox::Ok); // imported
+    Trigger("MenuItem_CSV_Import");
+    ASSERT_TRUE(driver.Done());
+    ASSERT_FALSE(driver.Texts.isEmpty());
+    // The first 20 notes, each naming file and line, and how many more.
+    QStringList report = {GetUIText(730, csv)};
+    for (int line = 3; line < 23; ++line)
+        report << QStringLiteral("Bem\u00E6rk: %1 -> line %2: 4 fields, but column '$LEKTION' is field 7; "
+                                 "the missing fields are read as empty")
+                      .arg(csv)
+                      .arg(line);
+    report << GetUIText(731, QStringLiteral("2"));
+    EXPECT_EQ(driver.Texts[0], UIMessageText(report.join(QLatin1Char('\n'))));
+    EXPECT_EQ(driver.Texts.value(1), GetUIText(255));
+    ASSERT_NE(CurrentGrelo(), nullptr);
+    EXPECT_EQ(Lessons(), 23) << "the short lines are lessons too";
 }
 
 TEST_F(MainWindowTest, FlashPanelStandsInForTheStatusBar)
