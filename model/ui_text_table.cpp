@@ -690,6 +690,11 @@ const TUITextEntry DanishUITexts[] = {
     // CSV import
     {730, "Nogle linjer i %1 er læst anderledes, end de står:"},
     {731, "... og %1 bemærkninger mere."},
+    // calendar export, WinLD, period and bell-time imports
+    {750, "Kalenderfilen %1 kunne ikke skrives. Eksporten er stoppet; de filer, der allerede er skrevet, er bevaret."},
+    {751, "Filen %1 kunne ikke skrives."},
+    {752, "Filen %1 kan ikke indlæses: linje %2 indeholder et styretegn, så filen er ikke en tekstfil. Intet er ændret."},
+    {753, "Filen %1 kan ikke indlæses: højst %2 timer kan have navne, men linje %3 navngiver en til. Intet er ændret."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -30,7 +30,7 @@ bool Is(const QString& arg, const char* name) { return arg.compare(QLatin1String
 bool IsWindowlessStart(const QStringList& args)
 {
     if (args.isEmpty()) return false;
-    if (Is(args[0], "-dumptext") || Is(args[0], "-autoplan")) return true;
+    if (Is(args[0], "-dumptext") || Is(args[0], "-autoplan") || Is(args[0], "-ics")) return true;
     return args.size() == 1 && !args[0].startsWith(QLatin1Char('-')) && !Is(args[0], "ShowTxtId");
 }
 

@@ -1,5 +1,6 @@
 #include "apps/grelo/command_line.h"
 
+#include "apps/grelo/ics_command.h"
 #include "bindings/binding_creator.h"
 #include "model/kodata.h"
 #include "model/ui_texts.h"
@@ -212,6 +213,7 @@ std::optional<int> RunCommandLine(const QStringList& args, std::FILE* out, std::
         }
         return AutoPlan(options, out, err);
     }
+    if (Is(args[0], "-ics")) return RunIcsCommand(args.mid(1), out, err);
     if (args.size() == 1 && !args[0].startsWith(QLatin1Char('-'))) return Summary(args[0], out, err);
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // The main program's starts without a window:
 //   grelo -dumptext FILE.grl        writes FILE.grl.txt
 //   grelo -autoplan FILE.grl [-threads N] [-seconds S] [-out OUT.grl] [-RANDOM]
+//   grelo -ics FILE.grl -from YYYY-MM-DD -to YYYY-MM-DD -out FOLDER [-period]   (ics_command.h)
 //   grelo FILE.grl                  prints a summary of the timetable
 #pragma once
 

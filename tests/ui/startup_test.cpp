@@ -158,6 +158,7 @@ TEST(StartupArgumentsTest, WindowlessStartsGoToTheCommandLine)
         {{QStringLiteral("-dumptext"), QStringLiteral("a.grl")}, true},
         {{QStringLiteral("-AUTOPLAN"), QStringLiteral("a.grl")}, true},
         {{QStringLiteral("a.grl")}, true},
+        {{QStringLiteral("-ics"), QStringLiteral("a.grl"), QStringLiteral("-from"), QStringLiteral("2025-09-01")}, true},
         {{QStringLiteral("ShowTxtId")}, false},
         {{QStringLiteral("-RANDOM")}, false},
         {{QStringLiteral("-loadtimetable"), QStringLiteral("a.grl")}, false},

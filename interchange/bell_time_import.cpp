@@ -1,0 +1,85 @@
+#include "interchange/bell_time_import.h"
+
+#include "model/interaction.h"
+#include "model/kodata.h"
+#include "model/ui_texts.h"
+#include "persistence/name_list_files.h"
+#include "persistence/schedule_labels.h"
+
+#include <algorithm>
+
+bool ReadHourNameFile(const QString& fileName, QStringList& names, TInteraction& ui)
+{
+    using namespace BellTimeImportUITexts;
+    QStringList lines;
+    if (!ReadListFileLines(fileName, lines, true)) {
+        TextParams[0] = fileName;
+        ui.Error(Caption, CannotOpen);
+        return false;
+    }
+    QStringList read;
+    for (int i = 0; i < lines.size(); ++i) {
+        for (QChar c : lines[i])
+            if (c.unicode() < 0x20 && c != QLatin1Char('\t')) {
+                TextParams[0] = fileName;
+                TextParams[1] = QString::number(i + 1);
+                ui.Error(Caption, NotText);
+                return false;
+            }
+        if (lines[i].trimmed().isEmpty()) continue;
+        if (read.size() >= TScheduleLabels::MaxNamedHours) {
+            TextParams[0] = fileName;
+            TextParams[1] = QString::number(TScheduleLabels::MaxNamedHours);
+            TextParams[2] = QString::number(i + 1);
+            ui.Error(Caption, TooManyNames);
+            return false;
+        }
+        read << lines[i];
+    }
+    names = read;
+    return true;
+}
+
+void RegisterHourNames(TScheduleLabels& labels, const QStringList& hourNames, TKoData* data)
+{
+    std::vector<TSnapshotRecord> snapshot;
+    if (data) data->SnapshotSchedule(snapshot, *data);
+    labels.SetHourStrings(hourNames);
+    if (data) {
+        ApplyLabelsToDocument(labels, *data);
+        data->RestoreSnapshot(snapshot, *data);
+    }
+}
+
+bool ImportBellTimes(TScheduleLabels& labels, TKoData* data, const QString& fileName, TInteraction& ui)
+{
+    using namespace BellTimeImportUITexts;
+    QStringList names;
+    if (!ReadHourNameFile(fileName, names, ui)) return false;
+    if (labels.BeregnGrelotid) {
+        const bool allBellTimes = std::all_of(names.begin(), names.end(), [](const QString& n) {
+            return TScheduleLabels::isHourNameTimeIntervalValid(n);
+        });
+        if (!allBellTimes) {
+            if (ui.Ask(AskCaption, AskRemoveNonBellTimes, TButtons::YesNoCancel) == TAnswer::Yes)
+                names.erase(std::remove_if(names.begin(), names.end(),
+                                           [](const QString& n) {
+                                               return !TScheduleLabels::isHourNameTimeIntervalValid(n);
+                                           }),
+                            names.end());
+            else
+                labels.BeregnGrelotid = false;
+        }
+    }
+    if (labels.BeregnGrelotid) {
+        // Bell times stay in the order of their start.
+        std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            TBellTime x, y;
+            ParseBellTime(a, x);
+            ParseBellTime(b, y);
+            return x.Start < y.Start;
+        });
+    }
+    RegisterHourNames(labels, names, data);
+    return true;
+}
