@@ -16,6 +16,9 @@ public:
     virtual TAnswer Ask(int captionText, int messageText, TButtons buttons) = 0;
     // A fixed (not numbered) message, such as a failure report.
     virtual void ShowMessage(const QString& text) = 0;
+    // The desktop's default beep (a refused step, such as a line beyond the
+    // last line of a cell); silent unless the UI sounds it.
+    virtual void Beep() {}
 };
 
 // Answers every question with its default (Yes, or Ok) and shows nothing.

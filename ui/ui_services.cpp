@@ -80,6 +80,8 @@ void TMessageBoxInteraction::ShowMessage(const QString& text)
     UIMessageBox(text, GetUIText(605), TButtons::Ok, TMessageKind::Information);
 }
 
+void TMessageBoxInteraction::Beep() { QApplication::beep(); }
+
 TMessageBoxInteraction& MessageBoxes()
 {
     static TMessageBoxInteraction boxes;

@@ -27,6 +27,7 @@ public:
     void Error(int captionText, int messageText) override;
     TAnswer Ask(int captionText, int messageText, TButtons buttons) override;
     void ShowMessage(const QString& text) override;
+    void Beep() override;
 };
 // The program's one instance (default interaction and the documents').
 TMessageBoxInteraction& MessageBoxes();

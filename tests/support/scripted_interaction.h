@@ -28,8 +28,10 @@ public:
         return a;
     }
     void ShowMessage(const QString& text) override { Messages << text; }
+    void Beep() override { ++Beeps; }
     void Forget()
     {
+        Beeps = 0;
         Said.clear();
         Errors.clear();
         Messages.clear();
@@ -39,4 +41,5 @@ public:
     std::vector<int> Errors;               // texts of error boxes
     std::deque<TAnswer> Answers;
     QStringList Messages;
+    int Beeps = 0;
 };
