@@ -19,6 +19,9 @@ public:
     // Lines of a report under a caption (a UI text number); by default shown
     // as a fixed message.
     virtual void ShowReport(int captionText, const QString& text) { ShowMessage(text); }
+    // The desktop's default beep (a refused step, such as a line beyond the
+    // last line of a cell); silent unless the UI sounds it.
+    virtual void Beep() {}
 };
 
 // Answers every question with its default (Yes, or Ok) and shows nothing.

@@ -82,6 +82,7 @@ void TMessageBoxInteraction::ShowReport(int captionText, const QString& text)
 {
     UIMessageBox(text, GetUIText(captionText), TButtons::Ok);
 }
+void TMessageBoxInteraction::Beep() { QApplication::beep(); }
 
 TMessageBoxInteraction& MessageBoxes()
 {

@@ -28,6 +28,7 @@ public:
     TAnswer Ask(int captionText, int messageText, TButtons buttons) override;
     void ShowMessage(const QString& text) override;
     void ShowReport(int captionText, const QString& text) override;
+    void Beep() override;
 };
 // The program's one instance (default interaction and the documents').
 TMessageBoxInteraction& MessageBoxes();

@@ -29,8 +29,10 @@ public:
     }
     void ShowMessage(const QString& text) override { Messages << text; }
     void ShowReport(int caption, const QString& text) override { Reports.push_back({caption, text}); }
+    void Beep() override { ++Beeps; }
     void Forget()
     {
+        Beeps = 0;
         Said.clear();
         Errors.clear();
         Messages.clear();
@@ -49,4 +51,5 @@ public:
     std::deque<TAnswer> Answers;
     QStringList Messages;
     std::vector<std::pair<int, QString>> Reports; // caption, lines
+    int Beeps = 0;
 };
