@@ -263,6 +263,15 @@ public:
     bool ThisScheduleIsTheBestSoFar() const;
     bool ThisScheduleIsJustAsGoodAsTheBestSoFar() const;
     void RecomputeClassSums();
+    // Beyond the planner window's rules (off there): a new plan that starts
+    // from the timetable as it stands, without the first phase that accepts
+    // every move, at a lower temperature; for a timetable that a
+    // constructive placement has just built.
+    struct TPlannerOptions {
+        bool WarmStart = false;
+        float WarmTemperature = 0.3f;
+    };
+    TPlannerOptions PlannerOptions;
     // The planner window's refusal test for a continued planning (no hard
     // faults without autopilot or test placing, or series criteria met).
     inline static std::function<bool(const TKoData&)> PlanningRefusal;

@@ -103,6 +103,7 @@ void TPlanningRunner::StartRound()
     for (TKoData* copy : shared.PlannerCopies) fIterationsAtRoundStart.push_back(copy->TotalIterations);
     fThreads.clear();
     for (TKoData* copy : shared.PlannerCopies) {
+        if (ApplyLevels) ApplyLevels(*copy);
         copy->RecomputeClassSums();
         copy->InitPlanningList();
     }

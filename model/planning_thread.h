@@ -61,6 +61,9 @@ public:
 
     std::function<void(std::function<void()>)> Post;
     std::function<void(const TRoundReport&)> OnRoundEnd;
+    // Classifies the counters of a copy at the start of each round, as the
+    // planner window applies its levels to every copy (may be empty).
+    std::function<void(TKoData&)> ApplyLevels;
     // Seed of copy i is Seed + i, so that the threads search differently.
     uint64_t Seed = 20261213;
 

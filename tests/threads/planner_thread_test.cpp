@@ -97,3 +97,32 @@ TEST(PlannerQualityTest, ReachesZeroHardFaultsOnTheSampleSchool)
     EXPECT_EQ(doc->PhysicalConflicts(), 0);
     ExpectTotalsOfARecount(*doc);
 }
+
+// A warm start goes on from the timetable as it stands: the constructed
+// timetable is not scrambled by a first phase that accepts every move, and
+// the levels hook classifies every copy at the start of each round.
+TEST(PlannerRoundsTest, AWarmStartKeepsAGoodTimetableAndAppliesTheLevels)
+{
+    auto doc = MakeSchool(TSchoolSize::S, 2);
+    doc->FillTables();
+    doc->ClassifyPhysicalHard();
+    doc->PlannerOptions.WarmStart = true;
+    doc->ForceNewPlanning();
+    EXPECT_FALSE(doc->PlanningInitiating);
+    EXPECT_FLOAT_EQ(doc->BugFixParameter, doc->PlannerOptions.WarmTemperature);
+    const int hardBefore = doc->SumTotalHard();
+    TPlanningRunner runner(*doc, 2);
+    int applied = 0;
+    runner.ApplyLevels = [&](TKoData& copy) {
+        ++applied;
+        copy.ClassifyPhysicalHard();
+    };
+    TPlanningBudget budget;
+    budget.Rounds = 3;
+    budget.StopAtZeroHard = false;
+    const int rounds = runner.RunBlocking(false, budget);
+    EXPECT_EQ(applied, 2 * rounds);
+    doc->RecomputeClassSums();
+    EXPECT_LE(doc->TotalHard, hardBefore);
+    ExpectTotalsOfARecount(*doc);
+}
