@@ -1,6 +1,7 @@
 #include "apps/grelo/command_line.h"
 
 #include "bindings/binding_creator.h"
+#include "model/construction.h"
 #include "model/kodata.h"
 #include "model/planning_thread.h"
 #include "model/ui_texts.h"
@@ -159,7 +160,8 @@ int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
     }
     TKoData& d = *g->MainData;
     if (const int unplaced = UnplacedBindings(d); unplaced > 0) {
-        d.FillTables();
+        ConstructTimetable(d);
+        d.PlannerOptions.WarmStart = true; // the plan goes on from the constructed timetable
         std::fprintf(out, "filled: %d enabled bindings were unplaced, %d stay unplaced\n", unplaced,
                      UnplacedBindings(d));
     }
