@@ -23,24 +23,33 @@ void ExpectTotalsOfARecount(const TKoData& d)
 
 class PlannerRoundsTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(PlannerRoundsTest, EveryCopyEndsARoundWithTheBestSnapshot)
+// The document ends every round with the best snapshot, and every other copy
+// takes it on its own worker before it plans again.
+TEST_P(PlannerRoundsTest, EveryCopyStartsARoundWithTheBestSnapshot)
 {
     const int threads = GetParam();
     auto doc = MakeSchool(TSchoolSize::M, 11);
     doc->FillTables();
     doc->ClassifyPhysicalHard();
     TPlanningRunner runner(*doc, threads);
-    int rounds = 0;
+    int rounds = 0, started = 0;
+    std::vector<std::pair<int, int>> best;
+    TBugCounters bestTotals;
+    runner.ApplyLevels = [&](TKoData& c) {
+        ++started;
+        if (best.empty()) return;
+        EXPECT_EQ(Positions(c), best) << "copy " << c.Tag;
+        EXPECT_TRUE(c.Total == bestTotals) << "copy " << c.Tag;
+    };
     runner.OnRoundEnd = [&](const TRoundReport& r) {
         ++rounds;
         const auto& copies = PlanningShared().PlannerCopies;
         ASSERT_EQ(static_cast<int>(copies.size()), threads);
         EXPECT_EQ(copies[0], doc.get());
-        for (TKoData* c : copies) {
-            EXPECT_EQ(Positions(*c), Positions(*doc)) << "copy " << c->Tag;
-            EXPECT_TRUE(c->Total == doc->Total) << "copy " << c->Tag;
-            EXPECT_EQ(c->Owner, nullptr);
-        }
+        for (TKoData* c : copies) EXPECT_EQ(c->Owner, nullptr);
+        EXPECT_GE(GetBestProposal(), 0); // every round of a new plan reports
+        best = Positions(*doc);
+        bestTotals = doc->Total;
         EXPECT_EQ(r.Hard, doc->SumTotalHard());
         EXPECT_EQ(PlanningShared().RunningPlanningThreads.load(), 0);
     };
@@ -49,6 +58,7 @@ TEST_P(PlannerRoundsTest, EveryCopyEndsARoundWithTheBestSnapshot)
     budget.StopAtZeroHard = false;
     EXPECT_EQ(runner.RunBlocking(true, budget), 4);
     EXPECT_EQ(rounds, 4);
+    EXPECT_EQ(started, 4 * threads);
     EXPECT_FALSE(runner.Running());
     EXPECT_TRUE(PlanningShared().PlannerCopies.empty());
     ExpectTotalsOfARecount(*doc);
