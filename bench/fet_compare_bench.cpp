@@ -164,6 +164,7 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--depth") && i + 1 < args.size()) s.construction.Depth = args[++i].toInt();
         else if (args[i] == QLatin1String("--branching") && i + 1 < args.size()) s.construction.Branching = args[++i].toInt();
         else if (args[i] == QLatin1String("--calls") && i + 1 < args.size()) s.construction.CallsPerAttempt = args[++i].toInt();
+        else if (args[i] == QLatin1String("--repair") && i + 1 < args.size()) s.construction.RepairPasses = args[++i].toInt();
         else if (args[i] == QLatin1String("--seed") && i + 1 < args.size()) s.construction.Seed = args[++i].toULongLong();
     }
     const QString fetCl = QStandardPaths::findExecutable(QStringLiteral("fet-cl"));

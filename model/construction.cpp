@@ -63,7 +63,7 @@ public:
             std::vector<int> left = Search(todo, budget, result.Ejections);
             std::reverse(left.begin(), left.end());
             left = Chain(left, false, budget, result.Ejections);
-            for (int b : left) fBinds[static_cast<size_t>(b)].day = 0;
+            Repair(result.Ejections);
         }
         Commit(result);
         result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -495,6 +495,60 @@ private:
             PlaceAt(b, bestDay, bestHour);
         }
         return left;
+    }
+
+    // The placed bindings that stand on a double booking or a red blocking,
+    // and the number of such bookings (each pair counted from both sides);
+    // a binding that should be placed and is not weighs far more.
+    int Conflicted(std::vector<int>* list)
+    {
+        int total = 0;
+        for (int b = 0; b < static_cast<int>(fBinds.size()); ++b) {
+            TBind& x = fBinds[static_cast<size_t>(b)];
+            if (!x.day && (x.toPlace || x.start->Scheduled())) total += 1000;
+            if (!x.day || x.locked) continue;
+            const int day = x.day, hour = x.hour;
+            Take(b, -1);
+            long cost;
+            int physical = 0;
+            Evaluate(b, day, hour, false, cost, physical);
+            PlaceAt(b, day, hour);
+            if (physical > 0) {
+                total += physical;
+                if (list) list->push_back(b);
+            }
+        }
+        return total;
+    }
+
+    // Repair passes: the bindings left on a double booking or a red blocking
+    // are taken out and placed again by the search (with a budget of their
+    // own); a pass that ends with more such bookings is undone.
+    void Repair(int64_t& ejections)
+    {
+        std::vector<int> conflicted;
+        int current = Conflicted(&conflicted);
+        std::vector<std::pair<int, int>> saved(fBinds.size());
+        for (int pass = 0; pass < fOptions.RepairPasses && current > 0; ++pass) {
+            for (size_t i = 0; i < fBinds.size(); ++i) saved[i] = {fBinds[i].day, fBinds[i].hour};
+            std::shuffle(conflicted.begin(), conflicted.end(), fRandom);
+            for (int b : conflicted) Take(b, -1);
+            const int64_t budget = static_cast<int64_t>(fOptions.EffortPerBinding) * static_cast<int64_t>(conflicted.size());
+            std::vector<int> left = Search(conflicted, budget, ejections);
+            Chain(left, false, budget, ejections);
+            std::vector<int> now;
+            const int after = Conflicted(&now);
+            if (after <= current) {
+                current = after;
+                conflicted = std::move(now);
+                continue;
+            }
+            for (int b = 0; b < static_cast<int>(fBinds.size()); ++b)
+                if (fBinds[static_cast<size_t>(b)].day) Take(b, -1);
+            for (int b = 0; b < static_cast<int>(fBinds.size()); ++b)
+                if (saved[static_cast<size_t>(b)].first)
+                    PlaceAt(b, saved[static_cast<size_t>(b)].first, saved[static_cast<size_t>(b)].second);
+        }
     }
 
     void Commit(TConstructionResult& result)

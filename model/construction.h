@@ -27,6 +27,9 @@ struct TConstructionOptions {
     int Depth = 8;
     int Branching = 6;
     int CallsPerAttempt = 400;
+    // Passes that take the bindings left on a double booking out and place
+    // them again.
+    int RepairPasses = 40;
 };
 
 struct TConstructionResult {
