@@ -74,22 +74,21 @@ private:
     size_t Key(int res, int cell) const { return static_cast<size_t>(res) * static_cast<size_t>(fCells) + static_cast<size_t>(cell); }
     int Cell(int day, int hour) const { return (day - 1) * H + (hour - 1); }
 
-    int AddResource(const void* r, int capacity, bool isClass)
+    int AddResource(const void* r, int capacity)
     {
         const int i = static_cast<int>(fCapacity.size());
         fIndex[r] = i;
         fCapacity.push_back(capacity);
-        fIsClass.push_back(isClass);
         return i;
     }
 
     void IndexResources()
     {
-        for (int i = 1; i < fData.ClasList.Count(); ++i) AddResource(fData.ClasList[i], 1, true);
+        for (int i = 1; i < fData.ClasList.Count(); ++i) AddResource(fData.ClasList[i], 1);
         for (int i = 1; i < fData.TeacherList.Count(); ++i)
-            AddResource(fData.TeacherList[i], fData.TeacherList[i]->Capacity, false);
+            AddResource(fData.TeacherList[i], fData.TeacherList[i]->Capacity);
         for (int i = 1; i < fData.RoomList.Count(); ++i)
-            AddResource(fData.RoomList[i], fData.RoomList[i]->Capacity, false);
+            AddResource(fData.RoomList[i], fData.RoomList[i]->Capacity);
         const size_t n = fCapacity.size() * static_cast<size_t>(fCells);
         fOcc.assign(n, 0);
         fRed.assign(n, 0);
@@ -448,7 +447,9 @@ private:
 
     // Places the bindings of todo (the last first), ejecting what is in the
     // way; returns those that found no open position or were left when the
-    // budget ran out.
+    // budget ran out. Not strict (the last pass): only the classes' cells
+    // must be free, and positions with fewer double bookings and red
+    // blockings are preferred.
     std::vector<int> Chain(std::vector<int> todo, bool strict, int64_t budget, int64_t& ejections)
     {
         std::vector<int> left;
@@ -588,7 +589,6 @@ private:
     std::mt19937_64 fRandom;
     std::unordered_map<const void*, int> fIndex;
     std::vector<int> fCapacity;
-    std::vector<char> fIsClass;
     std::vector<int> fOcc, fBase;
     std::vector<char> fRed;
     std::vector<std::vector<int>> fWho;
