@@ -44,6 +44,7 @@ public:
     TConstructionResult Run()
     {
         const auto t0 = std::chrono::steady_clock::now();
+        fStarted = t0;
         TConstructionResult result;
         IndexResources();
         ReadBindings();
@@ -398,7 +399,7 @@ private:
         while (!todo.empty()) {
             const int b = todo.back();
             todo.pop_back();
-            if (used >= budget) {
+            if (used >= budget || TimeUp()) {
                 left.push_back(b);
                 continue;
             }
@@ -530,7 +531,7 @@ private:
         std::vector<int> conflicted;
         int current = Conflicted(&conflicted);
         std::vector<std::pair<int, int>> saved(fBinds.size());
-        for (int pass = 0; pass < fOptions.RepairPasses && current > 0; ++pass) {
+        for (int pass = 0; pass < fOptions.RepairPasses && current > 0 && !TimeUp(); ++pass) {
             for (size_t i = 0; i < fBinds.size(); ++i) saved[i] = {fBinds[i].day, fBinds[i].hour};
             std::shuffle(conflicted.begin(), conflicted.end(), fRandom);
             for (int b : conflicted) Take(b, -1);
@@ -550,6 +551,12 @@ private:
                 if (saved[static_cast<size_t>(b)].first)
                     PlaceAt(b, saved[static_cast<size_t>(b)].first, saved[static_cast<size_t>(b)].second);
         }
+    }
+
+    bool TimeUp() const
+    {
+        return fOptions.Seconds > 0 &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - fStarted).count() > fOptions.Seconds;
     }
 
     void Commit(TConstructionResult& result)
@@ -596,6 +603,7 @@ private:
     std::vector<int> fConflicts;
     std::vector<uint32_t> fMark;
     uint32_t fGeneration = 0;
+    std::chrono::steady_clock::time_point fStarted;
     struct TCandidate {
         double score;
         int day, hour;

@@ -30,6 +30,9 @@ struct TConstructionOptions {
     // Passes that take the bindings left on a double booking out and place
     // them again.
     int RepairPasses = 40;
+    // After this many seconds the search stops and what is left is placed
+    // allowing double bookings (0 = no limit).
+    double Seconds = 10;
 };
 
 struct TConstructionResult {
