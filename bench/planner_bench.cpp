@@ -4,6 +4,7 @@
 #include "samples/school_generator.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 
@@ -21,8 +22,10 @@ TPlanningRunSettings FilledNewPlan(int threads)
     return how;
 }
 
-// Moves tried per second and thread over a fixed time, from a filled timetable.
-double MovesPerSecond(TSchoolSize size, int threads, double seconds)
+// Moves tried per second and thread over a fixed time, from a filled timetable;
+// also per second of processor time, which a machine shared with other work
+// does not distort as much.
+double MovesPerSecond(TSchoolSize size, int threads, double seconds, double* perCpuSecond = nullptr)
 {
     auto doc = MakeSchool(size, 1);
     TPlanningRun run(*doc, FilledNewPlan(threads));
@@ -32,8 +35,11 @@ double MovesPerSecond(TSchoolSize size, int threads, double seconds)
     budget.Seconds = seconds;
     budget.StopAtZeroHard = false;
     const auto t0 = Clock::now();
+    const std::clock_t c0 = std::clock();
     run.RunBlocking(budget);
     const double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    if (perCpuSecond) *perCpuSecond = cpu > 0 ? static_cast<double>(moves) / cpu : 0;
     // TotalIterations counts every thread's moves already.
     return static_cast<double>(moves) / elapsed / threads;
 }
@@ -69,10 +75,13 @@ int main(int argc, char** argv)
     const double sample = quick ? 1.0 : 4.0;
     for (TSchoolSize size : {TSchoolSize::S, TSchoolSize::M, TSchoolSize::L}) {
         const QString n = SchoolSizeName(size);
-        const double one = MovesPerSecond(size, 1, sample);
-        const double two = MovesPerSecond(size, 2, sample);
+        double oneCpu = 0, twoCpu = 0;
+        const double one = MovesPerSecond(size, 1, sample, &oneCpu);
+        const double two = MovesPerSecond(size, 2, sample, &twoCpu);
         std::printf("planner_moves_per_s %s threads=1 %.0f moves/s\n", qPrintable(n), one);
         std::printf("planner_moves_per_s %s threads=2 %.0f moves/s\n", qPrintable(n), two);
+        std::printf("planner_moves_per_cpu_s %s threads=1 %.0f moves/s\n", qPrintable(n), oneCpu);
+        std::printf("planner_moves_per_cpu_s %s threads=2 %.0f moves/s\n", qPrintable(n), twoCpu);
         std::printf("planner_throughput_ratio %s 2/1 %.2f x\n", qPrintable(n), 2 * two / one);
         TimeToZeroHard(size, 2, quick ? 30 : 300);
     }

@@ -7,6 +7,10 @@ template <class F>
 void ForClasClosure(TClas* c, F&& f)
 {
     if (!c) return;
+    if (c->fHoldMedlemmer.empty()) { // a class without members: the common case
+        f(c);
+        return;
+    }
     TClas* seen[64];
     int n = 0;
     auto visit = [&](auto&& self, TClas* x) -> void {

@@ -173,9 +173,11 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     int prevH = 0;
     const TTouple* prevX = nullptr;
     TLocationGroup prevLG;
-    for (int h = 1; h <= H; ++h) {
+    std::fill(gapRow, gapRow + (first - 1), uint8_t{0});
+    std::fill(gapRow + last, gapRow + H, uint8_t{0});
+    for (int h = first; h <= last; ++h) {
         const TTouple* x = row[h - 1];
-        gapRow[h - 1] = !x && h > first && h < last;
+        gapRow[h - 1] = !x;
         if (!x) continue;
         if (x->fStartOffSet == 0 && x->StandardRule) {
             const TRule* sr = x->StandardRule;
@@ -234,8 +236,11 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     const bool locations = UseMultiLocations;
     int prevH = 0;
     uint8_t prevSet = 0;
-    for (int h = 1; h <= H; ++h) {
-        const bool gap = occ[h - 1] == 0 && h > first && h < last;
+    // Outside the first and last lesson there are no gaps.
+    std::fill(gapRow, gapRow + (first - 1), uint8_t{0});
+    std::fill(gapRow + last, gapRow + H, uint8_t{0});
+    for (int h = first; h <= last; ++h) {
+        const bool gap = occ[h - 1] == 0;
         gapRow[h - 1] = gap;
         if (gap) {
             ++gaps;
@@ -313,6 +318,8 @@ void TKoData::TouchClasDay(TClas* c, int d)
         UpdateClasDay(c, d);
         return;
     }
+    // A binding touches the same day for each of its hours: look at the last first.
+    if (!fDirtyClasDays.empty() && fDirtyClasDays.back().first == c && fDirtyClasDays.back().second == d) return;
     for (const auto& [x, day] : fDirtyClasDays)
         if (x == c && day == d) return;
     fDirtyClasDays.emplace_back(c, d);
@@ -324,6 +331,7 @@ void TKoData::TouchTeacherDay(TTeacher* t, int d)
         UpdateTeacherDay(t, d);
         return;
     }
+    if (!fDirtyTeacherDays.empty() && fDirtyTeacherDays.back().first == t && fDirtyTeacherDays.back().second == d) return;
     for (const auto& [x, day] : fDirtyTeacherDays)
         if (x == t && day == d) return;
     fDirtyTeacherDays.emplace_back(t, d);
@@ -542,11 +550,14 @@ void TKoData::RoomPartPlace(TTouple* lp, int d, int h)
     else if (b == -1) ++(r->RoomPriority_B ? Delta.RoomBlueBlocking_B : Delta.RoomBlueBlocking);
     TRoom* top = r;
     while (top->FGroup) top = top->FGroup;
-    const int unsatBefore = RoomUnsatisfied(top, d, h);
+    // Without an attractor demand at the cell nothing is unsatisfied either way.
+    const bool demand = top->fOccupanceNeed(d, h) > 0 || top->fBlocking(d, h) == 2;
+    const int unsatBefore = demand ? RoomUnsatisfied(top, d, h) : 0;
     for (TRoom* u = r; u; u = u->FGroup)
         if (u->fOccupance(d, h) >= u->Capacity) ++(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
     r->AddOccupance(d, h, 1);
-    (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
+    if (demand)
+        (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
     if (r->GetLock(d, h)) ++DeltaFrozen;
 }
 
@@ -557,11 +568,13 @@ void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
     if (r->fBlocking(d, h) == -2) --(r->RoomPriority_B ? Delta.RoomRedBlocking_B : Delta.RoomRedBlocking);
     TRoom* top = r;
     while (top->FGroup) top = top->FGroup;
-    const int unsatBefore = RoomUnsatisfied(top, d, h);
+    const bool demand = top->fOccupanceNeed(d, h) > 0 || top->fBlocking(d, h) == 2;
+    const int unsatBefore = demand ? RoomUnsatisfied(top, d, h) : 0;
     for (TRoom* u = r; u; u = u->FGroup)
         if (u->fOccupance(d, h) > u->Capacity) --(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
     r->AddOccupance(d, h, -1);
-    (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
+    if (demand)
+        (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
 }
 
 void TKoData::UpdateBugAtPlace(TClas* clas, TTouple* touple, int day, int lesson)

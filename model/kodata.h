@@ -265,9 +265,42 @@ public:
     void ClearSnapshot(std::vector<TSnapshotRecord>& list) { list.clear(); }
     void PreserveSchedule(bool preserveLocked);
     void CopyPlanningParameters(const TKoData& data);
+    // The planner figures that travel with a snapshot from copy to copy,
+    // captured while no planner thread runs.
+    struct TPlanningFigures {
+        int PilotRound = 0;
+        bool PlanningInitiating = false;
+        int InitAntalByt = 0, AntalBytKonst = 0;
+        float BugFixParameter = 1.0f;
+        int64_t TotalIterations = 0;
+        int TidligereTotalBug = 0;
+        float Konst = 0, Tmultiplikator = 0;
+        int AntalByt = 0;
+        float TotMulGangeTidlTotBug = 0;
+        int AB = 0;
+        int SnapShotPilotRound = 0, SnapShotHard = 0, SnapShotSoft = 0, SnapShotKeep = 0, SnapShotNone = 0;
+        int SnapShotPhysicalConflicts = 0;
+        bool Planning_Lille_Sats = false;
+        int AllowedTeacherAllFreePeriod = 0;
+    };
+    TPlanningFigures PlanningFigures() const;
+    void CopyPlanningParameters(const TPlanningFigures& figures);
+    // RestoreSnapshot for a worker that takes the round's best snapshot into
+    // its own copy: the positions (its own) without the snapshot lock, the
+    // figures (which other threads write) under it.
+    void RestoreSnapshot(const std::vector<TSnapshotRecord>& list, const TPlanningFigures& figures);
     bool ThisScheduleIsTheBestSoFar() const;
     bool ThisScheduleIsJustAsGoodAsTheBestSoFar() const;
     void RecomputeClassSums();
+    // Beyond the planner window's rules (off there): a new plan that starts
+    // from the timetable as it stands, without the first phase that accepts
+    // every move, at a lower temperature; for a timetable that a
+    // constructive placement has just built.
+    struct TPlannerOptions {
+        bool WarmStart = false;
+        float WarmTemperature = 0.3f;
+    };
+    TPlannerOptions PlannerOptions;
     // The planner window's refusal test for a continued planning (no hard
     // faults without autopilot or test placing, or series criteria met).
     inline static std::function<bool(const TKoData&)> PlanningRefusal;

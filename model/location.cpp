@@ -1,5 +1,7 @@
 #include "model/location.h"
 
+#include <bit>
+
 #include <QStringList>
 
 QString TLocationGroup::ToString() const
@@ -10,20 +12,23 @@ QString TLocationGroup::ToString() const
     return parts.join(QStringLiteral(", "));
 }
 
+// Only the buildings of the group change, and so only their bits of the mask.
 void TLocationCounts::Add(const TLocationGroup& lg)
 {
-    if (lg.IsEmpty()) return;
-    for (int l = 1; l <= 8; ++l)
-        if (lg.IsSet(l)) ++fMap[l - 1];
-    UpdateMask();
+    for (unsigned bits = lg.ToByte(); bits; bits &= bits - 1) {
+        const int l = std::countr_zero(bits);
+        const uint8_t bit = static_cast<uint8_t>(1u << l);
+        fMask = static_cast<uint8_t>(++fMap[static_cast<size_t>(l)] > 0 ? fMask | bit : fMask & ~bit);
+    }
 }
 
 void TLocationCounts::Remove(const TLocationGroup& lg)
 {
-    if (lg.IsEmpty()) return;
-    for (int l = 1; l <= 8; ++l)
-        if (lg.IsSet(l)) --fMap[l - 1];
-    UpdateMask();
+    for (unsigned bits = lg.ToByte(); bits; bits &= bits - 1) {
+        const int l = std::countr_zero(bits);
+        const uint8_t bit = static_cast<uint8_t>(1u << l);
+        fMask = static_cast<uint8_t>(--fMap[static_cast<size_t>(l)] > 0 ? fMask | bit : fMask & ~bit);
+    }
 }
 
 void TScheduleMatrix::SetSize(int rows, int cols)

@@ -27,6 +27,14 @@ void TKoData::ForceNewPlanning()
     SnapShotPhysicalConflicts = INT32_MAX;
     SnapShotTeacherTotalAllFreePeriods = 0;
     SnapShotBugFixParameter = 1.0f;
+    if (PlannerOptions.WarmStart) {
+        PlanningInitiating = false;
+        BugFixParameter = PlannerOptions.WarmTemperature;
+        Tmultiplikator = Multiplier(BugFixParameter);
+        AntalByt = AntalBytKonst;
+        TidligereTotalBug = TotalHard;
+        TotMulGangeTidlTotBug = static_cast<float>(TotalHard);
+    }
 }
 
 bool TKoData::PrepareToPlan(bool forceNew)

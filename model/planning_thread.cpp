@@ -7,8 +7,9 @@
 #include <exception>
 #include <mutex>
 
-TPlanningThread::TPlanningThread(TKoData& data, std::function<void(TPlanningThread*)> onEnd)
-    : fData(data), fOnEnd(std::move(onEnd))
+TPlanningThread::TPlanningThread(TKoData& data, std::function<void(TPlanningThread*)> onEnd,
+                                 std::function<void()> prepare)
+    : fData(data), fOnEnd(std::move(onEnd)), fPrepare(std::move(prepare))
 {
     TPlanningShared& shared = PlanningShared();
     {
@@ -29,6 +30,7 @@ void TPlanningThread::Join()
 void TPlanningThread::Execute()
 {
     try {
+        if (fPrepare) fPrepare();
         const int threads = std::max(1, PlanningShared().PlanningThreadCount.load());
         while (!fData.DoPlanning(fData.TotalIterations + static_cast<int64_t>(threads) * 100000)) {
         }
@@ -87,6 +89,8 @@ bool TPlanningRunner::Start(bool forceNew, const TPlanningBudget& budget)
     fLastCollection = fStarted;
     fBestCopy = -1;
     fRound = 0;
+    fRestorePending.assign(shared.PlannerCopies.size(), 0);
+    fIterationsAtRoundStart.assign(shared.PlannerCopies.size(), 0);
     fRunning = true;
     StartRound();
     return true;
@@ -99,18 +103,30 @@ void TPlanningRunner::StartRound()
     shared.MidRoundSnapshot.store(false);
     SetBestProposal(-1);
     ++fRound;
-    fIterationsAtRoundStart.clear();
-    for (TKoData* copy : shared.PlannerCopies) fIterationsAtRoundStart.push_back(copy->TotalIterations);
     fThreads.clear();
-    for (TKoData* copy : shared.PlannerCopies) {
-        copy->RecomputeClassSums();
-        copy->InitPlanningList();
-    }
     std::vector<TKoData*> copies = shared.PlannerCopies;
-    for (TKoData* copy : copies)
-        fThreads.push_back(std::make_unique<TPlanningThread>(*copy, [this](TPlanningThread* t) {
-            Post([this, t] { ThreadEnded(t); });
-        }));
+    for (size_t i = 0; i < copies.size(); ++i) {
+        TKoData* copy = copies[i];
+        const bool restore = fRestorePending[i] != 0;
+        fRestorePending[i] = 0;
+        // Runs on the copy's own worker: the copies take the best snapshot
+        // in parallel instead of one after the other on the owner's thread.
+        auto prepare = [this, copy, i, restore] {
+            if (restore) {
+                copy->RestoreSnapshot(fBestSnapshot, fBestFigures);
+                copy->SnapShotList = fBestSnapshot;
+            }
+            if (ApplyLevels) {
+                std::lock_guard lock(fLevelsMutex);
+                ApplyLevels(*copy);
+            }
+            copy->RecomputeClassSums();
+            copy->InitPlanningList();
+            fIterationsAtRoundStart[i] = copy->TotalIterations;
+        };
+        fThreads.push_back(std::make_unique<TPlanningThread>(
+            *copy, [this](TPlanningThread* t) { Post([this, t] { ThreadEnded(t); }); }, prepare));
+    }
 }
 
 void TPlanningRunner::ThreadEnded(TPlanningThread* thread)
@@ -147,15 +163,19 @@ void TPlanningRunner::RoundEnded()
     if (reported >= 0 && reported < static_cast<int>(shared.PlannerCopies.size())) fBestCopy = reported;
     const bool collect = reported >= 0 || (fBestCopy >= 0 && (done || std::chrono::duration<double>(now - fLastCollection).count() > 10));
     if (collect && fBestCopy >= 0) {
+        // The document is restored here; the other copies when their next
+        // round starts, from the snapshot and figures captured now.
         fLastCollection = now;
         TKoData* source = shared.PlannerCopies[static_cast<size_t>(fBestCopy)];
-        const std::vector<TSnapshotRecord> snapshot = source->SnapShotList;
-        source->RestoreSnapshot(snapshot, *source);
-        for (TKoData* copy : shared.PlannerCopies)
-            if (copy != source) {
-                copy->RestoreSnapshot(snapshot, *source);
-                copy->SnapShotList = snapshot;
-            }
+        fBestSnapshot = source->SnapShotList;
+        fBestFigures = source->PlanningFigures();
+        if (source == &fDocument) {
+            fDocument.RestoreSnapshot(fBestSnapshot, fDocument);
+        } else {
+            fDocument.RestoreSnapshot(fBestSnapshot, fBestFigures);
+            fDocument.SnapShotList = fBestSnapshot;
+        }
+        for (size_t i = 1; i < shared.PlannerCopies.size(); ++i) fRestorePending[i] = 1;
     }
     TRoundReport report;
     report.Round = fRound;

@@ -7,15 +7,18 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 // One worker: runs DoPlanning on its document copy until the run ends.
 class TPlanningThread {
 public:
-    // Starts at once. OnEnd is called on the worker thread as it finishes;
-    // the owner posts the clean-up to its own thread from there.
-    TPlanningThread(TKoData& data, std::function<void(TPlanningThread*)> onEnd);
+    // Starts at once. Prepare (may be empty) runs first on the worker thread;
+    // OnEnd is called on the worker thread as it finishes; the owner posts
+    // the clean-up to its own thread from there.
+    TPlanningThread(TKoData& data, std::function<void(TPlanningThread*)> onEnd,
+                    std::function<void()> prepare = {});
     ~TPlanningThread();
     TPlanningThread(const TPlanningThread&) = delete;
     TPlanningThread& operator=(const TPlanningThread&) = delete;
@@ -31,6 +34,7 @@ private:
 
     TKoData& fData;
     std::function<void(TPlanningThread*)> fOnEnd;
+    std::function<void()> fPrepare;
     std::thread fThread;
 };
 
@@ -54,6 +58,9 @@ struct TRoundReport {
 // Runs rounds of all planner threads over copies of a document (entry 0 is the
 // document itself). The owner gives Post, which must run a call on the owner's
 // thread (a UI posts a queued call; RunBlocking drains its own queue).
+// Between rounds the owner takes the best copy's snapshot into the document,
+// so that it holds the best timetable; every other copy takes it on its own
+// worker thread at the start of the next round, all of them at once.
 class TPlanningRunner {
 public:
     TPlanningRunner(TKoData& document, int threads);
@@ -61,6 +68,9 @@ public:
 
     std::function<void(std::function<void()>)> Post;
     std::function<void(const TRoundReport&)> OnRoundEnd;
+    // Classifies the counters of a copy at the start of each round, as the
+    // planner window applies its levels to every copy (may be empty).
+    std::function<void(TKoData&)> ApplyLevels;
     // Seed of copy i is Seed + i, so that the threads search differently.
     uint64_t Seed = 20261213;
 
@@ -88,7 +98,11 @@ private:
     std::chrono::steady_clock::time_point fStarted;
     std::chrono::steady_clock::time_point fLastCollection;
     int fBestCopy = -1;
-    std::vector<int64_t> fIterationsAtRoundStart;
+    std::vector<int64_t> fIterationsAtRoundStart; // written by each worker for its copy
+    std::vector<TSnapshotRecord> fBestSnapshot;   // the round's best, read by the workers
+    TKoData::TPlanningFigures fBestFigures;
+    std::vector<char> fRestorePending;            // per copy: take the best snapshot first
+    std::mutex fLevelsMutex;
     int fRound = 0;
     bool fRunning = false;
     bool fStopRequested = false;

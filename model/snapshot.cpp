@@ -101,6 +101,69 @@ void TKoData::RestorePositions(const std::vector<TSnapshotRecord>& list)
     }
 }
 
+void TKoData::RestoreSnapshot(const std::vector<TSnapshotRecord>& list, const TPlanningFigures& figures)
+{
+    if (list.empty()) return;
+    ResetDeltaVars();
+    RestorePositions(list);
+    UpdateTotals();
+    std::unique_lock lock(PlanningShared().SnapshotLock);
+    CopyPlanningParameters(figures);
+}
+
+TKoData::TPlanningFigures TKoData::PlanningFigures() const
+{
+    TPlanningFigures f;
+    f.PilotRound = PilotRound;
+    f.PlanningInitiating = PlanningInitiating;
+    f.InitAntalByt = InitAntalByt;
+    f.AntalBytKonst = AntalBytKonst;
+    f.BugFixParameter = BugFixParameter;
+    f.TotalIterations = TotalIterations;
+    f.TidligereTotalBug = TidligereTotalBug;
+    f.Konst = Konst;
+    f.Tmultiplikator = Tmultiplikator;
+    f.AntalByt = AntalByt;
+    f.TotMulGangeTidlTotBug = TotMulGangeTidlTotBug;
+    f.AB = AB;
+    f.SnapShotPilotRound = SnapshotFigure(SnapShotPilotRound);
+    f.SnapShotHard = SnapshotFigure(SnapShotHard);
+    f.SnapShotSoft = SnapshotFigure(SnapShotSoft);
+    f.SnapShotKeep = SnapshotFigure(SnapShotKeep);
+    f.SnapShotNone = SnapshotFigure(SnapShotNone);
+    f.SnapShotPhysicalConflicts = SnapshotFigure(SnapShotPhysicalConflicts);
+    f.Planning_Lille_Sats = Planning_Lille_Sats;
+    f.AllowedTeacherAllFreePeriod = Total.AllowedTeacherAllFreePeriod;
+    return f;
+}
+
+void TKoData::CopyPlanningParameters(const TPlanningFigures& f)
+{
+    PilotRound = f.PilotRound;
+    PlanningInitiating = f.PlanningInitiating;
+    InitAntalByt = f.InitAntalByt;
+    AntalBytKonst = f.AntalBytKonst;
+    BugFixParameter = f.BugFixParameter;
+    TotalIterations = f.TotalIterations;
+    TidligereTotalBug = f.TidligereTotalBug;
+    Konst = f.Konst;
+    Tmultiplikator = f.Tmultiplikator;
+    AntalByt = f.AntalByt;
+    TotMulGangeTidlTotBug = f.TotMulGangeTidlTotBug;
+    AB = f.AB;
+    SnapShotPilotRound = f.SnapShotPilotRound;
+    SnapShotHard = f.SnapShotHard;
+    SnapShotSoft = f.SnapShotSoft;
+    SnapShotKeep = f.SnapShotKeep;
+    SnapShotNone = f.SnapShotNone;
+    SnapShotPhysicalConflicts = f.SnapShotPhysicalConflicts;
+    Planning_Lille_Sats = f.Planning_Lille_Sats;
+    SnapShotBugFixParameter = f.BugFixParameter;
+    RecomputeClassSums();
+    Total.AllowedTeacherAllFreePeriod = f.AllowedTeacherAllFreePeriod;
+    Total.TeacherAllFreePeriodToOptimize = Total.AllowedTeacherAllFreePeriod - Total.TeacherAllFreePeriod;
+}
+
 void TKoData::PreserveSchedule(bool preserveLocked)
 {
     SnapShotList.clear();

@@ -308,10 +308,9 @@ QString TTouple::ToString() const
              GetResName(rtRule), GetResName(rtPeriod));
 }
 
-bool TTouple::GetIgnoreClas(const TClas* p) const
+bool TTouple::IgnoresHoldMember(const TClas* p) const
 {
-    return fIgnoreClas || std::find(fIgnoreHoldMedlemmer.begin(), fIgnoreHoldMedlemmer.end(), p) !=
-                              fIgnoreHoldMedlemmer.end();
+    return std::find(fIgnoreHoldMedlemmer.begin(), fIgnoreHoldMedlemmer.end(), p) != fIgnoreHoldMedlemmer.end();
 }
 
 bool TTouple::GetIgnoreSubject(const TClas* p) const

@@ -83,7 +83,10 @@ public:
     bool SaveToFile(const QString& fileName) const;
 
     // Ignore marks
-    bool GetIgnoreClas(const TClas* p) const;
+    bool GetIgnoreClas(const TClas* p) const
+    {
+        return fIgnoreClas || (!fIgnoreHoldMedlemmer.empty() && IgnoresHoldMember(p));
+    }
     bool GetIgnoreSubject(const TClas* p) const;
     bool IgnoreTeacher() const { return fIgnoreTeacher; }
     bool IgnoreRoom() const { return fIgnoreRoom; }
@@ -91,6 +94,7 @@ public:
     void SetIgnoreTeacher(bool v) { fIgnoreTeacher = v; }
     void SetIgnoreRoom(bool v) { fIgnoreRoom = v; }
     void SetIgnoreRule(bool v) { fIgnoreRule = v; }
+    bool IgnoresHoldMember(const TClas* p) const;
     void ResetIgnoreClas();
     void ResetIgnoreSubject();
     void ChainSetIgnoreClas(TClas* aClas, int aOffSet);

@@ -1,5 +1,6 @@
 #include "planning_ui/planning_run.h"
 
+#include "model/construction.h"
 #include "model/kodata.h"
 #include "persistence/scheduling_levels.h"
 #include "persistence/scheduling_options.h"
@@ -94,6 +95,10 @@ int FillUnplacedBindings(TKoData& data, TFillStrategy fill)
     switch (fill) {
     case TFillStrategy::Leave: break;
     case TFillStrategy::FillTables: data.FillTables(); break;
+    case TFillStrategy::Construct:
+        ConstructTimetable(data);
+        data.PlannerOptions.WarmStart = true;
+        break;
     }
     return UnplacedBindings(data);
 }

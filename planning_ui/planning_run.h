@@ -26,11 +26,14 @@
 class TSchedulingOptions;
 
 // How the enabled bindings that are not placed get into the timetable before
-// a run. A further way (a constructive placement) is one more enumerator and
-// its case in FillUnplacedBindings.
+// a run.
 enum class TFillStrategy {
     Leave,      // they stay out of the run
     FillTables, // the document's fill (TKoData::FillTables)
+    // The constructive placement (ConstructTimetable: most constrained first,
+    // bindings in the way moved aside); a new plan then goes on from the
+    // constructed timetable instead of starting with a random phase.
+    Construct,
 };
 
 enum class TPlanChoice {

@@ -2,6 +2,7 @@
 
 #include "apps/grelo/ics_command.h"
 #include "bindings/binding_creator.h"
+#include "model/construction.h"
 #include "model/kodata.h"
 #include "model/ui_texts.h"
 #include "persistence/grelo_document.h"
@@ -157,6 +158,7 @@ int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
     TKoData& d = *g->MainData;
     TPlanningRunSettings how;
     how.Options = &g->Extras.Options;
+    how.Fill = TFillStrategy::Construct;
     how.Threads = options.Threads > 0 ? options.Threads : std::clamp(QThread::idealThreadCount(), 1, 8);
     if (options.Random) how.Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     TPlanningRun run(d, how);

@@ -17,25 +17,35 @@ std::vector<std::pair<int, int>> Positions(const TKoData& d)
 
 class PlannerRoundsTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(PlannerRoundsTest, EveryCopyEndsARoundWithTheBestSnapshot)
+// The document ends every round with the best snapshot, and every other copy
+// takes it on its own worker before it plans again.
+TEST_P(PlannerRoundsTest, EveryCopyStartsARoundWithTheBestSnapshot)
 {
     const int threads = GetParam();
     auto doc = MakeSchool(TSchoolSize::M, 11);
     doc->FillTables();
     doc->ClassifyPhysicalHard();
     TPlanningRunner runner(*doc, threads);
-    int rounds = 0;
+    int rounds = 0, started = 0;
+    std::vector<std::pair<int, int>> best;
+    TBugCounters bestTotals;
+    runner.ApplyLevels = [&](TKoData& c) {
+        ++started;
+        if (best.empty()) return;
+        EXPECT_EQ(Positions(c), best) << "copy " << c.Tag;
+        EXPECT_TRUE(c.Total == bestTotals) << "copy " << c.Tag;
+        EXPECT_TRUE(TotalsMatchRecount(c)) << "copy " << c.Tag;
+    };
     runner.OnRoundEnd = [&](const TRoundReport& r) {
         ++rounds;
         const auto& copies = PlanningShared().PlannerCopies;
         ASSERT_EQ(static_cast<int>(copies.size()), threads);
         EXPECT_EQ(copies[0], doc.get());
-        for (TKoData* c : copies) {
-            EXPECT_EQ(Positions(*c), Positions(*doc)) << "copy " << c->Tag;
-            EXPECT_TRUE(c->Total == doc->Total) << "copy " << c->Tag;
-            EXPECT_TRUE(TotalsMatchRecount(*c)) << "copy " << c->Tag;
-            EXPECT_EQ(c->Owner, nullptr);
-        }
+        for (TKoData* c : copies) EXPECT_EQ(c->Owner, nullptr);
+        EXPECT_GE(GetBestProposal(), 0); // every round of a new plan reports
+        best = Positions(*doc);
+        bestTotals = doc->Total;
+        EXPECT_TRUE(TotalsMatchRecount(*doc));
         EXPECT_EQ(r.Hard, doc->SumTotalHard());
         EXPECT_EQ(PlanningShared().RunningPlanningThreads.load(), 0);
     };
@@ -44,6 +54,7 @@ TEST_P(PlannerRoundsTest, EveryCopyEndsARoundWithTheBestSnapshot)
     budget.StopAtZeroHard = false;
     EXPECT_EQ(runner.RunBlocking(true, budget), 4);
     EXPECT_EQ(rounds, 4);
+    EXPECT_EQ(started, 4 * threads);
     EXPECT_FALSE(runner.Running());
     EXPECT_TRUE(PlanningShared().PlannerCopies.empty());
     EXPECT_TRUE(TotalsMatchRecount(*doc));
@@ -91,4 +102,33 @@ TEST(PlannerQualityTest, ReachesZeroHardFaultsOnTheSampleSchool)
     EXPECT_EQ(doc->TotalHard, 0);
     EXPECT_EQ(doc->PhysicalConflicts(), 0);
     EXPECT_TRUE(TotalsMatchRecount(*doc));
+}
+
+// A warm start goes on from the timetable as it stands: the constructed
+// timetable is not scrambled by a first phase that accepts every move, and
+// the levels hook classifies every copy at the start of each round.
+TEST(PlannerRoundsTest, AWarmStartKeepsAGoodTimetableAndAppliesTheLevels)
+{
+    auto doc = MakeSchool(TSchoolSize::S, 2);
+    doc->FillTables();
+    doc->ClassifyPhysicalHard();
+    doc->PlannerOptions.WarmStart = true;
+    doc->ForceNewPlanning();
+    EXPECT_FALSE(doc->PlanningInitiating);
+    EXPECT_FLOAT_EQ(doc->BugFixParameter, doc->PlannerOptions.WarmTemperature);
+    const int hardBefore = doc->SumTotalHard();
+    TPlanningRunner runner(*doc, 2);
+    int applied = 0;
+    runner.ApplyLevels = [&](TKoData& copy) {
+        ++applied;
+        copy.ClassifyPhysicalHard();
+    };
+    TPlanningBudget budget;
+    budget.Rounds = 3;
+    budget.StopAtZeroHard = false;
+    const int rounds = runner.RunBlocking(false, budget);
+    EXPECT_EQ(applied, 2 * rounds);
+    doc->RecomputeClassSums();
+    EXPECT_LE(doc->TotalHard, hardBefore);
+    ExpectTotalsOfARecount(*doc);
 }

@@ -1,0 +1,211 @@
+// Side by side with the open-source timetabler FET on the tight sample
+// schools: the time each needs to a timetable without hard faults (double
+// bookings of teachers and rooms, red blockings), their ratio, and then the
+// sums after each of the autopilot's four rounds. The independent recount
+// must equal the running totals after every run.
+//   bench_fet_compare [--quick] [--threads N] [--sizes TM,TL] [--keep DIR]
+// fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
+// side is skipped with a note.
+#include "model/construction.h"
+#include "model/planning_thread.h"
+#include "persistence/autopilot.h"
+#include "samples/fet_export.h"
+#include "samples/tight_school.h"
+#include "tests/model/fault_recount.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+struct TSettings {
+    bool quick = false;
+    int threads = 2;
+    QStringList sizes{QStringLiteral("TM"), QStringLiteral("TL")};
+    QString keep; // folder that keeps the FET files
+    bool fet = true;
+    bool autopilot = true;
+    TConstructionOptions construction;
+};
+
+void Line(const char* name, const QString& size, const QString& value, const char* unit)
+{
+    std::printf("%s %s %s %s\n", name, qPrintable(size), qPrintable(value), unit);
+    std::fflush(stdout);
+}
+
+bool RecountOk(const TKoData& d, const QString& size, const char* when)
+{
+    const ::testing::AssertionResult r = TotalsMatchRecount(d);
+    std::printf("recount_equals_totals %s %s %s\n", qPrintable(size), when, r ? "yes" : "NO");
+    if (!r) std::fprintf(stderr, "%s\n", r.message());
+    std::fflush(stdout);
+    return static_cast<bool>(r);
+}
+
+// Runs fet-cl on the file; the seconds to a timetable, or a negative value
+// when it found none in the time limit.
+double RunFet(const QString& fetCl, const QString& file, const QString& outDir, int limit, QString& note)
+{
+    QStringList args{QStringLiteral("--inputfile=") + file, QStringLiteral("--outputdir=") + outDir,
+                     QStringLiteral("--timelimitseconds=%1").arg(limit), QStringLiteral("--htmllevel=0"),
+                     QStringLiteral("--writetimetablesxml=false")};
+    for (const char* o : {"writetimetableconflicts", "writetimetablesstatistics", "writetimetablesdayshorizontal",
+                          "writetimetablesdaysvertical", "writetimetablestimehorizontal", "writetimetablestimevertical",
+                          "writetimetablessubgroups", "writetimetablesgroups", "writetimetablesyears",
+                          "writetimetablesteachers", "writetimetablesteachersfreeperiods", "writetimetablesrooms",
+                          "writetimetablessubjects", "writetimetablesactivitytags", "writetimetablesactivities"})
+        args << QStringLiteral("--%1=false").arg(QString::fromLatin1(o));
+    QProcess p;
+    const auto t0 = Clock::now();
+    p.start(fetCl, args);
+    if (!p.waitForStarted(10000)) {
+        note = QStringLiteral("fet-cl could not be started");
+        return -1;
+    }
+    p.waitForFinished(limit * 1000 + 60000);
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+    QFile log(outDir + QStringLiteral("/logs/result.txt"));
+    QString result;
+    if (log.open(QIODevice::ReadOnly)) result = QString::fromLocal8Bit(log.readAll());
+    if (result.contains(QStringLiteral("successful"), Qt::CaseInsensitive) ||
+        out.contains(QStringLiteral("successful"), Qt::CaseInsensitive))
+        return seconds;
+    note = (result + out).simplified().right(200);
+    return -1;
+}
+
+// Constructs and plans until no hard fault is left; the wall time.
+double PlanToZeroHard(TKoData& d, int threads, double limit, int& hard, TConstructionResult& built,
+                      const TConstructionOptions& options)
+{
+    d.ClassifyPhysicalHard();
+    const auto t0 = Clock::now();
+    built = ConstructTimetable(d, options);
+    d.RecomputeClassSums();
+    if (d.TotalHard > 0) {
+        d.PlannerOptions.WarmStart = true;
+        TPlanningRunner runner(d, threads);
+        TPlanningBudget budget;
+        budget.Seconds = limit;
+        budget.StopAtZeroHard = true;
+        runner.RunBlocking(true, budget);
+    }
+    d.RecomputeClassSums();
+    hard = d.TotalHard;
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRound)
+{
+    TSchedulingOptions options;
+    bool ok = true;
+    d.PlannerOptions.WarmStart = true;
+    for (int round = 1; round <= AutopilotRounds; ++round) {
+        ApplyAutopilotLevels(d, options, round);
+        d.ForceNewPlanning();
+        d.PilotRound = round;
+        TPlanningRunner runner(d, threads);
+        runner.ApplyLevels = [&options, round](TKoData& copy) { ApplyAutopilotLevels(copy, options, round); };
+        const auto t0 = Clock::now();
+        auto lastImprovement = t0;
+        int bestHard = d.TotalHard;
+        runner.OnRoundEnd = [&](const TRoundReport& r) {
+            if (r.Hard < bestHard) {
+                bestHard = r.Hard;
+                lastImprovement = Clock::now();
+            }
+            d.RecomputeClassSums();
+            if (AutopilotRoundDone(d, round, std::chrono::duration<double>(Clock::now() - lastImprovement).count()))
+                runner.RequestStop();
+        };
+        TPlanningBudget budget;
+        budget.Seconds = secondsPerRound;
+        budget.StopAtZeroHard = true;
+        if (!AutopilotRoundDone(d, round, 0)) runner.RunBlocking(false, budget);
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        ApplyAutopilotLevels(d, options, round);
+        const QString r = QStringLiteral("round=%1").arg(round);
+        std::printf("autopilot_seconds %s %s %.2f s\n", qPrintable(size), qPrintable(r), seconds);
+        std::printf("autopilot_hard %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalHard);
+        std::printf("autopilot_keep %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalKeep);
+        std::printf("autopilot_soft %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalSoft);
+        std::printf("autopilot_none %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalNone);
+        std::printf("autopilot_physical %s %s %d faults\n", qPrintable(size), qPrintable(r), d.PhysicalConflicts());
+        ok = RecountOk(d, size, qPrintable(QStringLiteral("after_autopilot_") + r)) && ok;
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    TSettings s;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--quick")) s.quick = true;
+        else if (args[i] == QLatin1String("--threads") && i + 1 < args.size()) s.threads = args[++i].toInt();
+        else if (args[i] == QLatin1String("--sizes") && i + 1 < args.size()) s.sizes = args[++i].split(QLatin1Char(','));
+        else if (args[i] == QLatin1String("--keep") && i + 1 < args.size()) s.keep = args[++i];
+        else if (args[i] == QLatin1String("--nofet")) s.fet = false;
+        else if (args[i] == QLatin1String("--noautopilot")) s.autopilot = false;
+        else if (args[i] == QLatin1String("--ejections") && i + 1 < args.size())
+            s.construction.EffortPerBinding = args[++i].toInt();
+        else if (args[i] == QLatin1String("--depth") && i + 1 < args.size()) s.construction.Depth = args[++i].toInt();
+        else if (args[i] == QLatin1String("--branching") && i + 1 < args.size()) s.construction.Branching = args[++i].toInt();
+        else if (args[i] == QLatin1String("--calls") && i + 1 < args.size()) s.construction.CallsPerAttempt = args[++i].toInt();
+        else if (args[i] == QLatin1String("--repair") && i + 1 < args.size()) s.construction.RepairPasses = args[++i].toInt();
+        else if (args[i] == QLatin1String("--seed") && i + 1 < args.size()) s.construction.Seed = args[++i].toULongLong();
+    }
+    const QString fetCl = QStandardPaths::findExecutable(QStringLiteral("fet-cl"));
+    if (fetCl.isEmpty()) std::printf("# fet-cl not found (Debian package \"fet\"): the FET side is skipped\n");
+    QTemporaryDir temp;
+    const QString folder = s.keep.isEmpty() ? temp.path() : s.keep;
+    QDir().mkpath(folder);
+    const int limit = s.quick ? 60 : 300;
+    bool ok = true;
+    for (const QString& name : s.sizes) {
+        const TTightSize size = name == QLatin1String("TL") ? TTightSize::L : TTightSize::M;
+        TTightness tightness;
+        auto doc = MakeTightSchool(size, 1, &tightness);
+        std::printf("%s", qPrintable(DescribeTightness(size, tightness)));
+        double fetSeconds = -1;
+        if (!fetCl.isEmpty() && s.fet) {
+            const QString file = folder + QStringLiteral("/%1.fet").arg(name);
+            QString error, note;
+            if (!WriteFetFile(*doc, file, &error)) {
+                std::printf("# %s could not be written: %s\n", qPrintable(file), qPrintable(error));
+            } else {
+                fetSeconds = RunFet(fetCl, file, folder + QStringLiteral("/fet_") + name, limit, note);
+                if (fetSeconds < 0)
+                    std::printf("# fet-cl found no timetable for %s within %d s: %s\n", qPrintable(name), limit,
+                                qPrintable(note));
+                else Line("fet_zero_hard_s", name, QString::number(fetSeconds, 'f', 2), "s");
+            }
+        }
+        int hard = -1;
+        TConstructionResult built;
+        const double grelo = PlanToZeroHard(*doc, s.threads, limit, hard, built, s.construction);
+        Line("grelo_construction_s", name, QString::number(built.Seconds, 'f', 3), "s");
+        Line("grelo_construction_unplaced", name, QString::number(built.Unplaced.size()), "bindings");
+        Line("grelo_construction_conflicted", name, QString::number(built.Conflicted), "bindings");
+        Line("grelo_construction_ejections", name, QString::number(built.Ejections), "ejections");
+        Line(hard == 0 ? "grelo_zero_hard_s" : "grelo_not_zero_hard_s", name, QString::number(grelo, 'f', 2), "s");
+        Line("grelo_final_hard", name, QString::number(hard), "faults");
+        if (fetSeconds > 0 && hard == 0)
+            Line("grelo_fet_time_ratio", name, QString::number(grelo / fetSeconds, 'f', 3), "x");
+        ok = RecountOk(*doc, name, "after_zero_hard") && ok;
+        if (s.autopilot) ok = Autopilot(*doc, name, s.threads, s.quick ? 10 : 60) && ok;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,624 @@
+#include "model/construction.h"
+
+#include "model/clas_closure.h"
+#include "model/kodata.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <unordered_map>
+
+namespace {
+
+// What a binding takes of one resource at one offset from its start hour.
+struct TFoot {
+    int res;
+    int offset;
+    int need; // lessons of the binding that use the resource there
+};
+
+struct TBind {
+    TTouple* start = nullptr;
+    int size = 1;
+    int span = 1; // hours from the start hour to the last lesson
+    bool locked = false;
+    bool toPlace = false;
+    std::vector<TFoot> classTest;  // class cells that must be free (teaching-group members included)
+    std::vector<TFoot> classWrite; // class cells the binding takes
+    std::vector<TFoot> cap;        // teacher and room cells with a capacity (room groups included)
+    std::vector<TFoot> red;        // cells whose red blocking the binding would count
+    int day = 0, hour = 0;         // position in the plan, 0 = unplaced
+    int weight = 1;                // grows each time the binding is ejected
+    int ejectedBy = -1;
+    int freedom = 0;               // positions open to it in an empty timetable
+};
+
+class TConstruction {
+public:
+    TConstruction(TKoData& data, const TConstructionOptions& options)
+        : fData(data), fOptions(options), D(data.Greloperiod()), H(data.Grelotimer()), fCells(D * H),
+          fRandom(options.Seed)
+    {
+    }
+
+    TConstructionResult Run()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        fStarted = t0;
+        TConstructionResult result;
+        IndexResources();
+        ReadBindings();
+        std::vector<int> todo;
+        for (int b = 0; b < static_cast<int>(fBinds.size()); ++b)
+            if (fBinds[static_cast<size_t>(b)].toPlace) todo.push_back(b);
+        if (!todo.empty()) {
+            for (int b : todo) fBinds[static_cast<size_t>(b)].freedom = Freedom(b);
+            // The most constrained binding is taken first (from the back).
+            std::shuffle(todo.begin(), todo.end(), fRandom);
+            std::stable_sort(todo.begin(), todo.end(), [&](int a, int b) {
+                const TBind &x = fBinds[static_cast<size_t>(a)], &y = fBinds[static_cast<size_t>(b)];
+                if (x.freedom != y.freedom) return x.freedom > y.freedom;
+                return x.cap.size() + x.classWrite.size() < y.cap.size() + y.classWrite.size();
+            });
+            const int64_t budget = static_cast<int64_t>(fOptions.EffortPerBinding) * static_cast<int64_t>(todo.size());
+            std::vector<int> left = Search(todo, budget, result.Ejections);
+            std::reverse(left.begin(), left.end());
+            left = Chain(left, false, budget, result.Ejections);
+            Repair(result.Ejections);
+        }
+        Commit(result);
+        result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return result;
+    }
+
+private:
+    size_t Key(int res, int cell) const { return static_cast<size_t>(res) * static_cast<size_t>(fCells) + static_cast<size_t>(cell); }
+    int Cell(int day, int hour) const { return (day - 1) * H + (hour - 1); }
+
+    int AddResource(const void* r, int capacity)
+    {
+        const int i = static_cast<int>(fCapacity.size());
+        fIndex[r] = i;
+        fCapacity.push_back(capacity);
+        return i;
+    }
+
+    void IndexResources()
+    {
+        for (int i = 1; i < fData.ClasList.Count(); ++i) AddResource(fData.ClasList[i], 1);
+        for (int i = 1; i < fData.TeacherList.Count(); ++i)
+            AddResource(fData.TeacherList[i], fData.TeacherList[i]->Capacity);
+        for (int i = 1; i < fData.RoomList.Count(); ++i)
+            AddResource(fData.RoomList[i], fData.RoomList[i]->Capacity);
+        const size_t n = fCapacity.size() * static_cast<size_t>(fCells);
+        fOcc.assign(n, 0);
+        fRed.assign(n, 0);
+        fWho.assign(n, {});
+        for (int d = 1; d <= D; ++d)
+            for (int h = 1; h <= H; ++h) {
+                const int cell = Cell(d, h);
+                for (int i = 1; i < fData.ClasList.Count(); ++i) {
+                    TClas* c = fData.ClasList[i];
+                    const size_t k = Key(fIndex[c], cell);
+                    fOcc[k] = c->fLessons(d, h) ? 1 : 0;
+                    fRed[k] = c->fBlocking(d, h) == -2;
+                }
+                for (int i = 1; i < fData.TeacherList.Count(); ++i) {
+                    TTeacher* t = fData.TeacherList[i];
+                    const size_t k = Key(fIndex[t], cell);
+                    fOcc[k] = t->fOccupance(d, h);
+                    fRed[k] = t->fBlocking(d, h) == -2;
+                }
+                for (int i = 1; i < fData.RoomList.Count(); ++i) {
+                    TRoom* r = fData.RoomList[i];
+                    const size_t k = Key(fIndex[r], cell);
+                    fOcc[k] = r->fOccupance(d, h);
+                    fRed[k] = r->fBlocking(d, h) == -2;
+                }
+            }
+    }
+
+    static void Count(std::vector<TFoot>& feet, int res, int offset)
+    {
+        for (TFoot& f : feet)
+            if (f.res == res && f.offset == offset) {
+                ++f.need;
+                return;
+            }
+        feet.push_back({res, offset, 1});
+    }
+
+    // The footprint follows placement: the class cells tested are those of
+    // each lesson's class and members, the cells taken those not ignored;
+    // teachers and rooms of the lesson and its resource chain.
+    void ReadBindings()
+    {
+        for (TTouple* s : fData.ToupleList) {
+            if (!s->IsStart()) continue;
+            TBind b;
+            b.start = s;
+            b.size = std::max(1, s->GetModuleSize());
+            b.span = b.size;
+            b.locked = s->fUnmovable && s->Scheduled();
+            b.toPlace = s->fEnabled && !s->Scheduled();
+            auto visit = [&](auto&& self, TTouple* x) -> void {
+                if (!x) return;
+                const int o = x->fStartOffSet;
+                b.span = std::max(b.span, o + 1);
+                if (x->fClas && x->fClas != fData.NoClas)
+                    ForClasClosure(x->fClas, [&](TClas* c) {
+                        if (c == fData.NoClas) return;
+                        const int r = fIndex[c];
+                        Count(b.classTest, r, o);
+                        if (!x->GetIgnoreClas(c)) {
+                            bool had = false;
+                            for (const TFoot& f : b.classWrite) had = had || (f.res == r && f.offset == o);
+                            if (!had) {
+                                b.classWrite.push_back({r, o, 1});
+                                b.red.push_back({r, o, 1});
+                            }
+                        }
+                    });
+                for (TTouple* lp = x; lp; lp = lp->fRessourceTouple) {
+                    if (!lp->fIgnoreTeacher && lp->fTeacher && lp->fTeacher != fData.NoTeacher) {
+                        const int r = fIndex[lp->fTeacher];
+                        Count(b.cap, r, o);
+                        b.red.push_back({r, o, 1});
+                    }
+                    if (!lp->fIgnoreRoom && lp->fRoom && lp->fRoom != fData.NoRoom) {
+                        b.red.push_back({fIndex[lp->fRoom], o, 1});
+                        for (TRoom* u = lp->fRoom; u; u = u->FGroup) Count(b.cap, fIndex[u], o);
+                    }
+                }
+                self(self, x->fNextTouple);
+                self(self, x->fConcurrentTouple);
+            };
+            visit(visit, s);
+            // A binding that needs more of a resource than it has can never
+            // avoid that booking; it is not held against any position.
+            std::erase_if(b.cap, [&](const TFoot& f) { return f.need > fCapacity[static_cast<size_t>(f.res)]; });
+            const int index = static_cast<int>(fBinds.size());
+            fBinds.push_back(std::move(b));
+            if (s->Scheduled()) {
+                fBinds.back().day = s->fDay;
+                fBinds.back().hour = s->fHour;
+                // The document's grids count it already.
+                Take(index, +1, false);
+            }
+        }
+        // What the plan does not know (a lesson outside any whole binding,
+        // a blocked member of a room group) stays as a fixed occupancy.
+        fBase.assign(fOcc.size(), 0);
+        for (size_t k = 0; k < fOcc.size(); ++k) fBase[k] = fOcc[k] - static_cast<int>(fWho[k].size());
+        fMark.assign(fBinds.size(), 0);
+        fPin.assign(fBinds.size(), 0);
+    }
+
+    void Take(int b, int sign, bool count = true)
+    {
+        TBind& x = fBinds[static_cast<size_t>(b)];
+        const int base = Cell(x.day, x.hour);
+        auto apply = [&](const TFoot& f) {
+            const size_t k = Key(f.res, base + f.offset);
+            if (count) fOcc[k] += sign * f.need;
+            auto& who = fWho[k];
+            if (sign > 0) {
+                who.push_back(b);
+            } else {
+                auto it = std::find(who.begin(), who.end(), b);
+                if (it != who.end()) {
+                    *it = who.back();
+                    who.pop_back();
+                }
+            }
+        };
+        for (const TFoot& f : x.classWrite) apply(f);
+        for (const TFoot& f : x.cap) apply(f);
+        if (sign < 0) x.day = x.hour = 0;
+    }
+
+    void PlaceAt(int b, int day, int hour)
+    {
+        TBind& x = fBinds[static_cast<size_t>(b)];
+        x.day = day;
+        x.hour = hour;
+        Take(b, +1);
+    }
+
+    // Evaluates a start position: false when it is closed (a red blocking in
+    // the strict pass, a locked binding or a fixed occupancy in the way);
+    // otherwise fConflicts holds the placed bindings that must make room.
+    bool Evaluate(int b, int day, int hour, bool strict, long& cost, int& physical)
+    {
+        const TBind& x = fBinds[static_cast<size_t>(b)];
+        ++fGeneration;
+        fConflicts.clear();
+        cost = 0;
+        physical = 0;
+        const int base = Cell(day, hour);
+        auto add = [&](int w) {
+            TBind& y = fBinds[static_cast<size_t>(w)];
+            if (y.locked || (fUsePins && fPin[static_cast<size_t>(w)] == fPinGeneration)) return false;
+            if (fMark[static_cast<size_t>(w)] == fGeneration) return true;
+            fMark[static_cast<size_t>(w)] = fGeneration;
+            fConflicts.push_back(w);
+            cost += y.weight + (x.ejectedBy == w ? 1000 : 0);
+            return true;
+        };
+        for (const TFoot& f : x.classTest) {
+            const size_t k = Key(f.res, base + f.offset);
+            if (fOcc[k] == 0) continue;
+            if (fBase[k] > 0) return false;
+            for (int w : fWho[k])
+                if (!add(w)) return false;
+        }
+        for (const TFoot& f : x.red)
+            if (fRed[Key(f.res, base + f.offset)]) {
+                if (strict) return false;
+                ++physical;
+            }
+        for (const TFoot& f : x.cap) {
+            const size_t k = Key(f.res, base + f.offset);
+            const int over = fOcc[k] + f.need - fCapacity[static_cast<size_t>(f.res)];
+            if (over <= 0) continue;
+            if (!strict) {
+                physical += over;
+                continue;
+            }
+            if (fBase[k] + f.need > fCapacity[static_cast<size_t>(f.res)]) return false;
+            for (int w : fWho[k])
+                if (!add(w)) return false;
+        }
+        return true;
+    }
+
+    // Cells of the binding's classes next to the block that hold lessons:
+    // among equally good positions the one that keeps the days compact.
+    int Adjacent(int b, int day, int hour) const
+    {
+        const TBind& x = fBinds[static_cast<size_t>(b)];
+        int n = 0;
+        for (const TFoot& f : x.classWrite) {
+            if (f.offset == 0 && hour > 1 && fOcc[Key(f.res, Cell(day, hour - 1))] > 0) ++n;
+            if (f.offset == x.span - 1 && hour + x.span <= H && fOcc[Key(f.res, Cell(day, hour + x.span))] > 0) ++n;
+        }
+        return n;
+    }
+
+    int Freedom(int b)
+    {
+        int n = 0;
+        long cost;
+        int physical;
+        const int span = fBinds[static_cast<size_t>(b)].span;
+        for (int d = 1; d <= D; ++d)
+            for (int h = 1; h + span - 1 <= H; ++h)
+                if (Evaluate(b, d, h, true, cost, physical)) ++n;
+        return n;
+    }
+
+    // Trail of changes made while searching, so a failed attempt can be undone.
+    struct TTrail {
+        int b, day, hour; // position before the change
+    };
+
+    void Unplace(int b)
+    {
+        const TBind& x = fBinds[static_cast<size_t>(b)];
+        fTrail.push_back({b, x.day, x.hour});
+        Take(b, -1);
+    }
+
+    void Put(int b, int day, int hour)
+    {
+        fTrail.push_back({b, 0, 0});
+        PlaceAt(b, day, hour);
+        fPin[static_cast<size_t>(b)] = fPinGeneration;
+    }
+
+    void Rollback(size_t mark)
+    {
+        while (fTrail.size() > mark) {
+            const TTrail t = fTrail.back();
+            fTrail.pop_back();
+            if (fBinds[static_cast<size_t>(t.b)].day) Take(t.b, -1);
+            if (t.day) PlaceAt(t.b, t.day, t.hour);
+            fPin[static_cast<size_t>(t.b)] = 0;
+        }
+    }
+
+    // Places b without a double booking or a red blocking: at a free
+    // position if there is one, else at the positions with the fewest
+    // bindings in the way, each of which is placed again the same way one
+    // level deeper; an attempt that fails is undone. Bindings placed in this
+    // search are not ejected again by it.
+    bool PlaceRec(int b, int depth)
+    {
+        ++fCalls;
+        auto& cands = fCandidates[static_cast<size_t>(depth)];
+        cands.clear();
+        std::uniform_real_distribution<double> noise(0.0, 0.5);
+        const int span = fBinds[static_cast<size_t>(b)].span;
+        double bestFree = 0;
+        int freeDay = 0, freeHour = 0;
+        for (int d = 1; d <= D; ++d)
+            for (int h = 1; h + span - 1 <= H; ++h) {
+                long cost;
+                int physical;
+                if (!Evaluate(b, d, h, true, cost, physical)) continue;
+                if (fConflicts.empty()) {
+                    const double score = -Adjacent(b, d, h) + 0.05 * h + noise(fRandom);
+                    if (!freeDay || score < bestFree) {
+                        bestFree = score;
+                        freeDay = d;
+                        freeHour = h;
+                    }
+                } else if (!freeDay) {
+                    cands.push_back({static_cast<double>(fConflicts.size()) + 0.001 * static_cast<double>(cost) +
+                                         0.01 * noise(fRandom),
+                                     d, h});
+                }
+            }
+        if (freeDay) {
+            Put(b, freeDay, freeHour);
+            return true;
+        }
+        if (depth + 1 >= static_cast<int>(fCandidates.size()) || fCalls >= fCallLimit) return false;
+        std::sort(cands.begin(), cands.end(), [](const TCandidate& x, const TCandidate& y) { return x.score < y.score; });
+        const size_t tries = std::min(cands.size(), static_cast<size_t>(fOptions.Branching));
+        for (size_t i = 0; i < tries && fCalls < fCallLimit; ++i) {
+            const TCandidate c = cands[i];
+            long cost;
+            int physical;
+            if (!Evaluate(b, c.day, c.hour, true, cost, physical)) continue;
+            std::vector<int> out = fConflicts;
+            const size_t mark = fTrail.size();
+            for (int w : out) Unplace(w);
+            Put(b, c.day, c.hour);
+            bool ok = true;
+            for (int w : out)
+                if (!PlaceRec(w, depth + 1)) {
+                    ok = false;
+                    break;
+                }
+            if (ok) return true;
+            Rollback(mark);
+        }
+        return false;
+    }
+
+    // The strict pass: each binding (the last first) is placed by the
+    // bounded search; when that fails it takes the position whose occupants
+    // weigh least and they are placed again later.
+    std::vector<int> Search(std::vector<int> todo, int64_t budget, int64_t& ejections)
+    {
+        fCandidates.assign(static_cast<size_t>(std::max(1, fOptions.Depth)), {});
+        std::vector<int> left;
+        int64_t used = 0;
+        std::uniform_real_distribution<double> noise(0.0, 0.5);
+        while (!todo.empty()) {
+            const int b = todo.back();
+            todo.pop_back();
+            if (used >= budget || TimeUp()) {
+                left.push_back(b);
+                continue;
+            }
+            ++fPinGeneration;
+            fUsePins = true;
+            fCalls = 0;
+            fCallLimit = fOptions.CallsPerAttempt;
+            fTrail.clear();
+            const bool placed = PlaceRec(b, 0);
+            used += fCalls;
+            fUsePins = false;
+            if (placed) continue;
+            const int span = fBinds[static_cast<size_t>(b)].span;
+            double bestScore = 0;
+            int bestDay = 0, bestHour = 0;
+            std::vector<int> best;
+            for (int d = 1; d <= D; ++d)
+                for (int h = 1; h + span - 1 <= H; ++h) {
+                    long cost;
+                    int physical;
+                    if (!Evaluate(b, d, h, true, cost, physical)) continue;
+                    const double score = static_cast<double>(cost) + noise(fRandom);
+                    if (bestDay == 0 || score < bestScore) {
+                        bestScore = score;
+                        bestDay = d;
+                        bestHour = h;
+                        best = fConflicts;
+                    }
+                }
+            if (bestDay == 0) {
+                left.push_back(b);
+                continue;
+            }
+            for (int w : best) {
+                Take(w, -1);
+                TBind& y = fBinds[static_cast<size_t>(w)];
+                ++y.weight;
+                y.ejectedBy = b;
+                todo.push_back(w);
+                ++ejections;
+            }
+            PlaceAt(b, bestDay, bestHour);
+        }
+        return left;
+    }
+
+    // Places the bindings of todo (the last first), ejecting what is in the
+    // way; returns those that found no open position or were left when the
+    // budget ran out. Not strict (the last pass): only the classes' cells
+    // must be free, and positions with fewer double bookings and red
+    // blockings are preferred.
+    std::vector<int> Chain(std::vector<int> todo, bool strict, int64_t budget, int64_t& ejections)
+    {
+        std::vector<int> left;
+        std::vector<int> best;
+        int64_t used = 0;
+        std::uniform_real_distribution<double> noise(0.0, 0.5);
+        while (!todo.empty()) {
+            const int b = todo.back();
+            todo.pop_back();
+            if (used >= budget) {
+                left.push_back(b);
+                continue;
+            }
+            const int span = fBinds[static_cast<size_t>(b)].span;
+            double bestScore = 0;
+            int bestDay = 0, bestHour = 0;
+            for (int d = 1; d <= D; ++d)
+                for (int h = 1; h + span - 1 <= H; ++h) {
+                    long cost;
+                    int physical;
+                    if (!Evaluate(b, d, h, strict, cost, physical)) continue;
+                    const double score = 1000.0 * static_cast<double>(cost) + 50.0 * physical - Adjacent(b, d, h) +
+                                         0.05 * h + noise(fRandom);
+                    if (bestDay == 0 || score < bestScore) {
+                        bestScore = score;
+                        bestDay = d;
+                        bestHour = h;
+                        best = fConflicts;
+                    }
+                }
+            if (bestDay == 0) {
+                left.push_back(b);
+                continue;
+            }
+            for (int w : best) {
+                Take(w, -1);
+                TBind& y = fBinds[static_cast<size_t>(w)];
+                ++y.weight;
+                y.ejectedBy = b;
+                todo.push_back(w);
+                ++used;
+                ++ejections;
+            }
+            PlaceAt(b, bestDay, bestHour);
+        }
+        return left;
+    }
+
+    // The placed bindings that stand on a double booking or a red blocking,
+    // and the number of such bookings (each pair counted from both sides);
+    // a binding that should be placed and is not weighs far more.
+    int Conflicted(std::vector<int>* list)
+    {
+        int total = 0;
+        for (int b = 0; b < static_cast<int>(fBinds.size()); ++b) {
+            TBind& x = fBinds[static_cast<size_t>(b)];
+            if (!x.day && (x.toPlace || x.start->Scheduled())) total += 1000;
+            if (!x.day || x.locked) continue;
+            const int day = x.day, hour = x.hour;
+            Take(b, -1);
+            long cost;
+            int physical = 0;
+            Evaluate(b, day, hour, false, cost, physical);
+            PlaceAt(b, day, hour);
+            if (physical > 0) {
+                total += physical;
+                if (list) list->push_back(b);
+            }
+        }
+        return total;
+    }
+
+    // Repair passes: the bindings left on a double booking or a red blocking
+    // are taken out and placed again by the search (with a budget of their
+    // own); a pass that ends with more such bookings is undone.
+    void Repair(int64_t& ejections)
+    {
+        std::vector<int> conflicted;
+        int current = Conflicted(&conflicted);
+        std::vector<std::pair<int, int>> saved(fBinds.size());
+        for (int pass = 0; pass < fOptions.RepairPasses && current > 0 && !TimeUp(); ++pass) {
+            for (size_t i = 0; i < fBinds.size(); ++i) saved[i] = {fBinds[i].day, fBinds[i].hour};
+            std::shuffle(conflicted.begin(), conflicted.end(), fRandom);
+            for (int b : conflicted) Take(b, -1);
+            const int64_t budget = static_cast<int64_t>(fOptions.EffortPerBinding) * static_cast<int64_t>(conflicted.size());
+            std::vector<int> left = Search(conflicted, budget, ejections);
+            Chain(left, false, budget, ejections);
+            std::vector<int> now;
+            const int after = Conflicted(&now);
+            if (after <= current) {
+                current = after;
+                conflicted = std::move(now);
+                continue;
+            }
+            for (int b = 0; b < static_cast<int>(fBinds.size()); ++b)
+                if (fBinds[static_cast<size_t>(b)].day) Take(b, -1);
+            for (int b = 0; b < static_cast<int>(fBinds.size()); ++b)
+                if (saved[static_cast<size_t>(b)].first)
+                    PlaceAt(b, saved[static_cast<size_t>(b)].first, saved[static_cast<size_t>(b)].second);
+        }
+    }
+
+    bool TimeUp() const
+    {
+        return fOptions.Seconds > 0 &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - fStarted).count() > fOptions.Seconds;
+    }
+
+    void Commit(TConstructionResult& result)
+    {
+        fData.ResetDeltaVars();
+        {
+            TKoData::TDeferDays defer(fData);
+            for (TBind& b : fBinds) {
+                TTouple* s = b.start;
+                if (s->Scheduled() && !b.locked && (s->fDay != b.day || s->fHour != b.hour)) {
+                    fData.RemoveModule(s);
+                    if (b.day) ++result.Moved;
+                }
+            }
+            for (TBind& b : fBinds) {
+                if (!b.day || b.start->Scheduled()) continue;
+                if (fData.SetModule(b.start, b.day, b.hour) == 0 && b.toPlace) ++result.Placed;
+            }
+        }
+        fData.UpdateTotals();
+        for (TBind& b : fBinds) {
+            if (b.toPlace && !b.start->Scheduled()) result.Unplaced.push_back(b.start);
+            if (!b.day || !b.start->Scheduled()) continue;
+            long cost;
+            int physical;
+            Take(static_cast<int>(&b - fBinds.data()), -1);
+            const int day = b.start->fDay, hour = b.start->fHour;
+            Evaluate(static_cast<int>(&b - fBinds.data()), day, hour, false, cost, physical);
+            if (physical > 0) ++result.Conflicted;
+            PlaceAt(static_cast<int>(&b - fBinds.data()), day, hour);
+        }
+    }
+
+    TKoData& fData;
+    TConstructionOptions fOptions;
+    const int D, H, fCells;
+    std::mt19937_64 fRandom;
+    std::unordered_map<const void*, int> fIndex;
+    std::vector<int> fCapacity;
+    std::vector<int> fOcc, fBase;
+    std::vector<char> fRed;
+    std::vector<std::vector<int>> fWho;
+    std::vector<TBind> fBinds;
+    std::vector<int> fConflicts;
+    std::vector<uint32_t> fMark;
+    uint32_t fGeneration = 0;
+    std::chrono::steady_clock::time_point fStarted;
+    struct TCandidate {
+        double score;
+        int day, hour;
+    };
+    std::vector<std::vector<TCandidate>> fCandidates; // per search depth
+    std::vector<TTrail> fTrail;
+    std::vector<uint32_t> fPin;
+    uint32_t fPinGeneration = 0;
+    bool fUsePins = false;
+    int64_t fCalls = 0, fCallLimit = 0;
+};
+
+} // namespace
+
+TConstructionResult ConstructTimetable(TKoData& data, const TConstructionOptions& options)
+{
+    return TConstruction(data, options).Run();
+}

@@ -1,0 +1,119 @@
+// The constructive placement: it places what fits without double bookings
+// or red blockings by moving bindings in the way, keeps locked bindings, and
+// leaves the totals equal to the independent recount.
+#include "model/construction.h"
+#include "model/kodata.h"
+#include "model/school_builder_fixture.h"
+#include "model/fault_recount.h"
+#include "samples/school_generator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+int UnplacedEnabled(const TKoData& d)
+{
+    int n = 0;
+    for (TTouple* t : d.ToupleList) n += t->IsStart() && t->fEnabled && !t->Scheduled();
+    return n;
+}
+} // namespace
+
+TEST(ConstructionTest, MovesAPlacedBindingOutOfTheOnlyPlaceThatIsLeft)
+{
+    // One day of two hours. Y (class B) may only take hour 1, so X, which
+    // shares Y's teacher and stands at hour 1, must go to hour 2, and Z
+    // (class A, like X) to hour 1.
+    TSchoolBuilder s(1, 2);
+    TClas* a = s.Class("A");
+    TClas* b = s.Class("B");
+    TTeacher* t = s.Teacher("T");
+    TTeacher* u = s.Teacher("U");
+    TTouple* x = s.Binding(1, a, t);
+    TTouple* y = s.Binding(1, b, t);
+    TTouple* z = s.Binding(1, a, u);
+    b->SetBlock(1, 2, -2);
+    s.Reset();
+    ASSERT_TRUE(s.Place(x, 1, 1));
+
+    const TConstructionResult r = ConstructTimetable(s.Data());
+    EXPECT_EQ(r.Placed, 2);
+    EXPECT_EQ(r.Moved, 1);
+    EXPECT_EQ(r.Conflicted, 0);
+    EXPECT_TRUE(r.Unplaced.empty());
+    EXPECT_EQ(x->fHour, 2);
+    EXPECT_EQ(y->fHour, 1);
+    EXPECT_EQ(z->fHour, 1);
+    EXPECT_EQ(s->PhysicalConflicts(), 0);
+    EXPECT_TRUE(TotalsMatchRecount(s.Data()));
+}
+
+TEST(ConstructionTest, TeachingGroupsTakeTheirMembersCells)
+{
+    // G spans A and B. A's own teacher may not teach hour 1, so A's binding
+    // goes to hour 2, G to hour 1 and B's binding to hour 2.
+    TSchoolBuilder s(1, 2);
+    TClas* a = s.Class("A");
+    TClas* b = s.Class("B");
+    TClas* g = s.Group("G", {a, b});
+    TTouple* ga = s.Binding(1, g, s.Teacher("T"));
+    TTeacher* u = s.Teacher("U");
+    TTouple* aa = s.Binding(1, a, u);
+    TTouple* bb = s.Binding(1, b, s.Teacher("V"));
+    u->SetBlock(1, 1, -2);
+    s.Reset();
+
+    const TConstructionResult r = ConstructTimetable(s.Data());
+    EXPECT_EQ(r.Placed, 3);
+    EXPECT_EQ(r.Conflicted, 0);
+    EXPECT_EQ(ga->fHour, 1);
+    EXPECT_EQ(aa->fHour, 2);
+    EXPECT_EQ(bb->fHour, 2);
+    EXPECT_TRUE(TotalsMatchRecount(s.Data()));
+}
+
+TEST(ConstructionTest, KeepsLockedBindingsAndReportsWhatDoesNotFit)
+{
+    TSchoolBuilder s(1, 1);
+    TClas* a = s.Class("A");
+    TTouple* locked = s.Binding(1, a, s.Teacher("T"));
+    TTouple* other = s.Binding(1, a, s.Teacher("U"));
+    s.Reset();
+    ASSERT_TRUE(s.Place(locked, 1, 1));
+    locked->SetUnmovable(true);
+
+    const TConstructionResult r = ConstructTimetable(s.Data());
+    EXPECT_EQ(r.Placed, 0);
+    ASSERT_EQ(r.Unplaced.size(), 1u);
+    EXPECT_EQ(r.Unplaced[0], other);
+    EXPECT_TRUE(locked->Scheduled());
+    EXPECT_TRUE(locked->fUnmovable);
+    EXPECT_TRUE(TotalsMatchRecount(s.Data()));
+}
+
+TEST(ConstructionTest, DoubleBooksOnlyWhenNothingElseIsLeft)
+{
+    // Both bindings need teacher T and there is one hour per class: they
+    // are placed all the same, with one double booking.
+    TSchoolBuilder s(1, 1);
+    TTeacher* t = s.Teacher("T");
+    s.Binding(1, s.Class("A"), t);
+    s.Binding(1, s.Class("B"), t);
+    s.Reset();
+
+    const TConstructionResult r = ConstructTimetable(s.Data());
+    EXPECT_EQ(r.Placed, 2);
+    EXPECT_TRUE(r.Unplaced.empty());
+    EXPECT_EQ(r.Conflicted, 2);
+    EXPECT_EQ(s->Total.TeacherOccupance, 1);
+    EXPECT_TRUE(TotalsMatchRecount(s.Data()));
+}
+
+TEST(ConstructionTest, PlacesEverySampleBindingWithExactTotals)
+{
+    auto d = MakeSchool(TSchoolSize::S, 3);
+    const TConstructionResult r = ConstructTimetable(*d);
+    EXPECT_TRUE(r.Unplaced.empty());
+    EXPECT_EQ(UnplacedEnabled(*d), 0);
+    EXPECT_EQ(d->PhysicalConflicts(), 0);
+    EXPECT_TRUE(TotalsMatchRecount(*d));
+}
