@@ -30,7 +30,7 @@ void TKoData::ForceNewPlanning()
     if (PlannerOptions.WarmStart) {
         PlanningInitiating = false;
         BugFixParameter = PlannerOptions.WarmTemperature;
-        Tmultiplikator = Multiplier(BugFixParameter);
+        Tmultiplikator = CoolingMultiplier(BugFixParameter);
         AntalByt = AntalBytKonst;
         TidligereTotalBug = TotalHard;
         TotMulGangeTidlTotBug = static_cast<float>(TotalHard);

@@ -130,5 +130,5 @@ TEST(PlannerRoundsTest, AWarmStartKeepsAGoodTimetableAndAppliesTheLevels)
     EXPECT_EQ(applied, 2 * rounds);
     doc->RecomputeClassSums();
     EXPECT_LE(doc->TotalHard, hardBefore);
-    ExpectTotalsOfARecount(*doc);
+    EXPECT_TRUE(TotalsMatchRecount(*doc));
 }
