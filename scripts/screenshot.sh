@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program, starts its window on the sample timetable under a
-# virtual X display and saves a picture of the main window (the program's own
-# grab) to docs/screenshot.png. Needs xvfb and xauth (scripts/deps.sh).
+# virtual X display and saves pictures made by the program itself: the main
+# window as docs/screenshot.png, and every window that registers a step of the
+# screenshot tour (ui/screenshot_tour.h) as docs/screenshots/<name>.png.
+# Needs xvfb and xauth (scripts/deps.sh).
 #   scripts/screenshot.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,10 +20,15 @@ else
 fi
 # Settings of its own, so that nothing of the user's is read or written.
 : > "$WORK/grelo.ini"
-mkdir -p docs
-OUT="$(pwd)/docs/screenshot.png"
-rm -f "$OUT"
-TMPDIR="$WORK" GRELO_SETTINGS_INI="$WORK/grelo.ini" GRELO_SCREENSHOT="$OUT" QT_QPA_PLATFORM=xcb \
+SHOTS="$WORK/shots"
+mkdir -p docs/screenshots
+TMPDIR="$WORK" GRELO_SETTINGS_INI="$WORK/grelo.ini" GRELO_SCREENSHOT_DIR="$SHOTS" QT_QPA_PLATFORM=xcb \
   xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$BUILD/apps/grelo/grelo" -loadtimetable "$WORK/M_school.grl"
-[ -s "$OUT" ] && echo "wrote $OUT"
+cp "$SHOTS/main_window.png" docs/screenshot.png
+for f in "$SHOTS"/*.png; do
+  [ "$(basename "$f")" = main_window.png ] && continue
+  cp "$f" docs/screenshots/
+  echo "wrote docs/screenshots/$(basename "$f")"
+done
+echo "wrote docs/screenshot.png"

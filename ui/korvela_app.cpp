@@ -129,6 +129,7 @@ TKorvelaApp::TKorvelaApp(const QStringList& args, TKDM* kdm, QWidget* parent, TO
     : QMainWindow(parent), fDocument(document ? *document : OpenDocument()), fKdm(kdm)
 {
     gMainWindow = this;
+    SetMainFrame(this);
     setObjectName(QStringLiteral("KorvelaApp"));
     if (args.size() >= 2 && args[0].compare(QLatin1String("-loadtimetable"), Qt::CaseInsensitive) == 0 &&
         QFileInfo(args[1]).isFile())
@@ -238,6 +239,7 @@ TKorvelaApp::~TKorvelaApp()
     GreloUI().HideFlash = nullptr;
     TKDM::OnAfterGreloOpen = nullptr;
     if (gMainWindow == this) gMainWindow = nullptr;
+    if (MainFrame() == this) SetMainFrame(nullptr);
 }
 
 TInteraction& TKorvelaApp::Ui() const { return DefaultInteraction(); }

@@ -7,6 +7,7 @@
 
 #include "ui/command_table.h"
 #include "ui/open_document.h"
+#include "ui/ui_services.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -65,7 +66,7 @@ struct TGreloWindows {
     std::function<void()> ResetNormalViewRessource;
 };
 
-class TKorvelaApp : public QMainWindow {
+class TKorvelaApp : public QMainWindow, public TMainFrame {
     Q_OBJECT
 public:
     // args: the command line without the program name ("-loadtimetable"
@@ -92,7 +93,7 @@ public:
     bool LukGrelo();
     bool Opretnytgrelo();
     // Pushes a window code onto WantsToShow.
-    void OpenMe(int callingWindow);
+    void OpenMe(int callingWindow) override;
     const QList<int>& WantsToShow() const { return fWantsToShow; }
     TBookMarkLibrary& UndoHistory() const;
     // The windows of the request table register here (see TGreloWindows).
@@ -103,17 +104,18 @@ public:
     // document being open then. rememberAsLast: the file becomes Sidste_Grelo.
     bool LoadDocument(const QString& fileName, bool rememberAsLast);
     // The handler of a window request (queued by PostShowRequest).
-    void ShowRequest();
+    void ShowRequest() override;
     // Dropped files, handled in order.
     void HandleDroppedFiles(const QStringList& fileNames);
     // The one-second timer: backups when due and the status panels.
     void MainTimerTick();
 
     // --- flash panel ---
-    void ShowFlash(const QString& text);
-    void HideFlash();
-    void StartFlashProgress(const QString& text, bool showNow);
-    void SetFlashProgress(double fraction);
+    void ShowFlash(const QString& text) override;
+    void HideFlash() override;
+    void StartFlashProgress(const QString& text, bool showNow) override;
+    void SetFlashProgress(double fraction) override;
+    QWidget* FrameWidget() override { return this; }
     bool FlashVisible() const;
     QString FlashText() const;
     int FlashPosition() const;

@@ -11,11 +11,14 @@
 #include "ui/about_box.h"
 #include "ui/korvela_app.h"
 #include "ui/open_document.h"
+#include "ui/program_windows.h"
+#include "ui/screenshot_tour.h"
 #include "ui/single_instance.h"
 #include "ui/ui_services.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QPixmap>
@@ -42,6 +45,7 @@ TGreloStartup::~TGreloStartup()
 {
     // Only a start that made the window owns the document.
     if (!fMain) return;
+    fWindows.reset();
     fMain.reset();
     SetCurrentGrelo(nullptr);
     fDocument.reset();
@@ -92,6 +96,7 @@ std::optional<int> TGreloStartup::Start(const QStringList& args)
     fMain = std::make_unique<TKorvelaApp>(args, fKdm.get(), nullptr, fDocument.get());
     TKorvelaApp* window = fMain.get();
     QObject::connect(fInstance.get(), &TSingleInstance::showRequested, window, [window] { BringToFront(window); });
+    fWindows = std::make_unique<TProgramWindows>(*window, *fDocument);
 
     splash->close();
     splash.reset();
@@ -150,7 +155,22 @@ int RunGreloApplication(int argc, char** argv, const TCommandLineRunner& command
         TGreloStartup startup;
         if (const std::optional<int> code = startup.Start(app.arguments().mid(1))) return *code;
         const QString shot = qEnvironmentVariable("GRELO_SCREENSHOT");
-        if (!shot.isEmpty()) {
+        const QString shotFolder = qEnvironmentVariable("GRELO_SCREENSHOT_DIR");
+        if (!shotFolder.isEmpty()) {
+            // The main window first, then every window that registered a step.
+            TKorvelaApp* w = startup.MainWindow();
+            QObject::connect(w, &TKorvelaApp::firstShowDone, w, [w, shotFolder] {
+                QTimer::singleShot(500, w, [w, shotFolder] {
+                    QDir().mkpath(shotFolder);
+                    const QString file = QDir(shotFolder).filePath(QStringLiteral("main_window.png"));
+                    const bool saved = w->grab().save(file);
+                    std::fprintf(stderr, "grelo: screenshot %s %s\n", qPrintable(file), saved ? "written" : "failed");
+                    RunScreenshotTour(shotFolder, [saved](int failed) {
+                        QCoreApplication::exit(saved && failed == 0 ? 0 : 1);
+                    });
+                });
+            });
+        } else if (!shot.isEmpty()) {
             TKorvelaApp* w = startup.MainWindow();
             QObject::connect(w, &TKorvelaApp::firstShowDone, w, [w, shot] {
                 QTimer::singleShot(500, w, [w, shot] {

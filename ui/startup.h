@@ -21,6 +21,7 @@ class TAboutBox;
 class TKDM;
 class TKorvelaApp;
 class TOpenDocument;
+class TProgramWindows;
 class TSingleInstance;
 
 // Runs a start without a window and returns its exit code (nothing when the
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<TKDM> fKdm;
     std::unique_ptr<TOpenDocument> fDocument;
     std::unique_ptr<TKorvelaApp> fMain;
+    // Declared after the main window: the windows go first.
+    std::unique_ptr<TProgramWindows> fWindows;
 };
 
 // What a start with a window says instead of starting when no display can

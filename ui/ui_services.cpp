@@ -2,12 +2,12 @@
 
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
-#include "ui/korvela_app.h"
 
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QWidget>
 
 #ifndef GRELO_VERSION_TEXT
 #define GRELO_VERSION_TEXT "10.0"
@@ -92,22 +92,22 @@ TMessageBoxInteraction& MessageBoxes()
 
 void ShowFlash(const QString& text)
 {
-    if (TKorvelaApp* w = TKorvelaApp::Instance()) w->ShowFlash(text);
+    if (TMainFrame* f = MainFrame()) f->ShowFlash(text);
 }
 
 void HideFlash()
 {
-    if (TKorvelaApp* w = TKorvelaApp::Instance()) w->HideFlash();
+    if (TMainFrame* f = MainFrame()) f->HideFlash();
 }
 
 void StartFlashProgress(const QString& text, bool showNow)
 {
-    if (TKorvelaApp* w = TKorvelaApp::Instance()) w->StartFlashProgress(text, showNow);
+    if (TMainFrame* f = MainFrame()) f->StartFlashProgress(text, showNow);
 }
 
 void SetFlashProgress(double fraction)
 {
-    if (TKorvelaApp* w = TKorvelaApp::Instance()) w->SetFlashProgress(fraction);
+    if (TMainFrame* f = MainFrame()) f->SetFlashProgress(fraction);
 }
 
 void PostToUiThread(std::function<void()> call)
@@ -116,15 +116,28 @@ void PostToUiThread(std::function<void()> call)
         QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
 }
 
+namespace {
+TMainFrame* gMainFrame = nullptr;
+}
+
+void SetMainFrame(TMainFrame* frame) { gMainFrame = frame; }
+TMainFrame* MainFrame() { return gMainFrame; }
+
 void PostShowRequest()
 {
-    if (TKorvelaApp* w = TKorvelaApp::Instance())
-        QMetaObject::invokeMethod(w, &TKorvelaApp::ShowRequest, Qt::QueuedConnection);
+    TMainFrame* f = MainFrame();
+    QWidget* w = f ? f->FrameWidget() : nullptr;
+    if (!w) return;
+    // The frame may go before the queued call runs; the widget context drops
+    // the call then.
+    QMetaObject::invokeMethod(w, [] {
+        if (TMainFrame* frame = MainFrame()) frame->ShowRequest();
+    }, Qt::QueuedConnection);
 }
 
 void OpenMe(int callingWindow)
 {
-    if (TKorvelaApp* w = TKorvelaApp::Instance()) w->OpenMe(callingWindow);
+    if (TMainFrame* f = MainFrame()) f->OpenMe(callingWindow);
 }
 
 QString GreloVersionText() { return QStringLiteral(GRELO_VERSION_TEXT); }

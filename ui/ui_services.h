@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
 class TGreloObject;
 class TTouple;
 
@@ -39,6 +40,26 @@ void ShowFlash(const QString& text);
 void HideFlash();
 void StartFlashProgress(const QString& text, bool showNow);
 void SetFlashProgress(double fraction);
+
+// The program's main window as the other windows reach it: its flash panel
+// and its window requests. The main window registers itself (SetMainFrame) at
+// creation and unregisters at its end; without one the services below do
+// nothing.
+class TMainFrame {
+public:
+    virtual ~TMainFrame() = default;
+    virtual void ShowFlash(const QString& text) = 0;
+    virtual void HideFlash() = 0;
+    virtual void StartFlashProgress(const QString& text, bool showNow) = 0;
+    virtual void SetFlashProgress(double fraction) = 0;
+    // Carries out the request set in ShowRequestKind (called queued).
+    virtual void ShowRequest() = 0;
+    virtual void OpenMe(int callingWindow) = 0;
+    // The frame as a widget (parent of dialogs), or nullptr.
+    virtual QWidget* FrameWidget() = 0;
+};
+void SetMainFrame(TMainFrame* frame);
+TMainFrame* MainFrame();
 
 // Runs a call on the UI thread, after the events already queued (the posted
 // window message of other threads and of windows that must return first).
