@@ -519,7 +519,8 @@ void TUdskrifter::ViewPrintClick()
         return;
     }
     const int type = PrintTypeList->currentRow();
-    TKoPrn preview(MakeSource(true), type, this);
+    // The preview is not a child of this window, which waits disabled meanwhile.
+    TKoPrn preview(MakeSource(true), type, parentWidget());
     preview.PrintHook = [this](TKoPrn& p) { PrintDocument(&p); };
     preview.PrintSetupHook = [this](TKoPrn& p) {
         if (ChoosePrinter) ChoosePrinter(*fPrinter, p.PageCount());

@@ -7,6 +7,7 @@
 #include "persistence/timetable_file.h"
 #include "printing/page_document.h"
 #include "printing/page_render.h"
+#include "ui/offscreen_app.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@
 
 namespace {
 
-QGuiApplication* EnsureGuiApp()
+QGuiApplication* EnsureGuiApp() { return EnsureOffscreenApp(); }
+QGuiApplication* UnusedGuiApp()
 {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return app;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
