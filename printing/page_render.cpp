@@ -17,6 +17,9 @@
 
 namespace {
 
+// What a printer cannot print at the right and bottom edges of the sheet.
+constexpr double kEdgeMm = 10;
+
 QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 const TDayRules* DayRulesOf(const TGreloObject* r)
@@ -73,8 +76,11 @@ public:
         fDoc.Title = PrintDocumentTitle(fType);
         fPrinter.SetOrientation(fOpt.Portrait);
         if (fType == ptBook) fPrinter.SetOrientation(fOpt.Portrait);
-        if (PrintTypePage(fType) >= 0 && fType != ptBook) fPrinter.SetMarginsMm(fOpt.LeftMargin, fOpt.TopMargin);
-        else if (fType != ptBook) fPrinter.SetMarginsMm(20, 15);
+        // The sheet is drawn whole, so the right and bottom margins keep
+        // the table inside what a printer can print.
+        if (PrintTypePage(fType) >= 0 && fType != ptBook)
+            fPrinter.SetMarginsMm(fOpt.LeftMargin, fOpt.TopMargin, kEdgeMm, kEdgeMm);
+        else if (fType != ptBook) fPrinter.SetMarginsMm(20, 15, kEdgeMm, kEdgeMm);
         fPrinter.SetHeaderLine(HeaderLine());
         switch (fType) {
         case ptSingle: return Single();
