@@ -4,6 +4,8 @@
 #include "print_school_fixture.h"
 
 #include "persistence/windows_1252.h"
+#include "bindings/binding_creator.h"
+#include "persistence/timetable_file.h"
 #include "printing/html_export.h"
 
 #include <gtest/gtest.h>
@@ -198,10 +200,61 @@ TEST_F(HtmlExportTest, BrowserShowsDanishLettersAndMarkupLiterally)
     const QString select = run({QStringLiteral("--dump-dom")}, Out(QStringLiteral("_skole/select.html")));
     EXPECT_TRUE(select.contains(QStringLiteral(">Hans Ærø</a>"))) << qPrintable(select);
 
-    const QString picture = QStringLiteral(GRELO_SOURCE_DIR "/docs/html_export_browser.png");
+}
+
+// The M sample school as a framed set: every link of the selection page
+// names a page that exists, and the browser shows the Danish names of the
+// teachers (HØ, PØ, ÅP) as themselves. Keeps the browser's picture of a
+// class page under docs/ when asked to.
+TEST(HtmlExportSchoolTest, SampleSchoolFramedSetInTheBrowser)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty()) GTEST_SKIP() << "chromium is not installed (make deps)";
+    if (!TKoData::RebuildBindingsHook) TKoData::RebuildBindingsHook = RebuildAllBindings;
+    QFile grl(QStringLiteral(GRELO_SOURCE_DIR "/samples/M_school.grl"));
+    ASSERT_TRUE(grl.open(QIODevice::ReadOnly));
+    const TLoadedTimetable loaded = ReadTimetable(grl.readAll(), TTimetableExtras());
+    ASSERT_TRUE(loaded.Data);
+    TPrintOptions options(loaded.Data->Greloperiod(), loaded.Data->Grelotimer());
+    options.Page(ppSingle).PageBreak = true;
+    options.Page(ppSingle).FreeText = true;
+    options.Page(ppSingle).FreeTextValue = QStringLiteral("Skoleåret 2026/27");
+    TTableOptions table;
+    TPrintSource source(*loaded.Data, AllOfKinds(*loaded.Data, {rtTeacher, rtClas, rtRoom}), options, table,
+                        loaded.Extras.Labels, false);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const THtmlExportResult r = WriteHtmlExport(source, ptSingle, dir.filePath(QStringLiteral("skema.html")), QString());
+    ASSERT_TRUE(r.Ok) << qPrintable(r.Error);
+
+    const QString select = Text(dir.filePath(QStringLiteral("_skema/select.html")));
+    const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
+    int links = 0;
+    for (auto m = href.globalMatch(select); m.hasNext(); ++links) {
+        const QString link = m.next().captured(1);
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("_skema/") + link))) << qPrintable(link);
+    }
+    EXPECT_EQ(links, static_cast<int>(source.Selection().size()));
+
+    auto dump = [&](const QString& page, const QStringList& extra = {}) {
+        QProcess p;
+        p.start(chromium, QStringList{"--headless", "--no-sandbox", "--disable-gpu",
+                                      "--user-data-dir=" + dir.filePath("profile")} +
+                              extra + QStringList{QUrl::fromLocalFile(page).toString()});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString selectDom = dump(dir.filePath(QStringLiteral("_skema/select.html")), {"--dump-dom"});
+    for (const char* name : {">HØ</a>", ">PØ</a>", ">ÅP</a>"})
+        EXPECT_TRUE(selectDom.contains(QString::fromUtf8(name))) << name;
+    // The browser follows a link with a Danish letter to its page.
+    const QString teacher = dump(dir.filePath(QStringLiteral("_skema/_teacher/ÅP.html")), {"--dump-dom"});
+    EXPECT_TRUE(teacher.contains(QStringLiteral("Skoleåret 2026/27"))) << qPrintable(teacher.left(500));
+    EXPECT_TRUE(teacher.contains(QStringLiteral("<b>ÅP")));
+
     if (qEnvironmentVariableIsSet("GRELO_KEEP_PICTURES"))
-        run({QStringLiteral("--screenshot=") + picture, QStringLiteral("--window-size=900,600")},
-            Out(QStringLiteral("_skole/_class/7a.html")));
+        dump(dir.filePath(QStringLiteral("_skema/_class/0.a.html").replace(QStringLiteral("0.a"), HtmlRessourceFileName("0.a"))),
+             {QStringLiteral("--screenshot=" GRELO_SOURCE_DIR "/docs/html_export_browser.png"), "--window-size=1000,520"});
 }
 
 } // namespace
