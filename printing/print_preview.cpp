@@ -70,7 +70,7 @@ TKoPrn::TKoPrn(std::unique_ptr<TPrintSource> source, int type, QWidget* parent)
     PageLabel->setMinimumWidth(90);
     bar->addWidget(PageLabel);
     PrintButton = button("PrintButton", GetUIText(435));
-    PrintSetupButton = button("PrintSetupButton", GetUIText(438));
+    PrintSetupButton = button("PrintSetupButton", GetUIText(999));
     PrintProgressBar = new QProgressBar(top);
     PrintProgressBar->setObjectName(QStringLiteral("PrintProgressBar"));
     PrintProgressBar->setRange(0, 100);

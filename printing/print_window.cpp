@@ -512,17 +512,12 @@ std::unique_ptr<TPrintSource> TUdskrifter::MakeSource(bool copy) const
     return source;
 }
 
-void TUdskrifter::ViewPrintClick()
+std::unique_ptr<TKoPrn> TUdskrifter::MakePreview()
 {
-    if (GetSelectedItems() == 0) {
-        UIMessageBox(GetUIText(381), GetUIText(248), TButtons::Ok);
-        return;
-    }
-    const int type = PrintTypeList->currentRow();
     // The preview is not a child of this window, which waits disabled meanwhile.
-    TKoPrn preview(MakeSource(true), type, parentWidget());
-    preview.PrintHook = [this](TKoPrn& p) { PrintDocument(&p); };
-    preview.PrintSetupHook = [this](TKoPrn& p) {
+    auto preview = std::make_unique<TKoPrn>(MakeSource(true), PrintTypeList->currentRow(), parentWidget());
+    preview->PrintHook = [this](TKoPrn& p) { PrintDocument(&p); };
+    preview->PrintSetupHook = [this](TKoPrn& p) {
         if (ChoosePrinter) ChoosePrinter(*fPrinter, p.PageCount());
         else {
             QPrintDialog dialog(fPrinter.get(), &p);
@@ -530,6 +525,17 @@ void TUdskrifter::ViewPrintClick()
             dialog.exec();
         }
     };
+    return preview;
+}
+
+void TUdskrifter::ViewPrintClick()
+{
+    if (GetSelectedItems() == 0) {
+        UIMessageBox(GetUIText(381), GetUIText(248), TButtons::Ok);
+        return;
+    }
+    const std::unique_ptr<TKoPrn> made = MakePreview();
+    TKoPrn& preview = *made;
     setEnabled(false);
     if (RunPreview) RunPreview(preview);
     else {
@@ -652,8 +658,19 @@ void TUdskrifter::ContextMenu(QListWidget* list, const QPoint& at)
     menu.exec(list->mapToGlobal(at));
 }
 
+QWidget* TUdskrifter::ShowPreview()
+{
+    if (GetSelectedItems() == 0) return nullptr;
+    fShownPreview = MakePreview();
+    fShownPreview->resize(900, 700);
+    fShownPreview->show();
+    fShownPreview->WaitForRendering();
+    return fShownPreview.get();
+}
+
 void TUdskrifter::done(int result)
 {
+    fShownPreview.reset();
     Options().SaveToRegistry();
     QDialog::done(result);
 }

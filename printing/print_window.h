@@ -62,12 +62,17 @@ public:
 
     void done(int result) override;
 
+    // The preview of the current choice shown without waiting (the
+    // screenshot tour); nullptr without a selection. Closed with the window.
+    QWidget* ShowPreview();
+
 private:
     QWidget* MakeGeneral();
     QWidget* MakePage(int page);
     void UpdateEnabling();
     void SelectType(int type);
     std::unique_ptr<TPrintSource> MakeSource(bool copy) const;
+    std::unique_ptr<TKoPrn> MakePreview();
     void PrintDocument(TKoPrn* preview);
     void ContextMenu(QListWidget* list, const QPoint& at);
 
@@ -75,4 +80,5 @@ private:
     std::unique_ptr<QPrinter> fPrinter;
     int fDays = 5, fHours = 8;
     bool fSyncing = false;
+    std::unique_ptr<TKoPrn> fShownPreview;
 };

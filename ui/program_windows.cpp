@@ -26,7 +26,10 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
                                    for (int r = 0; r < std::min(3, w->Lists[i]->count()); ++r) w->Lists[i]->item(r)->setSelected(true);
                                w->show();
                                return w;
-                           }});
+                           },
+                           [w] { w->hide(); }});
+        AddScreenshotStep({QStringLiteral("print_preview"), [w]() -> QWidget* { return w->ShowPreview(); },
+                           [w] { w->done(0); }});
         print.release(); // owned by the main window
     }
 }
