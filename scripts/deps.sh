@@ -4,6 +4,8 @@ set -euo pipefail
 PKGS=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev ccache xvfb xauth)
 # The calendar tests read the calendar files back with an independent library.
 PKGS+=(python3-icalendar)
+# The print tests turn PDFs into pictures and text; the HTML test opens the pages in a headless browser.
+PKGS+=(poppler-utils chromium fonts-liberation2)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -33,7 +33,7 @@ bool Is(const QString& arg, const char* name) { return arg.compare(QLatin1String
 bool IsWindowlessStart(const QStringList& args)
 {
     if (args.isEmpty()) return false;
-    if (Is(args[0], "-dumptext") || Is(args[0], "-autoplan") || Is(args[0], "-ics")) return true;
+    if (Is(args[0], "-dumptext") || Is(args[0], "-autoplan") || Is(args[0], "-ics") || Is(args[0], "-html")) return true;
     return args.size() == 1 && !args[0].startsWith(QLatin1Char('-')) && !Is(args[0], "ShowTxtId");
 }
 
@@ -134,6 +134,13 @@ int RunGreloApplication(int argc, char** argv, const TCommandLineRunner& command
 {
     QStringList raw;
     for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+    if (commandLine && !raw.isEmpty() && Is(raw[0], "-print")) {
+        // Pages are drawn with fonts: the graphics library without a window.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        if (const std::optional<int> code = commandLine(app.arguments().mid(1))) return *code;
+        return 2;
+    }
     if (commandLine && IsWindowlessStart(raw)) {
         QCoreApplication app(argc, argv);
         if (const std::optional<int> code = commandLine(app.arguments().mid(1))) return *code;

@@ -1,6 +1,7 @@
 #include "apps/grelo/command_line.h"
 
 #include "apps/grelo/ics_command.h"
+#include "apps/grelo/print_command.h"
 #include "bindings/binding_creator.h"
 #include "model/construction.h"
 #include "model/kodata.h"
@@ -216,6 +217,8 @@ std::optional<int> RunCommandLine(const QStringList& args, std::FILE* out, std::
         return AutoPlan(options, out, err);
     }
     if (Is(args[0], "-ics")) return RunIcsCommand(args.mid(1), out, err);
+    if (Is(args[0], "-print")) return RunPrintCommand(args.mid(1), false, out, err);
+    if (Is(args[0], "-html")) return RunPrintCommand(args.mid(1), true, out, err);
     if (args.size() == 1 && !args[0].startsWith(QLatin1Char('-'))) return Summary(args[0], out, err);
     return std::nullopt;
 }
