@@ -2,6 +2,8 @@
 
 #include "ui/korvela_app.h"
 #include "ui/open_document.h"
+#include "ui/screenshot_tour.h"
+#include "resources_ui/ressource_window.h"
 
 #include <QObject>
 
@@ -11,6 +13,17 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
 {
     (void)main;
     (void)document;
+
+    // The resource editor.
+    {
+        auto* editor = new TRessourceWindow(document);
+        fWindows.emplace_back(editor);
+        main.Windows().ShowRessource = [editor](TGreloObject* r) { editor->ShowFor(r); };
+        AddScreenshotStep({.Name = QStringLiteral("ressource_window"), .Show = [editor]() -> QWidget* {
+                               editor->ShowFor(nullptr);
+                               return editor;
+                           }});
+    }
 }
 
 TProgramWindows::~TProgramWindows()

@@ -1,0 +1,691 @@
+#include "resources_ui/ressource_window.h"
+
+#include "model/clas.h"
+#include "model/kodata.h"
+#include "model/room.h"
+#include "model/rule.h"
+#include "model/subject.h"
+#include "model/teacher.h"
+#include "model/ui_texts.h"
+#include "persistence/program_settings.h"
+#include "resources_ui/block_grid.h"
+#include "resources_ui/colour_file.h"
+#include "resources_ui/ressource_checks.h"
+#include "resources_ui/rule_file.h"
+#include "ui/open_document.h"
+#include "ui/ui_services.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kPageCaptions[TRessourceWindow::PageCount] = {900, 901, 902, 903, 904, 905};
+constexpr TRessourceType kPageKinds[TRessourceWindow::PageCount] = {rtTeacher, rtClas,  rtClasGroup,
+                                                                    rtSubject, rtRoom, rtRule};
+
+TGreloObject* ItemRessource(const QListWidgetItem* item)
+{
+    return item ? reinterpret_cast<TGreloObject*>(item->data(Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+// The kind of the list a page's resources are kept in.
+TRessourceType ListKind(TRessourceType kind) { return kind == rtClasGroup ? rtClas : kind; }
+
+TDayRules* DayRulesOf(TGreloObject* r)
+{
+    if (r && (r->Kind() == rtTeacher || r->Kind() == rtClas)) return static_cast<TDayRules*>(r);
+    return nullptr;
+}
+
+int BlockOf(const TGreloObject* r, int day, int hour)
+{
+    switch (r->Kind()) {
+    case rtTeacher:
+    case rtClas: return static_cast<const TDayRules*>(r)->GetBlock(day, hour);
+    case rtRoom: return static_cast<const TRoom*>(r)->GetBlock(day, hour);
+    case rtRule: return static_cast<const TRule*>(r)->GetBlock(day, hour);
+    default: return 0;
+    }
+}
+
+// The grid's three layers from the resource (no events); with none, neutral.
+void UpdateBlockingData(TBlockPanel* panel, const TKoData& data, TGreloObject* item)
+{
+    TBlockGrid* grid = panel->GetBlockGrid();
+    panel->SetColCount(data.Greloperiod() + 1);
+    panel->SetRowCount(data.Grelotimer() + 1);
+    if (!item) {
+        for (int level = blBlocking; level <= blAllowGo; ++level)
+            grid->ClearData(bvNeutral, level, true);
+        return;
+    }
+    const TDayRules* rules = DayRulesOf(item);
+    for (int d = 1; d <= data.Greloperiod(); ++d)
+        for (int h = 1; h <= data.Grelotimer(); ++h) {
+            grid->SetData(d, h, blBlocking, static_cast<TBlockVal>(BlockOf(item, d, h) + 3), false);
+            grid->SetData(d, h, blAllowMeet, rules && rules->GetAllowedStart(d, h) == 0 ? mvAllowMeet : bvNeutral,
+                          false);
+            grid->SetData(d, h, blAllowGo, rules && rules->GetAllowedFinish(d, h) == 0 ? mvAllowGo : bvNeutral,
+                          false);
+        }
+    grid->viewport()->update();
+}
+
+TRessourceObject* NewRessource(TRessourceType kind, int days, int hours)
+{
+    switch (kind) {
+    case rtTeacher: return new TTeacher(days, hours);
+    case rtClas:
+    case rtClasGroup: return new TClas(days, hours);
+    case rtRoom: return new TRoom(days, hours);
+    case rtSubject: return new TSubject(days, hours);
+    case rtRule: return new TRule(days, hours);
+    default: return nullptr;
+    }
+}
+
+QSpinBox* SpinBox(int min, int max)
+{
+    auto* s = new QSpinBox;
+    s->setRange(min, max);
+    return s;
+}
+} // namespace
+
+TRessourceWindow::TRessourceWindow(TOpenDocument& document, QWidget* parent) : QDialog(parent), fDocument(document)
+{
+    setObjectName(QStringLiteral("RessourceWindow"));
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    Pages = new QTabWidget(this);
+    layout->addWidget(Pages);
+    for (int i = 0; i < PageCount; ++i) BuildPage(i, kPageKinds[i], kPageCaptions[i]);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name, int text) {
+        auto* b = new QPushButton(GetUIText(text), this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    ResNew = button("ResNew", 906);
+    ResSave = button("ResSave", 907);
+    ResCancel = button("ResCancel", 908);
+    ResDelete = button("ResDelete", 909);
+    buttons->addStretch();
+    ResClose = button("ResClose", 910);
+    layout->addLayout(buttons);
+    connect(ResNew, &QPushButton::clicked, this, &TRessourceWindow::ResNewClick);
+    connect(ResSave, &QPushButton::clicked, this, &TRessourceWindow::ResSaveClick);
+    connect(ResCancel, &QPushButton::clicked, this, &TRessourceWindow::ResCancelClick);
+    connect(ResDelete, &QPushButton::clicked, this, &TRessourceWindow::ResDeleteClick);
+    connect(ResClose, &QPushButton::clicked, this, &TRessourceWindow::close);
+
+    ListMenu = new QMenu(this);
+    MIStandard = ListMenu->addAction(GetUIText(911), this, [this] {
+        TGreloObject* r = Selected();
+        if (!r || r->StandardRessource) return;
+        fDocument.Change(TDocumentChange::Resources, [&](TKoData& d) {
+            SetDefaultItem(d, DataBaseType(), static_cast<TRessourceObject*>(r));
+        });
+        UpdateEnabling();
+    });
+    MIRemoveStandard = ListMenu->addAction(GetUIText(912), this, [this] {
+        fDocument.Change(TDocumentChange::Resources, [&](TKoData& d) { SetDefaultItem(d, DataBaseType(), nullptr); });
+        UpdateEnabling();
+    });
+    ListMenu->addSeparator();
+    MISaveRules = ListMenu->addAction(GetUIText(913), this, &TRessourceWindow::SaveRules);
+    MILoadRules = ListMenu->addAction(GetUIText(914), this, &TRessourceWindow::LoadRules);
+    MISaveColours = ListMenu->addAction(GetUIText(915), this, &TRessourceWindow::SaveColours);
+    MILoadColours = ListMenu->addAction(GetUIText(916), this, &TRessourceWindow::LoadColours);
+
+    ChooseOpenFile = [this](const QString& filter) {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    };
+    ChooseSaveFile = [this](const QString& filter) {
+        return QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+    };
+
+    connect(Pages, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
+    connect(&fDocument, &TOpenDocument::changed, this, [this](TDocumentChanges c) {
+        if (c & TDocumentChange::Replaced) {
+            // Another document or none: a pending edit has nothing to go to.
+            fShown = nullptr;
+            fMode = dmBrowse;
+            for (TPage& p : fPages) p.LastIndex = 0;
+        } else if (!(c & TDocumentChange::Resources) || fMode != dmBrowse) {
+            return;
+        }
+        if (isVisible()) ShowFor(nullptr);
+    });
+    resize(760, 560);
+}
+
+void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
+{
+    TPage& p = Page(index);
+    p.Kind = kind;
+    p.Widget = new QWidget;
+    auto* row = new QHBoxLayout(p.Widget);
+    p.List = new QListWidget;
+    p.List->setObjectName(QStringLiteral("List%1").arg(index));
+    p.List->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    p.List->setContextMenuPolicy(Qt::CustomContextMenu);
+    p.List->setMaximumWidth(160);
+    row->addWidget(p.List);
+    connect(p.List, &QListWidget::currentRowChanged, this, [this] {
+        if (fMode == dmBrowse) ShowData();
+    });
+    connect(p.List, &QWidget::customContextMenuRequested, this, &TRessourceWindow::ListContextMenu);
+
+    auto* right = new QVBoxLayout;
+    row->addLayout(right, 1);
+    auto* form = new QFormLayout;
+    right->addLayout(form);
+    p.Initials = new QLineEdit;
+    p.Initials->setMaxLength(20);
+    form->addRow(GetUIText(917), p.Initials);
+    p.Name = new QLineEdit;
+    form->addRow(GetUIText(918), p.Name);
+    connect(p.Initials, &QLineEdit::textEdited, this, &TRessourceWindow::Edited);
+    connect(p.Name, &QLineEdit::textEdited, this, &TRessourceWindow::Edited);
+
+    p.Settings = new QWidget;
+    auto* settings = new QFormLayout(p.Settings);
+    settings->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(p.Settings);
+    const bool dayRules = kind == rtTeacher || kind == rtClas || kind == rtClasGroup;
+    if (dayRules || kind == rtRoom) {
+        p.ControlCount = SpinBox(0, 999);
+        settings->addRow(GetUIText(919), p.ControlCount);
+        connect(p.ControlCount, &QSpinBox::valueChanged, this, &TRessourceWindow::Edited);
+    }
+    if (dayRules) {
+        p.Advanced = new QCheckBox(GetUIText(921));
+        settings->addRow(QString(), p.Advanced);
+        connect(p.Advanced, &QCheckBox::clicked, this, &TRessourceWindow::AdvancedClicked);
+        p.MaxFreePeriods = SpinBox(0, 99);
+        settings->addRow(GetUIText(922), p.MaxFreePeriods);
+        p.MinLessons = SpinBox(0, 99);
+        p.MaxLessons = SpinBox(0, 99);
+        p.MinLabel = new QLabel(GetUIText(371));
+        p.MaxLabel = new QLabel(GetUIText(362));
+        settings->addRow(p.MinLabel, p.MinLessons);
+        settings->addRow(p.MaxLabel, p.MaxLessons);
+        connect(p.MaxFreePeriods, &QSpinBox::valueChanged, this, &TRessourceWindow::Edited);
+        // The minimum raises a lower maximum, the maximum lowers a higher minimum.
+        connect(p.MinLessons, &QSpinBox::valueChanged, this, [this, &p](int v) {
+            if (fMode == dmUpdate) return;
+            if (p.MaxLessons->value() < v) p.MaxLessons->setValue(v);
+            Edited();
+        });
+        connect(p.MaxLessons, &QSpinBox::valueChanged, this, [this, &p](int v) {
+            if (fMode == dmUpdate) return;
+            if (p.MinLessons->value() > v) p.MinLessons->setValue(v);
+            Edited();
+        });
+    }
+    p.Memo = new QPlainTextEdit;
+    p.Memo->setMaximumHeight(kind == rtSubject ? 16777215 : 54);
+    connect(p.Memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (fMode != dmUpdate) Edited();
+    });
+    form->addRow(GetUIText(920), p.Memo);
+
+    if (kind != rtSubject) {
+        p.Block = new TBlockPanel;
+        p.Block->setObjectName(QStringLiteral("BlockPanel%1").arg(index));
+        p.Block->SetBlockMode(bmAdvanced);
+        p.Block->setMinimumHeight(240);
+        right->addWidget(p.Block, 1);
+        p.Block->OnCellDataChanged = [this](TBlockPanel*, int, int, int, TBlockVal) { Edited(); };
+    } else {
+        right->addStretch(1);
+    }
+    Pages->addTab(p.Widget, GetUIText(caption));
+}
+
+TKoData* TRessourceWindow::Data() const { return fDocument.IsOpen() ? fDocument.Data() : nullptr; }
+
+TRessourceWindow::TPage& TRessourceWindow::CurrentPage() { return Page(std::max(0, Pages->currentIndex())); }
+
+TRessourceType TRessourceWindow::DataBaseType() const
+{
+    return kPageKinds[std::max(0, Pages->currentIndex())];
+}
+
+TGreloObject* TRessourceWindow::Selected() const
+{
+    const TPage& p = fPages[static_cast<size_t>(std::max(0, Pages->currentIndex()))];
+    return ItemRessource(p.List->currentItem());
+}
+
+void TRessourceWindow::ShowFor(TGreloObject* ressource)
+{
+    TKoData* data = Data();
+    if (data && ressource) {
+        int page = 0;
+        switch (ressource->Kind()) {
+        case rtClas: page = static_cast<TClas*>(ressource)->GetIsHold() ? 2 : 1; break;
+        case rtSubject: page = 3; break;
+        case rtRoom: page = 4; break;
+        case rtRule: page = 5; break;
+        default: page = 0;
+        }
+        Pages->blockSignals(true);
+        Pages->setCurrentIndex(page);
+        Pages->blockSignals(false);
+    }
+    const TDataMode old = fMode;
+    fMode = dmUpdate;
+    for (TPage& p : fPages) FillList(p);
+    fMode = old;
+    if (data && ressource) {
+        TPage& p = CurrentPage();
+        for (int i = 0; i < p.List->count(); ++i)
+            if (ItemRessource(p.List->item(i)) == ressource) {
+                fMode = dmUpdate;
+                p.List->setCurrentRow(i);
+                fMode = old;
+            }
+    }
+    fMode = dmBrowse;
+    ShowData();
+    if (!isVisible()) show();
+    raise();
+}
+
+void TRessourceWindow::FillList(TPage& page)
+{
+    page.List->clear();
+    TKoData* data = Data();
+    if (!data) return;
+    TRessourceList* list = data->GetListFromRessource(ListKind(page.Kind));
+    list->Sort();
+    for (TGreloObject* r : *list) {
+        if (page.Kind == rtClas && static_cast<TClas*>(r)->GetIsHold()) continue;
+        if (page.Kind == rtClasGroup && !static_cast<TClas*>(r)->GetIsHold() && !r->StandardRessource) continue;
+        auto* item = new QListWidgetItem(r->Standard ? r->ResName + QStringLiteral(" *") : r->ResName);
+        item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(r)));
+        page.List->addItem(item);
+    }
+    if (page.List->count() > 0) page.List->setCurrentRow(std::clamp(page.LastIndex, 0, page.List->count() - 1));
+}
+
+void TRessourceWindow::ShowData()
+{
+    TPage& p = CurrentPage();
+    fShown = Selected();
+    p.LastIndex = std::max(0, p.List->currentRow());
+    ShowRessource(fShown);
+    fMode = dmBrowse;
+    UpdateEnabling();
+}
+
+void TRessourceWindow::ClearFields(TPage& p)
+{
+    p.Initials->clear();
+    p.Name->clear();
+    p.Memo->clear();
+    if (p.ControlCount) p.ControlCount->setValue(0);
+    if (p.Advanced) p.Advanced->setChecked(false);
+    if (p.MaxFreePeriods) p.MaxFreePeriods->setValue(0);
+    if (p.MinLessons) p.MinLessons->setValue(1);
+    if (p.MaxLessons) p.MaxLessons->setValue(Data() ? Data()->Grelotimer() : 8);
+}
+
+// The fields and the grid from the resource, under dmUpdate.
+void TRessourceWindow::ShowRessource(TGreloObject* r)
+{
+    TPage& p = CurrentPage();
+    TKoData* data = Data();
+    const TDataMode old = fMode;
+    fMode = dmUpdate;
+    ClearFields(p);
+    fAdvanced = false;
+    if (r) {
+        p.Initials->setText(r->ResName);
+        p.Name->setText(r->ResComment);
+        if (r->ResMemo) p.Memo->setPlainText(r->ResMemo->join(QLatin1Char('\n')));
+        if (TDayRules* rules = DayRulesOf(r)) {
+            const int hours = data ? data->Grelotimer() : 8;
+            p.MinLessons->setMaximum(hours);
+            p.MaxLessons->setMaximum(hours);
+            p.ControlCount->setValue(rules->ResControlCount);
+            fAdvanced = rules->AdvParm;
+            p.Advanced->setChecked(rules->AdvParm);
+            p.MaxFreePeriods->setValue(rules->MaxFreePeriods);
+            p.MinLessons->setValue(rules->SimpleMinLessons);
+            p.MaxLessons->setValue(rules->SimpleMaxLessons);
+        } else if (r->Kind() == rtRoom) {
+            p.ControlCount->setValue(static_cast<TRoom*>(r)->ResControlCount);
+        }
+    }
+    if (p.MinLabel) {
+        p.MinLabel->setText(GetUIText(fAdvanced ? 372 : 371));
+        p.MaxLabel->setText(GetUIText(fAdvanced ? 363 : 362));
+    }
+    if (p.Block && data) {
+        const bool clas = p.Kind == rtClas || p.Kind == rtClasGroup;
+        p.Block->SetWorkMode(clas && fAdvanced ? wmAdvanced : wmSimple);
+        UpdateBlockingData(p.Block, *data, r);
+    }
+    fMode = old;
+}
+
+void TRessourceWindow::Edited()
+{
+    if (fMode == dmBrowse) {
+        if (!fShown) return;
+        SetMode(dmEdit);
+    }
+}
+
+void TRessourceWindow::SetMode(TDataMode mode)
+{
+    fMode = mode;
+    UpdateEnabling();
+}
+
+void TRessourceWindow::UpdateEnabling()
+{
+    if (fMode == dmUpdate) return;
+    TPage& p = CurrentPage();
+    const bool open = Data() != nullptr;
+    const bool browse = fMode == dmBrowse;
+    const bool editing = fMode == dmInsert || fMode == dmEdit;
+    TGreloObject* selected = Selected();
+    ResNew->setEnabled(browse && open);
+    ResSave->setEnabled(editing);
+    ResCancel->setEnabled(editing);
+    ResClose->setEnabled(!ResCancel->isEnabled());
+    ResDelete->setEnabled(browse && p.List->count() > 0 && selected && !selected->StandardRessource);
+    MIStandard->setEnabled(browse && selected && !selected->Standard && !selected->StandardRessource);
+    MIRemoveStandard->setEnabled(browse && selected && selected->Standard);
+    const bool rules = p.Kind == rtRule;
+    MISaveRules->setVisible(rules);
+    MILoadRules->setVisible(rules);
+    MISaveRules->setEnabled(browse && open);
+    MILoadRules->setEnabled(browse && open);
+    MISaveColours->setEnabled(browse && open);
+    MILoadColours->setEnabled(browse && open);
+    for (int i = 0; i < PageCount; ++i) Pages->setTabEnabled(i, browse || i == Pages->currentIndex());
+    p.List->setEnabled(browse);
+    // A built-in resource has nothing to set.
+    const bool builtIn = browse && selected && selected->StandardRessource;
+    const bool fields = open && (fMode == dmInsert || (fShown && !builtIn));
+    p.Settings->setVisible(!builtIn);
+    if (p.Block) p.Block->setVisible(!builtIn);
+    p.Initials->setEnabled(fields);
+    p.Name->setEnabled(fields);
+    p.Memo->setEnabled(fields);
+    p.Settings->setEnabled(fields);
+    if (p.Block) p.Block->setEnabled(fields);
+    if (p.Advanced) p.Advanced->setEnabled(browse && fShown && !fShown->StandardRessource);
+    UpdateTitle();
+}
+
+void TRessourceWindow::UpdateTitle()
+{
+    QString caption = Pages->tabText(Pages->currentIndex());
+    caption.remove(QLatin1Char('&'));
+    setWindowTitle(GetUIText(470) + QStringLiteral(" - ") + caption);
+}
+
+void TRessourceWindow::PageChanged()
+{
+    if (fMode != dmBrowse) return;
+    ShowData();
+}
+
+void TRessourceWindow::AdvancedClicked(bool on)
+{
+    TPage& p = CurrentPage();
+    if (fMode != dmBrowse || !fShown || fShown->StandardRessource) {
+        p.Advanced->setChecked(fAdvanced);
+        return;
+    }
+    fAdvanced = on;
+    p.MinLabel->setText(GetUIText(on ? 372 : 371));
+    p.MaxLabel->setText(GetUIText(on ? 363 : 362));
+    if (p.Block && (p.Kind == rtClas || p.Kind == rtClasGroup)) p.Block->SetWorkMode(on ? wmAdvanced : wmSimple);
+    SetMode(dmEdit);
+}
+
+void TRessourceWindow::ResNewClick()
+{
+    TKoData* data = Data();
+    if (!data || fMode != dmBrowse) return;
+    TPage& p = CurrentPage();
+    // A template's values are the starting values.
+    TRessourceObject* tmpl = GetDefaultItem(*data, p.Kind);
+    fShown = nullptr;
+    ShowRessource(tmpl);
+    fMode = dmUpdate;
+    p.Initials->clear();
+    p.Name->clear();
+    p.Memo->clear();
+    if (p.ControlCount) p.ControlCount->setValue(0);
+    SetMode(dmInsert);
+    p.Initials->setFocus();
+}
+
+void TRessourceWindow::ResCancelClick()
+{
+    if (fMode != dmInsert && fMode != dmEdit) return;
+    fMode = dmBrowse;
+    ShowData();
+}
+
+bool TRessourceWindow::ResSaveClick()
+{
+    if (fMode != dmInsert && fMode != dmEdit) return false;
+    if (!Put()) return false;
+    TGreloObject* saved = fShown;
+    fMode = dmBrowse;
+    ShowFor(saved);
+    return true;
+}
+
+bool TRessourceWindow::Put()
+{
+    TKoData* data = Data();
+    if (!data) return false;
+    TPage& p = CurrentPage();
+    const bool insert = fMode == dmInsert;
+    const QString initials = p.Initials->text().trimmed();
+    const int problem = InitialsProblem(*data, p.Kind, initials, insert ? nullptr : fShown);
+    if (problem) {
+        UIMessageBox(GetUIText(problem), GetUIText(163), TButtons::Ok, TMessageKind::Error);
+        p.Initials->setFocus();
+        return false;
+    }
+    if (insert && p.Kind == rtClasGroup) {
+        // A group gets its members from the member chooser.
+        UIMessageBox(GetUIText(376), GetUIText(163), TButtons::Ok, TMessageKind::Error);
+        return false;
+    }
+
+    TGreloObject* target = fShown;
+    const int D = data->Greloperiod(), H = data->Grelotimer();
+    bool ok = true;
+    fDocument.Change(TDocumentChange::Resources | TDocumentChange::Placements, [&](TKoData& d) {
+        bool recount = false;
+        if (insert) {
+            TRessourceObject* r = NewRessource(p.Kind, D, H);
+            if (TRessourceObject* tmpl = GetDefaultItem(d, p.Kind)) r->AssignStandardValues(*tmpl);
+            r->Standard = false;
+            r->StandardRessource = false;
+            r->ResName = initials;
+            if (!d.GetListFromRessource(ListKind(p.Kind))->AddUnique(r)) {
+                delete r;
+                ok = false;
+                return;
+            }
+            target = r;
+            recount = true; // the template's settings and blockings count
+        }
+        target->ResName = initials;
+        target->ResComment = p.Name->text();
+        const QString memo = p.Memo->toPlainText();
+        if (memo.isEmpty()) target->ResMemo.reset();
+        else target->ResMemo = memo.split(QLatin1Char('\n'));
+        if (TDayRules* rules = DayRulesOf(target)) {
+            const int before[5] = {rules->AdvParm, rules->MaxFreePeriods, rules->SimpleMinLessons,
+                                   rules->SimpleMaxLessons, rules->ResControlCount};
+            rules->ResControlCount = p.ControlCount->value();
+            rules->AdvParm = fAdvanced;
+            rules->MaxFreePeriods = p.MaxFreePeriods->value();
+            rules->SimpleMinLessons = p.MinLessons->value();
+            rules->SimpleMaxLessons = std::max(p.MinLessons->value(), p.MaxLessons->value());
+            const int after[5] = {rules->AdvParm, rules->MaxFreePeriods, rules->SimpleMinLessons,
+                                  rules->SimpleMaxLessons, rules->ResControlCount};
+            recount = recount || !std::equal(std::begin(before), std::end(before), std::begin(after));
+        } else if (target->Kind() == rtRoom) {
+            static_cast<TRoom*>(target)->ResControlCount = p.ControlCount->value();
+        }
+        // The grid goes through the blocking write-through, cell by cell.
+        if (p.Block) {
+            TBlockGrid* grid = p.Block->GetBlockGrid();
+            const bool dayRules = DayRulesOf(target) != nullptr;
+            for (int day = 1; day <= D; ++day)
+                for (int hour = 1; hour <= H; ++hour) {
+                    d.ResChBlockingChanged(target, day, hour, blBlocking, grid->GetData(day, hour, blBlocking));
+                    if (!dayRules) continue;
+                    const TDayRules* rules = DayRulesOf(target);
+                    const TBlockVal start = grid->GetData(day, hour, blAllowMeet);
+                    if ((rules->GetAllowedStart(day, hour) == 0) != (start == mvAllowMeet))
+                        d.ResChBlockingChanged(target, day, hour, blAllowMeet, start);
+                    const TBlockVal finish = grid->GetData(day, hour, blAllowGo);
+                    if ((rules->GetAllowedFinish(day, hour) == 0) != (finish == mvAllowGo))
+                        d.ResChBlockingChanged(target, day, hour, blAllowGo, finish);
+                }
+        }
+        if (recount) d.ResetFaults();
+    });
+    if (!ok) {
+        UIMessageBox(GetUIText(152), GetUIText(163), TButtons::Ok, TMessageKind::Information);
+        return false;
+    }
+    fShown = target;
+    return true;
+}
+
+void TRessourceWindow::ResDeleteClick()
+{
+    TKoData* data = Data();
+    TGreloObject* r = fShown;
+    if (!data || !r || fMode != dmBrowse) return;
+    if (r->StandardRessource) {
+        UIMessageBox(GetUIText(75), GetUIText(163), TButtons::Ok);
+        return;
+    }
+    if (ProgramSettings.sProgram.ConfirmResDelete) {
+        QString text = GetUIText(18, r->ResName, r->ResComment);
+        if (r->Standard) text += QStringLiteral("\n\n") + GetUIText(667);
+        if (UIMessageBox(text, GetUIText(100), TButtons::YesNo, TMessageKind::Question) != TAnswer::Yes) return;
+    }
+    bool deleted = false;
+    fDocument.Change(TDocumentChange::Resources | TDocumentChange::Placements,
+                     [&](TKoData& d) { deleted = d.CanDelete(r); });
+    if (!deleted) return;
+    fShown = nullptr;
+    ShowFor(nullptr);
+}
+
+void TRessourceWindow::ListContextMenu(const QPoint& pos)
+{
+    TPage& p = CurrentPage();
+    if (fMode != dmBrowse) return;
+    // A right click selects the entry under the pointer first.
+    if (QListWidgetItem* item = p.List->itemAt(pos)) p.List->setCurrentItem(item);
+    UpdateEnabling();
+    ListMenu->popup(p.List->viewport()->mapToGlobal(pos));
+}
+
+void TRessourceWindow::SaveRules()
+{
+    TKoData* data = Data();
+    if (!data) return;
+    const QString name = ChooseSaveFile(GetUIText(923));
+    if (name.isEmpty()) return;
+    if (!SaveRuleFile(*data, name)) UIMessageBox(GetUIText(925, name), GetUIText(163), TButtons::Ok, TMessageKind::Error);
+}
+
+void TRessourceWindow::LoadRules()
+{
+    if (!Data()) return;
+    const QString name = ChooseOpenFile(GetUIText(923));
+    if (name.isEmpty()) return;
+    TRuleFileLoad result;
+    fDocument.Change(TDocumentChange::Resources | TDocumentChange::Placements,
+                     [&](TKoData& d) { result = LoadRuleFile(d, name); });
+    if (!result.Ok) UIMessageBox(result.Error, QStringLiteral("Error"), TButtons::Ok, TMessageKind::Error);
+    ShowFor(nullptr);
+}
+
+void TRessourceWindow::SaveColours()
+{
+    TKoData* data = Data();
+    if (!data) return;
+    const QString name = ChooseSaveFile(GetUIText(924));
+    if (name.isEmpty()) return;
+    if (!SaveColourFile(*data, name))
+        UIMessageBox(GetUIText(925, name), GetUIText(163), TButtons::Ok, TMessageKind::Error);
+}
+
+void TRessourceWindow::LoadColours()
+{
+    if (!Data()) return;
+    const QString name = ChooseOpenFile(GetUIText(924));
+    if (name.isEmpty()) return;
+    TColourFileLoad result;
+    fDocument.Change(TDocumentChange::Resources, [&](TKoData& d) { result = LoadColourFile(d, name); });
+    if (!result.Ok) UIMessageBox(result.Error, QStringLiteral("Error"), TButtons::Ok, TMessageKind::Error);
+    ShowFor(nullptr);
+}
+
+void TRessourceWindow::closeEvent(QCloseEvent* event)
+{
+    // A pending new or changed resource is saved or cancelled first.
+    if (fMode != dmBrowse) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TRessourceWindow::reject()
+{
+    // Esc: cancels a pending edit, closes the window in browse mode.
+    if (fMode == dmInsert || fMode == dmEdit) {
+        ResCancelClick();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TRessourceWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Enter moves on to the next field rather than pressing a button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,381 @@
+// The resource editor as a user drives it: opened by the main window's
+// command on a planned school, resources made, painted, refused and deleted
+// with mouse and keys; the totals equal the independent recount after each
+// step and the saved timetable holds exactly what was entered.
+#include "model/clas.h"
+#include "model/fault_recount.h"
+#include "model/room.h"
+#include "model/rule.h"
+#include "model/teacher.h"
+#include "model/touple.h"
+#include "model/ui_texts.h"
+#include "persistence/program_settings.h"
+#include "resources_ui/block_grid.h"
+#include "resources_ui/ressource_window.h"
+#include "ui/main_window_fixture.h"
+#include "ui/program_windows.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class RessourceWindowTest : public MainWindowFixture {
+protected:
+    RessourceWindowTest() { ProgramSettings.sProgram.ConfirmResDelete = true; }
+    ~RessourceWindowTest() override { windows.reset(); }
+
+    // The school opened in the main window and the editor opened by its command.
+    TRessourceWindow& Open()
+    {
+        path = WriteSchool(QStringLiteral("skole.grl"));
+        EXPECT_TRUE(Window().LoadDocument(path, true));
+        windows = std::make_unique<TProgramWindows>(Window(), document);
+        Window().SetButtonsActive(true);
+        Trigger("MenuRessourcer");
+        auto* editor = Window().findChild<TRessourceWindow*>();
+        if (!editor)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* e = qobject_cast<TRessourceWindow*>(w)) editor = e;
+        EXPECT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->isVisible());
+        return *editor;
+    }
+    TKoData& Data() { return *document.Data(); }
+    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void ShowPage(TRessourceWindow& e, int page)
+    {
+        QTabBar* bar = e.Pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+        ASSERT_EQ(e.Pages->currentIndex(), page);
+    }
+    // Clicks the list's entry with these initials.
+    void Select(TRessourceWindow& e, const QString& initials)
+    {
+        QListWidget* list = e.CurrentPage().List;
+        const auto found = list->findItems(initials, Qt::MatchStartsWith);
+        ASSERT_FALSE(found.isEmpty()) << initials.toStdString();
+        list->scrollToItem(found[0]);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found[0]).center());
+        ASSERT_EQ(e.Shown()->ResName, initials);
+    }
+    void PaintCell(TRessourceWindow& e, int value, int day, int hour)
+    {
+        TBlockPanel* panel = e.CurrentPage().Block;
+        QTest::mouseClick(panel->TopButton[static_cast<size_t>(value)], Qt::LeftButton);
+        TBlockGrid* grid = panel->GetBlockGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(day, hour).center());
+    }
+    void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    // A teacher with a placed lesson (so it is in use), no class's main teacher.
+    TTeacher* TeacherInUse()
+    {
+        for (TTouple* t : Data().ToupleList) {
+            if (!t->fTeacher || t->fTeacher->StandardRessource || !t->Scheduled()) continue;
+            bool main = false;
+            for (TClas* c : Data().ClasList) main = main || c->MainTeacher == t->fTeacher;
+            if (!main) return static_cast<TTeacher*>(t->fTeacher);
+        }
+        return nullptr;
+    }
+    // A check box is clicked on its box, not in the middle of its row.
+    void ClickCheck(QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2)); }
+    int Placed()
+    {
+        int n = 0;
+        for (TTouple* t : Data().ToupleList) n += t->Scheduled();
+        return n;
+    }
+
+    QString path;
+    std::unique_ptr<TProgramWindows> windows;
+};
+
+TEST_F(RessourceWindowTest, NewTeacherFromTheTemplateWithPaintedBlockingsIsSavedExactly)
+{
+    TRessourceWindow& e = Open();
+    EXPECT_EQ(e.windowTitle(), GetUIText(470) + QStringLiteral(" - Lærer"));
+    const int placed = Placed();
+    ASSERT_GT(placed, 0);
+    TTeacher* in = TeacherInUse();
+    ASSERT_NE(in, nullptr);
+
+    // The teacher in use becomes the template, by its list's context menu.
+    Select(e, in->ResName);
+    e.ListMenu->popup(QPoint(10, 10));
+    EXPECT_TRUE(e.MIStandard->isEnabled());
+    QTest::mouseClick(e.ListMenu, Qt::LeftButton, Qt::NoModifier, e.ListMenu->actionGeometry(e.MIStandard).center());
+    EXPECT_TRUE(in->Standard);
+    in->SimpleMaxLessons = 5; // a setting the new teacher takes over
+    in->MaxFreePeriods = 3;
+
+    Click(e.ResNew);
+    EXPECT_EQ(e.DatabaseMode(), dmInsert);
+    EXPECT_FALSE(e.ResNew->isEnabled());
+    EXPECT_FALSE(e.ResClose->isEnabled());
+    EXPECT_FALSE(e.CurrentPage().List->isEnabled());
+    TRessourceWindow::TPage& p = e.CurrentPage();
+    EXPECT_TRUE(p.Initials->text().isEmpty());
+    EXPECT_EQ(p.MaxFreePeriods->value(), 3);
+    QTest::keyClicks(p.Initials, QStringLiteral("  ZQ "));
+    QTest::keyClicks(p.Name, QStringLiteral("Zacharias Quist"));
+    // The grid starts with the template's cells; a click toggles the value.
+    const int H = Data().Grelotimer();
+    auto toggled = [&](int v, int d, int h) { return in->GetBlock(d, h) == v - 3 ? 0 : v - 3; };
+    const int e11 = toggled(bvMustNot, 1, 1), e23 = toggled(bvMustNot, 2, 3), e42 = toggled(bvShould, 4, 2),
+              e5H = toggled(bvShouldNot, 5, H);
+    PaintCell(e, bvMustNot, 1, 1);
+    PaintCell(e, bvMustNot, 2, 3);
+    PaintCell(e, bvShould, 4, 2);
+    PaintCell(e, bvShouldNot, 5, H);
+    // A close while entering is refused.
+    e.close();
+    EXPECT_TRUE(e.isVisible());
+    Click(e.ResSave);
+
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    ASSERT_NE(e.Shown(), nullptr);
+    auto* zq = static_cast<TTeacher*>(e.Shown());
+    EXPECT_EQ(zq->ResName, QStringLiteral("ZQ"));
+    EXPECT_EQ(zq->ResComment, QStringLiteral("Zacharias Quist"));
+    EXPECT_FALSE(zq->Standard) << "a new resource is no template";
+    EXPECT_EQ(zq->SimpleMaxLessons, 5);
+    EXPECT_EQ(zq->GetBlock(1, 1), e11);
+    EXPECT_EQ(zq->GetBlock(2, 3), e23);
+    EXPECT_EQ(zq->GetBlock(4, 2), e42);
+    EXPECT_EQ(zq->GetBlock(5, H), e5H);
+    EXPECT_EQ(zq->GetBlock(3, 4), in->GetBlock(3, 4)) << "the template's other cells";
+    EXPECT_EQ(e.CurrentPage().List->currentItem()->text(), QStringLiteral("ZQ"));
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    EXPECT_EQ(Placed(), placed) << "the timetable stays as it was";
+
+    // Blockings under placed lessons of the teacher in use.
+    TTouple* lesson = nullptr;
+    for (TTouple* t : Data().ToupleList)
+        if (t->fTeacher == in && t->Scheduled()) lesson = t;
+    ASSERT_NE(lesson, nullptr);
+    Select(e, in->ResName);
+    PaintCell(e, bvMustNot, lesson->Day(), lesson->Hour());
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    Click(e.ResSave);
+    EXPECT_EQ(in->GetBlock(lesson->Day(), lesson->Hour()), bvRedBlocking);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    EXPECT_GE(Data().Total.TeacherRedBlocking, 1);
+
+    // The file saved holds what the model holds: the same edits made on the
+    // file's own document give the same bytes.
+    ASSERT_TRUE(CurrentGrelo()->SavetoFile(false));
+    const QByteArray saved = FileBytes(path);
+    TGrelo expected(path);
+    ASSERT_TRUE(expected.LoadFromFile(false));
+    const QString copy = sandbox.Path(QStringLiteral("kopi.grl"));
+    TGrelo again(copy);
+    ASSERT_TRUE(QFile::copy(path, copy));
+    ASSERT_TRUE(again.LoadFromFile(false));
+    ASSERT_TRUE(again.SavetoFile(false));
+    EXPECT_EQ(FileBytes(copy), saved) << "the saved timetable reads back to the same bytes";
+    const TKoData& read = *expected.MainData;
+    const TTeacher* readZq = nullptr;
+    for (TTeacher* t : read.TeacherList)
+        if (t->ResName == QStringLiteral("ZQ")) readZq = t;
+    ASSERT_NE(readZq, nullptr);
+    EXPECT_EQ(readZq->GetBlock(2, 3), e23);
+    EXPECT_EQ(readZq->ResComment, QStringLiteral("Zacharias Quist"));
+}
+
+TEST_F(RessourceWindowTest, BadInitialsAreRefusedWithTheirMessageAndNothingChanges)
+{
+    TRessourceWindow& e = Open();
+    const int teachers = Data().TeacherList.Count();
+    const QString other = Data().TeacherList[1]->ResName;
+    const QString clas = Data().ClasList[1]->ResName;
+
+    Click(e.ResNew);
+    driver.Answer(QMessageBox::Ok);
+    Click(e.ResSave); // empty
+    driver.Answer(QMessageBox::Ok);
+    Type(e.CurrentPage().Initials, other); // another teacher's
+    Click(e.ResSave);
+    EXPECT_EQ(driver.Texts, (QStringList{GetUIText(240), GetUIText(152)}));
+    EXPECT_EQ(e.DatabaseMode(), dmInsert) << "the edit stays open";
+    EXPECT_EQ(Data().TeacherList.Count(), teachers);
+
+    // A class's initials are free for a teacher.
+    Type(e.CurrentPage().Initials, clas);
+    Click(e.ResSave);
+    EXPECT_EQ(e.DatabaseMode(), dmBrowse);
+    EXPECT_EQ(Data().TeacherList.Count(), teachers + 1);
+
+    // Renaming to another's initials is refused too; Esc drops the edit.
+    TTeacher* rename = Data().TeacherList[1]->ResName == clas ? Data().TeacherList[2] : Data().TeacherList[1];
+    Select(e, rename->ResName);
+    const QString before = e.Shown()->ResName;
+    driver.Answer(QMessageBox::Ok);
+    Type(e.CurrentPage().Initials, clas);
+    Click(e.ResSave);
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    QTest::keyClick(&e, Qt::Key_Escape);
+    EXPECT_EQ(e.DatabaseMode(), dmBrowse);
+    EXPECT_EQ(e.Shown()->ResName, before);
+    EXPECT_EQ(e.CurrentPage().Initials->text(), before);
+    EXPECT_TRUE(e.isVisible());
+    QTest::keyClick(&e, Qt::Key_Escape); // browse: closes
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(RessourceWindowTest, AResourceInUseIsNotDeletedAndAFreeOneIs)
+{
+    TRessourceWindow& e = Open();
+    TTeacher* in = TeacherInUse();
+    ASSERT_NE(in, nullptr);
+    const int teachers = Data().TeacherList.Count();
+    Select(e, in->ResName);
+    driver.Answer(QMessageBox::Yes).Answer(QMessageBox::Ok);
+    Click(e.ResDelete);
+    ASSERT_EQ(driver.Texts.size(), 2);
+    EXPECT_EQ(driver.Texts[0], GetUIText(18, in->ResName, in->ResComment));
+    EXPECT_EQ(driver.Texts[1], GetUIText(77));
+    EXPECT_EQ(Data().TeacherList.Count(), teachers);
+
+    // A new teacher with an attractor wish, then deleted: the totals lose its share.
+    Click(e.ResNew);
+    QTest::keyClicks(e.CurrentPage().Initials, QStringLiteral("FRI"));
+    PaintCell(e, bvMust, 3, 3);
+    Click(e.ResSave);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    const int red = Data().Total.TeacherRedAttractor;
+    driver.Answer(QMessageBox::Yes);
+    Click(e.ResDelete);
+    EXPECT_EQ(Data().TeacherList.Count(), teachers);
+    EXPECT_EQ(Data().Total.TeacherRedAttractor, red - 1);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    EXPECT_TRUE(e.CurrentPage().List->findItems(QStringLiteral("FRI"), Qt::MatchExactly).isEmpty());
+
+    // A built-in resource cannot be deleted at all.
+    Select(e, Data().TeacherList[0]->ResName);
+    EXPECT_FALSE(e.ResDelete->isEnabled());
+    EXPECT_FALSE(e.CurrentPage().Block->isVisible());
+}
+
+TEST_F(RessourceWindowTest, AClassInAdvancedModeGetsAllowedStartHours)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 1);
+    EXPECT_EQ(e.windowTitle(), GetUIText(470) + QStringLiteral(" - Klasse"));
+    TClas* c = nullptr;
+    for (TClas* x : Data().ClasList)
+        if (!x->StandardRessource && !x->GetIsHold()) c = x;
+    ASSERT_NE(c, nullptr);
+    Select(e, c->ResName);
+    TBlockPanel* panel = e.CurrentPage().Block;
+    EXPECT_FALSE(panel->ButtonVisible(mvAllowMeet));
+    ClickCheck(e.CurrentPage().Advanced);
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    EXPECT_TRUE(panel->ButtonVisible(mvAllowMeet));
+    // Cells the grid shows unmarked get the marks.
+    const int H = Data().Grelotimer();
+    TBlockGrid* grid = panel->GetBlockGrid();
+    ASSERT_EQ(grid->GetData(3, 2, blAllowMeet), bvNeutral);
+    const bool finishBefore = grid->GetData(3, 1, blAllowGo) == mvAllowGo;
+    PaintCell(e, mvAllowMeet, 3, 2);
+    PaintCell(e, mvAllowGo, 3, 1); // toggles
+    PaintCell(e, bvMustNot, 2, 2);
+    Click(e.ResSave);
+    EXPECT_TRUE(c->AdvParm);
+    EXPECT_EQ(c->GetAllowedStart(3, 2), 0);
+    EXPECT_EQ(c->GetAllowedFinish(3, 1) == 0, !finishBefore);
+    EXPECT_EQ(grid->GetData(3, 2, blAllowMeet), mvAllowMeet) << "shown again from the class";
+    EXPECT_EQ(grid->GetData(3, 1, blAllowGo) == mvAllowGo, !finishBefore);
+    EXPECT_EQ(c->GetBlock(2, 2), bvRedBlocking);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    EXPECT_EQ(e.CurrentPage().MinLabel->text(), GetUIText(372));
+}
+
+TEST_F(RessourceWindowTest, RuleAndColourFilesGoOutAndComeBackAndDamagedOnesChangeNothing)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 5);
+    Click(e.ResNew);
+    QTest::keyClicks(e.CurrentPage().Initials, QStringLiteral("MORGEN"));
+    PaintCell(e, bvMustNot, 1, 1);
+    PaintCell(e, bvMustNot, 2, 1);
+    Click(e.ResSave);
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    TRule* rule = static_cast<TRule*>(e.Shown());
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    const QString rules = sandbox.Path(QStringLiteral("regler.trd"));
+    e.ChooseSaveFile = [&](const QString&) { return rules; };
+    e.ChooseOpenFile = [&](const QString&) { return rules; };
+    e.MISaveRules->trigger();
+    const QByteArray text = FileBytes(rules);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ScheduleSize;%1;%2\r\n").arg(Data().Greloperiod()).arg(Data().Grelotimer()).toLatin1()))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Rule;MORGEN;\r\n-2;"));
+
+    // Loading the file after changing the rule puts the saved cells back.
+    Select(e, QStringLiteral("MORGEN"));
+    PaintCell(e, bvMustNot, 2, 1);
+    Click(e.ResSave);
+    EXPECT_EQ(rule->GetBlock(2, 1), 0);
+    e.MILoadRules->trigger();
+    EXPECT_EQ(rule->GetBlock(2, 1), bvRedBlocking);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // A damaged rule file: its message, nothing changed.
+    QFile bad(rules);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("ScheduleSize;5;8\r\nRule;NY;\r\n0;0;x;\r\n");
+    bad.close();
+    const int ruleCount = Data().RuleList.Count();
+    driver.Answer(QMessageBox::Ok);
+    e.MILoadRules->trigger();
+    ASSERT_EQ(driver.Texts.size(), 1);
+    EXPECT_TRUE(driver.Texts[0].startsWith(QStringLiteral("Error reading file \"") + rules + QStringLiteral("\" line ")))
+        << driver.Texts[0].toStdString();
+    EXPECT_EQ(Data().RuleList.Count(), ruleCount);
+
+    // Colours: saved, changed, loaded back; a damaged file changes nothing.
+    TTeacher* t = Data().TeacherList[1];
+    t->Color = 0x123456;
+    const QString colours = sandbox.Path(QStringLiteral("farver.tcs"));
+    e.ChooseSaveFile = [&](const QString&) { return colours; };
+    e.ChooseOpenFile = [&](const QString&) { return colours; };
+    e.MISaveColours->trigger();
+    EXPECT_TRUE(FileBytes(colours).startsWith(QStringLiteral("T;%1;%2\r\n").arg(t->ResName).arg(0x123456).toLatin1()));
+    t->Color = 0;
+    e.MILoadColours->trigger();
+    EXPECT_EQ(t->Color, 0x123456);
+    QFile damaged(colours);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("T;" + t->ResName.toLatin1() + ";7\r\nC;X;notanumber\r\n");
+    damaged.close();
+    driver.Answer(QMessageBox::Ok);
+    e.MILoadColours->trigger();
+    EXPECT_EQ(t->Color, 0x123456) << "a damaged file changes nothing";
+    EXPECT_EQ(driver.Texts.size(), 2);
+}
+
+} // namespace
