@@ -173,7 +173,7 @@ TRessourceWindow::TRessourceWindow(TOpenDocument& document, QWidget* parent) : Q
         }
         if (isVisible()) ShowFor(nullptr);
     });
-    resize(760, 560);
+    resize(820, 600);
 }
 
 void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
@@ -254,9 +254,16 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
         p.Block->setMinimumHeight(240);
         right->addWidget(p.Block, 1);
         p.Block->OnCellDataChanged = [this](TBlockPanel*, int, int, int, TBlockVal) { Edited(); };
-    } else {
-        right->addStretch(1);
+        // The days and hours by the names the timetable gives them.
+        p.Block->GetBlockGrid()->fDayNameEvent = [](int day, QString& name) {
+            name = ProgramSettings.sGrelo.DayName(day);
+        };
+        p.Block->GetBlockGrid()->fHourNameEvent = [](int hour, QString& name) {
+            name = ProgramSettings.sGrelo.HourName(hour);
+        };
     }
+    // Takes the room of a hidden grid.
+    right->addStretch(0);
     Pages->addTab(p.Widget, GetUIText(caption));
 }
 
