@@ -722,6 +722,9 @@ const TUITextEntry DanishUITexts[] = {
     {923, "Regelfiler (*.trd)"},
     {924, "Farvefiler (*.tcs)"},
     {925, "Filen %1 kan ikke skrives."},
+    {926, "Klassetilknytninger:"},
+    {927, "Raumverknüpfungen:"},
+    {928, "En gruppe kan ikke indeholde sig selv, hverken direkte eller gennem sine medlemmer."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -6,13 +6,18 @@
 #include "model/rule.h"
 #include "model/subject.h"
 #include "model/teacher.h"
+#include "model/touple.h"
+#include "bindings/binding_creator.h"
+#include "bindings/binding_operations.h"
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
 #include "resources_ui/block_grid.h"
 #include "resources_ui/colour_file.h"
 #include "resources_ui/ressource_checks.h"
 #include "resources_ui/rule_file.h"
+#include "ui/ctrl_list_box.h"
 #include "ui/open_document.h"
+#include "ui/select_ressource_dialogs.h"
 #include "ui/ui_services.h"
 
 #include <QCheckBox>
@@ -161,6 +166,24 @@ TRessourceWindow::TRessourceWindow(TOpenDocument& document, QWidget* parent) : Q
         return QFileDialog::getSaveFileName(this, QString(), QString(), filter);
     };
 
+    ChooseMembers = [this](const std::vector<TGreloObject*>& candidates, const std::vector<TGreloObject*>& preselected,
+                           std::vector<TGreloObject*>& chosen, bool rooms) {
+        TFormVaelgFlereRessourcer chooser(this);
+        chooser.ListBox->Clear();
+        for (TGreloObject* c : candidates) {
+            QListWidgetItem* item = chooser.ListBox->AddRessource(c);
+            item->setSelected(std::find(preselected.begin(), preselected.end(), c) != preselected.end());
+        }
+        const QWidget* field = CurrentPage().Members;
+        if (chooser.Execute(rooms ? rtRoom : rtClas, const_cast<QWidget*>(field), GetUIText(rooms ? 360 : 359),
+                            GetUIText(rooms ? 477 : 90)) != QDialog::Accepted)
+            return false;
+        chosen.clear();
+        for (int i = 0; i < chooser.ListBox->count(); ++i)
+            if (chooser.ListBox->item(i)->isSelected()) chosen.push_back(chooser.ListBox->RessourceAt(i));
+        return true;
+    };
+
     connect(Pages, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
     connect(&fDocument, &TOpenDocument::changed, this, [this](TDocumentChanges c) {
         if (c & TDocumentChange::Replaced) {
@@ -239,6 +262,21 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
             if (p.MinLessons->value() > v) p.MinLessons->setValue(v);
             Edited();
         });
+    }
+    if (kind == rtClasGroup || kind == rtRoom) {
+        auto* members = new QWidget;
+        auto* line = new QHBoxLayout(members);
+        line->setContentsMargins(0, 0, 0, 0);
+        p.Members = new QLineEdit;
+        p.Members->setReadOnly(true);
+        p.MembersButton = new QPushButton(QStringLiteral("..."));
+        p.MembersButton->setObjectName(QStringLiteral("MembersButton%1").arg(index));
+        p.MembersButton->setAutoDefault(false);
+        p.MembersButton->setFixedWidth(32);
+        line->addWidget(p.Members, 1);
+        line->addWidget(p.MembersButton);
+        form->addRow(GetUIText(kind == rtRoom ? 927 : 926), members);
+        connect(p.MembersButton, &QPushButton::clicked, this, &TRessourceWindow::MembersClick);
     }
     p.Memo = new QPlainTextEdit;
     p.Memo->setMaximumHeight(kind == rtSubject ? 16777215 : 54);
@@ -383,6 +421,12 @@ void TRessourceWindow::ShowRessource(TGreloObject* r)
             p.ControlCount->setValue(static_cast<TRoom*>(r)->ResControlCount);
         }
     }
+    fMembers.clear();
+    if (r && p.Kind == rtClasGroup)
+        for (TClas* m : static_cast<TClas*>(r)->fHoldMedlemmer) fMembers.push_back(m);
+    if (r && p.Kind == rtRoom && data)
+        for (TRoom* m : RoomGroupMembers(*data, static_cast<TRoom*>(r))) fMembers.push_back(m);
+    ShowMembers();
     if (p.MinLabel) {
         p.MinLabel->setText(GetUIText(fAdvanced ? 372 : 371));
         p.MaxLabel->setText(GetUIText(fAdvanced ? 363 : 362));
@@ -483,6 +527,8 @@ void TRessourceWindow::ResNewClick()
     TRessourceObject* tmpl = GetDefaultItem(*data, p.Kind);
     fShown = nullptr;
     ShowRessource(tmpl);
+    fMembers.clear();
+    ShowMembers();
     fMode = dmUpdate;
     p.Initials->clear();
     p.Name->clear();
@@ -522,10 +568,28 @@ bool TRessourceWindow::Put()
         p.Initials->setFocus();
         return false;
     }
-    if (insert && p.Kind == rtClasGroup) {
-        // A group gets its members from the member chooser.
-        UIMessageBox(GetUIText(376), GetUIText(163), TButtons::Ok, TMessageKind::Error);
-        return false;
+    if (p.Kind == rtClasGroup) {
+        std::vector<TClas*> members;
+        for (TGreloObject* m : fMembers) members.push_back(static_cast<TClas*>(m));
+        const bool builtIn = fShown && fShown->StandardRessource;
+        if (members.empty() && !builtIn) {
+            UIMessageBox(GetUIText(376), GetUIText(163), TButtons::Ok, TMessageKind::Error);
+            p.MembersButton->setFocus();
+            return false;
+        }
+        if (ClasGroupWouldContainItself(insert ? nullptr : static_cast<TClas*>(fShown), members)) {
+            UIMessageBox(GetUIText(928), GetUIText(163), TButtons::Ok, TMessageKind::Error);
+            p.MembersButton->setFocus();
+            return false;
+        }
+    } else if (p.Kind == rtRoom && !insert) {
+        std::vector<TRoom*> members;
+        for (TGreloObject* m : fMembers) members.push_back(static_cast<TRoom*>(m));
+        if (RoomGroupWouldContainItself(static_cast<TRoom*>(fShown), members)) {
+            UIMessageBox(GetUIText(928), GetUIText(163), TButtons::Ok, TMessageKind::Error);
+            p.MembersButton->setFocus();
+            return false;
+        }
     }
 
     TGreloObject* target = fShown;
@@ -583,6 +647,7 @@ bool TRessourceWindow::Put()
                         d.ResChBlockingChanged(target, day, hour, blAllowGo, finish);
                 }
         }
+        if (StoreMembers(d, target)) recount = true;
         if (recount) d.ResetFaults();
     });
     if (!ok) {
@@ -613,6 +678,101 @@ void TRessourceWindow::ResDeleteClick()
     if (!deleted) return;
     fShown = nullptr;
     ShowFor(nullptr);
+}
+
+void TRessourceWindow::ShowMembers()
+{
+    TPage& p = CurrentPage();
+    if (!p.Members) return;
+    QStringList names;
+    for (TGreloObject* m : fMembers) names << m->ResName;
+    p.Members->setText(names.join(QLatin1Char(',')));
+    p.Members->setPlaceholderText(GetUIText(p.Kind == rtRoom ? 476 : 91));
+    // A room in a group cannot be a group itself.
+    if (p.Kind == rtRoom) {
+        const bool member = fShown && static_cast<TRoom*>(fShown)->FGroup;
+        p.Members->parentWidget()->setVisible(!member);
+    }
+}
+
+void TRessourceWindow::MembersClick()
+{
+    TKoData* data = Data();
+    TPage& p = CurrentPage();
+    if (!data || (fMode == dmBrowse && !fShown)) return;
+    std::vector<TGreloObject*> candidates;
+    const bool rooms = p.Kind == rtRoom;
+    if (rooms) {
+        for (TRoom* r : RoomGroupCandidates(*data, static_cast<TRoom*>(fShown))) candidates.push_back(r);
+    } else {
+        for (TClas* c : ClasGroupCandidates(*data, static_cast<TClas*>(fShown))) candidates.push_back(c);
+    }
+    std::vector<TGreloObject*> chosen;
+    if (!ChooseMembers(candidates, fMembers, chosen, rooms)) return;
+    fMembers = chosen;
+    ShowMembers();
+    if (fMode == dmBrowse) SetMode(dmEdit);
+}
+
+// The members chosen in the editor: the bindings of the group leave the
+// timetable while its members change, are rebuilt, and go back to their
+// places where the classes are free. True when anything changed.
+bool TRessourceWindow::StoreMembers(TKoData& d, TGreloObject* target)
+{
+    TPage& p = CurrentPage();
+    if (p.Kind == rtClasGroup) {
+        auto* group = static_cast<TClas*>(target);
+        std::vector<TClas*> members;
+        for (TGreloObject* m : fMembers) members.push_back(static_cast<TClas*>(m));
+        if (members == group->fHoldMedlemmer || group->StandardRessource) return false;
+        struct TPlace {
+            TTouple* t;
+            int day, hour;
+            bool unmovable, autoLock;
+        };
+        std::vector<TPlace> placed;
+        std::vector<TTouple*> starts;
+        for (TTouple* t : d.ToupleList) {
+            if (t->fClas != group) continue;
+            TTouple* s = t->fStartTouple ? t->fStartTouple : t;
+            if (std::find(starts.begin(), starts.end(), s) != starts.end()) continue;
+            starts.push_back(s);
+            if (s->Scheduled()) placed.push_back({s, s->Day(), s->Hour(), s->fUnmovable, s->fAutoLock});
+        }
+        d.ResetDeltaVars();
+        for (const TPlace& x : placed) d.RemoveModule(x.t);
+        d.UpdateTotals();
+        group->fHoldMedlemmer = members;
+        RebuildBindings(d, starts);
+        for (const TPlace& x : placed) {
+            if (!d.ToupleList.Contains(x.t) || x.t->Scheduled() || d.PossibleToPlaceModule(x.t, x.day, x.hour) != 0)
+                continue;
+            d.ResetDeltaVars();
+            d.SetModule(x.t, x.day, x.hour);
+            d.UpdateTotals();
+            x.t->fUnmovable = x.unmovable;
+            x.t->fAutoLock = x.autoLock;
+        }
+        return true;
+    }
+    if (p.Kind == rtRoom) {
+        auto* room = static_cast<TRoom*>(target);
+        if (room->FGroup) return false;
+        std::vector<TRoom*> before = RoomGroupMembers(d, room);
+        std::vector<TRoom*> after;
+        for (TGreloObject* m : fMembers) after.push_back(static_cast<TRoom*>(m));
+        if (before == after) return false;
+        for (TRoom* r : before)
+            if (std::find(after.begin(), after.end(), r) == after.end()) {
+                r->SetGroup(nullptr);
+                RecreateBindings(d, r);
+            }
+        for (TRoom* r : after)
+            if (r->FGroup != room) r->SetGroup(room);
+        RecreateBindings(d, room);
+        return true;
+    }
+    return false;
 }
 
 void TRessourceWindow::ListContextMenu(const QPoint& pos)

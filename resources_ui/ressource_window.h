@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -55,6 +56,8 @@ public:
         QLabel* MaxLabel = nullptr;
         QWidget* Settings = nullptr;      // hidden while a standard resource is shown
         TBlockPanel* Block = nullptr;     // but for subjects
+        QLineEdit* Members = nullptr;     // teaching groups and rooms: the members' initials
+        QPushButton* MembersButton = nullptr; // opens the member choice
         int LastIndex = 0;
     };
     static constexpr int PageCount = 6;
@@ -83,6 +86,11 @@ public:
     // tests replace them.
     std::function<QString(const QString& filter)> ChooseOpenFile;
     std::function<QString(const QString& filter)> ChooseSaveFile;
+    // The member choice of a teaching group or room group: the candidates,
+    // the preselected ones; returns false when cancelled, else fills `chosen`.
+    std::function<bool(const std::vector<TGreloObject*>& candidates, const std::vector<TGreloObject*>& preselected,
+                       std::vector<TGreloObject*>& chosen, bool rooms)>
+        ChooseMembers;
 
 public slots:
     void ResNewClick();
@@ -109,6 +117,9 @@ private:
     void AdvancedClicked(bool on);
     bool Put();
     void ListContextMenu(const QPoint& pos);
+    void MembersClick();
+    void ShowMembers();
+    bool StoreMembers(TKoData& d, TGreloObject* target);
     void SaveRules();
     void LoadRules();
     void SaveColours();
@@ -121,4 +132,5 @@ private:
     TDataMode fMode = dmBrowse;
     TGreloObject* fShown = nullptr;
     bool fAdvanced = false; // the pending edit's mode of a teacher or class
+    std::vector<TGreloObject*> fMembers; // the pending edit's members (teaching group, room group)
 };

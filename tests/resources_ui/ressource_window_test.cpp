@@ -14,6 +14,8 @@
 #include "resources_ui/ressource_window.h"
 #include "ui/main_window_fixture.h"
 #include "ui/program_windows.h"
+#include "ui/ctrl_list_box.h"
+#include "ui/select_ressource_dialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -108,7 +110,26 @@ protected:
         return n;
     }
 
+    // The next member choice gets these entries clicked (Ctrl+click) and OK.
+    void ChooseMembers(const QStringList& names)
+    {
+        driver.Then<TFormVaelgFlereRessourcer>([names, this](TFormVaelgFlereRessourcer* c) {
+            offered.clear();
+            for (int i = 0; i < c->ListBox->count(); ++i) {
+                QListWidgetItem* item = c->ListBox->item(i);
+                offered << c->ListBox->RessourceAt(i)->ResName;
+                if (item->isSelected() != names.contains(c->ListBox->RessourceAt(i)->ResName)) {
+                    c->ListBox->scrollToItem(item);
+                    QTest::mouseClick(c->ListBox->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                      c->ListBox->visualItemRect(item).center());
+                }
+            }
+            QTest::mouseClick(c->BtnOK, Qt::LeftButton);
+        });
+    }
+
     QString path;
+    QStringList offered;
     std::unique_ptr<TProgramWindows> windows;
 };
 
@@ -376,6 +397,88 @@ TEST_F(RessourceWindowTest, RuleAndColourFilesGoOutAndComeBackAndDamagedOnesChan
     e.MILoadColours->trigger();
     EXPECT_EQ(t->Color, 0x123456) << "a damaged file changes nothing";
     EXPECT_EQ(driver.Texts.size(), 2);
+}
+
+TEST_F(RessourceWindowTest, TeachingGroupsGetMembersAndNeverContainThemselves)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 2);
+    QStringList classes;
+    for (TClas* c : Data().ClasList)
+        if (!c->StandardRessource && !c->GetIsHold()) classes << c->ResName;
+    ASSERT_GE(classes.size(), 3);
+
+    // Without members: refused.
+    Click(e.ResNew);
+    QTest::keyClicks(e.CurrentPage().Initials, QStringLiteral("G1"));
+    driver.Answer(QMessageBox::Ok);
+    Click(e.ResSave);
+    EXPECT_EQ(driver.Texts, QStringList{GetUIText(376)});
+    EXPECT_EQ(e.DatabaseMode(), dmInsert);
+
+    ChooseMembers({classes[0], classes[1]});
+    Click(e.CurrentPage().MembersButton);
+    ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(e.CurrentPage().Members->text(), classes[0] + QLatin1Char(',') + classes[1]);
+    Click(e.ResSave);
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    auto* g1 = static_cast<TClas*>(e.Shown());
+    EXPECT_EQ(g1->ResName, QStringLiteral("G1"));
+    ASSERT_EQ(g1->fHoldMedlemmer.size(), 2u);
+    EXPECT_FALSE(e.CurrentPage().List->findItems(QStringLiteral("G1"), Qt::MatchExactly).isEmpty());
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // A second group holding the first, then the first told to hold the second.
+    Click(e.ResNew);
+    QTest::keyClicks(e.CurrentPage().Initials, QStringLiteral("G2"));
+    ChooseMembers({QStringLiteral("G1"), classes[2]});
+    Click(e.CurrentPage().MembersButton);
+    EXPECT_TRUE(offered.contains(QStringLiteral("G1")));
+    Click(e.ResSave);
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    Select(e, QStringLiteral("G1"));
+    ChooseMembers({classes[0], classes[1], QStringLiteral("G2")});
+    Click(e.CurrentPage().MembersButton);
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    driver.Answer(QMessageBox::Ok);
+    Click(e.ResSave);
+    EXPECT_EQ(driver.Texts.last(), GetUIText(928));
+    EXPECT_EQ(g1->fHoldMedlemmer.size(), 2u) << "nothing changed";
+    Click(e.ResCancel);
+    EXPECT_EQ(e.DatabaseMode(), dmBrowse);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(RessourceWindowTest, ARoomBecomesAGroupOfTheRoomsChosen)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 4);
+    QStringList plain;
+    TRoom* group = nullptr;
+    for (TRoom* r : Data().RoomList)
+        if (!r->StandardRessource && !r->IsGroup && !r->FGroup) {
+            if (!group) group = r;
+            else plain << r->ResName;
+        }
+    ASSERT_NE(group, nullptr);
+    ASSERT_GE(plain.size(), 2);
+    Select(e, group->ResName);
+    ChooseMembers({plain[0], plain[1]});
+    Click(e.CurrentPage().MembersButton);
+    EXPECT_FALSE(offered.contains(group->ResName)) << "a room is no member of itself";
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    Click(e.ResSave);
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    EXPECT_TRUE(group->IsGroup);
+    int members = 0;
+    for (TRoom* r : Data().RoomList) members += r->FGroup == group;
+    EXPECT_EQ(members, 2);
+    EXPECT_EQ(e.CurrentPage().Members->text(), plain[0] + QLatin1Char(',') + plain[1]);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // A member's own member field is not offered.
+    Select(e, plain[0]);
+    EXPECT_FALSE(e.CurrentPage().MembersButton->isVisibleTo(&e));
 }
 
 } // namespace
