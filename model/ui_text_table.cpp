@@ -725,6 +725,7 @@ const TUITextEntry DanishUITexts[] = {
     {926, "Klassetilknytninger:"},
     {927, "Raumverknüpfungen:"},
     {928, "En gruppe kan ikke indeholde sig selv, hverken direkte eller gennem sine medlemmer."},
+    {929, "Copy to many"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -13,6 +13,7 @@
 #include "persistence/program_settings.h"
 #include "resources_ui/block_grid.h"
 #include "resources_ui/colour_file.h"
+#include "resources_ui/copy_to_many.h"
 #include "resources_ui/ressource_checks.h"
 #include "resources_ui/rule_file.h"
 #include "ui/ctrl_list_box.h"
@@ -144,20 +145,23 @@ TRessourceWindow::TRessourceWindow(TOpenDocument& document, QWidget* parent) : Q
     MIStandard = ListMenu->addAction(GetUIText(911), this, [this] {
         TGreloObject* r = Selected();
         if (!r || r->StandardRessource) return;
-        fDocument.Change(TDocumentChange::Resources, [&](TKoData& d) {
+        Change(TDocumentChange::Resources, [&](TKoData& d) {
             SetDefaultItem(d, DataBaseType(), static_cast<TRessourceObject*>(r));
         });
-        UpdateEnabling();
+        ShowFor(r);
     });
     MIRemoveStandard = ListMenu->addAction(GetUIText(912), this, [this] {
-        fDocument.Change(TDocumentChange::Resources, [&](TKoData& d) { SetDefaultItem(d, DataBaseType(), nullptr); });
-        UpdateEnabling();
+        Change(TDocumentChange::Resources, [&](TKoData& d) { SetDefaultItem(d, DataBaseType(), nullptr); });
+        ShowFor(Selected());
     });
     ListMenu->addSeparator();
     MISaveRules = ListMenu->addAction(GetUIText(913), this, &TRessourceWindow::SaveRules);
     MILoadRules = ListMenu->addAction(GetUIText(914), this, &TRessourceWindow::LoadRules);
     MISaveColours = ListMenu->addAction(GetUIText(915), this, &TRessourceWindow::SaveColours);
     MILoadColours = ListMenu->addAction(GetUIText(916), this, &TRessourceWindow::LoadColours);
+
+    CopyMenu = new QMenu(this);
+    MICopyToMany = CopyMenu->addAction(GetUIText(929), this, &TRessourceWindow::CopyToMany);
 
     ChooseOpenFile = [this](const QString& filter) {
         return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
@@ -186,6 +190,7 @@ TRessourceWindow::TRessourceWindow(TOpenDocument& document, QWidget* parent) : Q
 
     connect(Pages, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
     connect(&fDocument, &TOpenDocument::changed, this, [this](TDocumentChanges c) {
+        if (fOwnChange) return;
         if (c & TDocumentChange::Replaced) {
             // Another document or none: a pending edit has nothing to go to.
             fShown = nullptr;
@@ -302,7 +307,50 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
     }
     // Takes the room of a hidden grid.
     right->addStretch(0);
+    if (p.ControlCount) AddCopyMenu(p.ControlCount, int(TCopyField::ControlCount));
+    if (p.MaxFreePeriods) AddCopyMenu(p.MaxFreePeriods, int(TCopyField::MaxFreePeriods));
+    if (p.MinLessons) AddCopyMenu(p.MinLessons, int(TCopyField::MinLessons));
+    if (p.MaxLessons) AddCopyMenu(p.MaxLessons, int(TCopyField::MaxLessons));
+    if (p.Block) AddCopyMenu(p.Block->GetBlockGrid(), -1);
     Pages->addTab(p.Widget, GetUIText(caption));
+}
+
+void TRessourceWindow::AddCopyMenu(QWidget* control, int field)
+{
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(control, &QWidget::customContextMenuRequested, this, [this, control, field](const QPoint& pos) {
+        fCopyField = field;
+        MICopyToMany->setEnabled(fShown && !fShown->StandardRessource && fMode != dmUpdate);
+        CopyMenu->popup(control->mapToGlobal(pos));
+    });
+}
+
+void TRessourceWindow::CopyToMany()
+{
+    TPage& p = CurrentPage();
+    TGreloObject* source = fShown;
+    if (!source || source->StandardRessource) return;
+    // The selected entries of the list, the shown one and built-in ones left out.
+    std::vector<TRessourceObject*> targets;
+    for (QListWidgetItem* item : p.List->selectedItems()) {
+        TGreloObject* r = ItemRessource(item);
+        if (r && r != source && !r->StandardRessource) targets.push_back(static_cast<TRessourceObject*>(r));
+    }
+    const QRect cells = p.Block ? p.Block->GetBlockGrid()->Selection() : QRect();
+    const int day = p.Block ? p.Block->GetBlockGrid()->Col() : 1;
+    // A pending edit is saved first.
+    if ((fMode == dmEdit || fMode == dmInsert) && !ResSaveClick()) return;
+    if (targets.empty()) return;
+    const int field = fCopyField;
+    Change(TDocumentChange::Resources | TDocumentChange::Placements, [&](TKoData& d) {
+        if (field >= 0) {
+            CopyFieldToMany(*static_cast<TRessourceObject*>(source), targets, static_cast<TCopyField>(field), day);
+            d.ResetFaults();
+        } else {
+            CopyBlockingToMany(d, *static_cast<TRessourceObject*>(source), targets, cells.left(), cells.right(),
+                               cells.top(), cells.bottom());
+        }
+    });
 }
 
 TKoData* TRessourceWindow::Data() const { return fDocument.IsOpen() ? fDocument.Data() : nullptr; }
@@ -595,7 +643,7 @@ bool TRessourceWindow::Put()
     TGreloObject* target = fShown;
     const int D = data->Greloperiod(), H = data->Grelotimer();
     bool ok = true;
-    fDocument.Change(TDocumentChange::Resources | TDocumentChange::Placements, [&](TKoData& d) {
+    Change(TDocumentChange::Resources | TDocumentChange::Placements, [&](TKoData& d) {
         bool recount = false;
         if (insert) {
             TRessourceObject* r = NewRessource(p.Kind, D, H);
@@ -673,11 +721,21 @@ void TRessourceWindow::ResDeleteClick()
         if (UIMessageBox(text, GetUIText(100), TButtons::YesNo, TMessageKind::Question) != TAnswer::Yes) return;
     }
     bool deleted = false;
-    fDocument.Change(TDocumentChange::Resources | TDocumentChange::Placements,
+    Change(TDocumentChange::Resources | TDocumentChange::Placements,
                      [&](TKoData& d) { deleted = d.CanDelete(r); });
     if (!deleted) return;
     fShown = nullptr;
     ShowFor(nullptr);
+}
+
+bool TRessourceWindow::Change(TDocumentChanges kinds, const std::function<void(TKoData&)>& edit)
+{
+    // The window shows the result of its own changes itself.
+    const bool old = fOwnChange;
+    fOwnChange = true;
+    const bool ok = fDocument.Change(kinds, edit);
+    fOwnChange = old;
+    return ok;
 }
 
 void TRessourceWindow::ShowMembers()
@@ -800,7 +858,7 @@ void TRessourceWindow::LoadRules()
     const QString name = ChooseOpenFile(GetUIText(923));
     if (name.isEmpty()) return;
     TRuleFileLoad result;
-    fDocument.Change(TDocumentChange::Resources | TDocumentChange::Placements,
+    Change(TDocumentChange::Resources | TDocumentChange::Placements,
                      [&](TKoData& d) { result = LoadRuleFile(d, name); });
     if (!result.Ok) UIMessageBox(result.Error, QStringLiteral("Error"), TButtons::Ok, TMessageKind::Error);
     ShowFor(nullptr);
@@ -822,7 +880,7 @@ void TRessourceWindow::LoadColours()
     const QString name = ChooseOpenFile(GetUIText(924));
     if (name.isEmpty()) return;
     TColourFileLoad result;
-    fDocument.Change(TDocumentChange::Resources, [&](TKoData& d) { result = LoadColourFile(d, name); });
+    Change(TDocumentChange::Resources, [&](TKoData& d) { result = LoadColourFile(d, name); });
     if (!result.Ok) UIMessageBox(result.Error, QStringLiteral("Error"), TButtons::Ok, TMessageKind::Error);
     ShowFor(nullptr);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "model/grelo_object.h"
+#include "ui/open_document.h"
 
 #include <QDialog>
 #include <array>
@@ -81,6 +82,9 @@ public:
     QAction* MILoadRules = nullptr;
     QAction* MISaveColours = nullptr;
     QAction* MILoadColours = nullptr;
+    // "Copy to many" of the settings fields and the blocking grids.
+    QMenu* CopyMenu = nullptr;
+    QAction* MICopyToMany = nullptr;
 
     // The file dialogs of the rule and colour files (empty: cancelled);
     // tests replace them.
@@ -118,6 +122,9 @@ private:
     bool Put();
     void ListContextMenu(const QPoint& pos);
     void MembersClick();
+    // field < 0: the blocking grid's selected cells.
+    void AddCopyMenu(QWidget* control, int field);
+    void CopyToMany();
     void ShowMembers();
     bool StoreMembers(TKoData& d, TGreloObject* target);
     void SaveRules();
@@ -125,6 +132,7 @@ private:
     void SaveColours();
     void LoadColours();
     TKoData* Data() const;
+    bool Change(TDocumentChanges kinds, const std::function<void(TKoData&)>& edit);
     TGreloObject* Selected() const;
 
     TOpenDocument& fDocument;
@@ -132,5 +140,7 @@ private:
     TDataMode fMode = dmBrowse;
     TGreloObject* fShown = nullptr;
     bool fAdvanced = false; // the pending edit's mode of a teacher or class
+    int fCopyField = -1;
+    bool fOwnChange = false;
     std::vector<TGreloObject*> fMembers; // the pending edit's members (teaching group, room group)
 };

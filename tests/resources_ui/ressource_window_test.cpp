@@ -18,6 +18,7 @@
 #include "ui/select_ressource_dialogs.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
@@ -148,6 +149,7 @@ TEST_F(RessourceWindowTest, NewTeacherFromTheTemplateWithPaintedBlockingsIsSaved
     EXPECT_TRUE(e.MIStandard->isEnabled());
     QTest::mouseClick(e.ListMenu, Qt::LeftButton, Qt::NoModifier, e.ListMenu->actionGeometry(e.MIStandard).center());
     EXPECT_TRUE(in->Standard);
+    EXPECT_EQ(e.CurrentPage().List->currentItem()->text(), in->ResName + QStringLiteral(" *")) << "the template is marked";
     in->SimpleMaxLessons = 5; // a setting the new teacher takes over
     in->MaxFreePeriods = 3;
 
@@ -479,6 +481,76 @@ TEST_F(RessourceWindowTest, ARoomBecomesAGroupOfTheRoomsChosen)
     // A member's own member field is not offered.
     Select(e, plain[0]);
     EXPECT_FALSE(e.CurrentPage().MembersButton->isVisibleTo(&e));
+}
+
+TEST_F(RessourceWindowTest, SettingsAndBlockingsAreCopiedToTheSelectedClasses)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 1);
+    std::vector<TClas*> classes;
+    for (TClas* c : Data().ClasList)
+        if (!c->StandardRessource && !c->GetIsHold()) classes.push_back(c);
+    ASSERT_GE(classes.size(), 4u);
+    TClas* source = classes[0];
+    TRessourceWindow::TPage& p = e.CurrentPage();
+
+    // The source gets its values first.
+    Select(e, source->ResName);
+    const int freePeriods = source->MaxFreePeriods == 4 ? 5 : 4;
+    p.MaxFreePeriods->setFocus();
+    p.MaxFreePeriods->selectAll();
+    QTest::keyClicks(p.MaxFreePeriods, QString::number(freePeriods));
+    PaintCell(e, bvMust, 2, 1);
+    PaintCell(e, bvMust, 2, 2);
+    Click(e.ResSave);
+    ASSERT_EQ(source->MaxFreePeriods, freePeriods);
+    const int cell21 = source->GetBlock(2, 1), cell22 = source->GetBlock(2, 2);
+
+    // Two classes, then the source with Ctrl, shown last.
+    auto ctrlClick = [&](TClas* c) {
+        QListWidget* list = p.List;
+        QListWidgetItem* item = list->findItems(c->ResName, Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(item).center());
+    };
+    Select(e, classes[1]->ResName);
+    ctrlClick(classes[2]);
+    TClas* untouched = classes[3];
+    ctrlClick(untouched);
+    ctrlClick(untouched); // and off again
+    ctrlClick(source);
+    ASSERT_EQ(e.Shown(), source);
+    ASSERT_EQ(p.List->selectedItems().size(), 3);
+    const int otherFree = untouched->MaxFreePeriods;
+
+    auto contextMenu = [&](QWidget* w, const QPoint& at) {
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QCoreApplication::sendEvent(w, &ev);
+        ASSERT_TRUE(e.CopyMenu->isVisible());
+        QTest::mouseClick(e.CopyMenu, Qt::LeftButton, Qt::NoModifier,
+                          e.CopyMenu->actionGeometry(e.MICopyToMany).center());
+    };
+    contextMenu(p.MaxFreePeriods, QPoint(5, 5));
+    EXPECT_EQ(classes[1]->MaxFreePeriods, freePeriods);
+    EXPECT_EQ(classes[2]->MaxFreePeriods, freePeriods);
+    EXPECT_EQ(untouched->MaxFreePeriods, otherFree);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // The grid's selected cells: day 2, hours 1 and 2, dragged with the pointer.
+    TBlockPanel* panel = p.Block;
+    QTest::mouseClick(panel->TopButton[bvMouse], Qt::LeftButton);
+    TBlockGrid* grid = panel->GetBlockGrid();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(2, 1).center());
+    QTest::mouseMove(grid->viewport(), grid->CellRect(2, 2).center());
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(2, 2).center());
+    ASSERT_EQ(grid->Selection(), QRect(QPoint(2, 1), QPoint(2, 2)));
+    contextMenu(grid->viewport(), grid->CellRect(2, 2).center()); // as the platform delivers it
+    for (TClas* c : {classes[1], classes[2]}) {
+        EXPECT_EQ(c->GetBlock(2, 1), cell21) << c->ResName.toStdString();
+        EXPECT_EQ(c->GetBlock(2, 2), cell22);
+    }
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
 }
 
 } // namespace
