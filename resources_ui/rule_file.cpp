@@ -124,6 +124,14 @@ TRuleFileLoad LoadRuleFileText(TKoData& data, const QByteArray& bytes, const QSt
         rules.push_back(std::move(rule));
     }
 
+    // A new rule whose initials a built-in rule has cannot join the list:
+    // found before anything changes.
+    for (const TFileRule& f : rules) {
+        if (UserRule(data, f.Initials)) continue;
+        for (const TRule* r : data.RuleList)
+            if (r->ResName == f.Initials) return fail(0, "Rule already in list");
+    }
+
     // The file is whole: now the document takes it.
     const int D = std::min(data.Greloperiod(), *fileDays);
     const int H = std::min(data.Grelotimer(), *fileHours);
