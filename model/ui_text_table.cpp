@@ -726,6 +726,10 @@ const TUITextEntry DanishUITexts[] = {
     {927, "Raumverknüpfungen:"},
     {928, "En gruppe kan ikke indeholde sig selv, hverken direkte eller gennem sine medlemmer."},
     {929, "Copy to many"},
+    {930, "Timetable"},
+    {931, "Multitable"},
+    {932, "Bindings"},
+    {933, "Kopier standardindstillinger"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -154,6 +154,11 @@ TRessourceWindow::TRessourceWindow(TOpenDocument& document, QWidget* parent) : Q
         Change(TDocumentChange::Resources, [&](TKoData& d) { SetDefaultItem(d, DataBaseType(), nullptr); });
         ShowFor(Selected());
     });
+    MICopyStandard = ListMenu->addAction(GetUIText(933), this, &TRessourceWindow::CopyStandardValues);
+    ListMenu->addSeparator();
+    MITimetable = ListMenu->addAction(GetUIText(930), this, [this] { Request(srSingleTable); });
+    MIMultitable = ListMenu->addAction(GetUIText(931), this, [this] { Request(srMultiTable); });
+    MIBindings = ListMenu->addAction(GetUIText(932), this, [this] { Request(srBinding); });
     ListMenu->addSeparator();
     MISaveRules = ListMenu->addAction(GetUIText(913), this, &TRessourceWindow::SaveRules);
     MILoadRules = ListMenu->addAction(GetUIText(914), this, &TRessourceWindow::LoadRules);
@@ -517,6 +522,11 @@ void TRessourceWindow::UpdateEnabling()
     MIStandard->setEnabled(browse && selected && !selected->Standard && !selected->StandardRessource);
     MIRemoveStandard->setEnabled(browse && selected && selected->Standard);
     const bool rules = p.Kind == rtRule;
+    const bool real = browse && selected && !selected->StandardRessource;
+    MICopyStandard->setEnabled(real && GetDefaultItem(*Data(), p.Kind) != nullptr);
+    MITimetable->setEnabled(real && !rules);
+    MIMultitable->setEnabled(real && !rules);
+    MIBindings->setEnabled(real);
     MISaveRules->setVisible(rules);
     MILoadRules->setVisible(rules);
     MISaveRules->setEnabled(browse && open);
@@ -833,6 +843,38 @@ bool TRessourceWindow::StoreMembers(TKoData& d, TGreloObject* target)
     return false;
 }
 
+void TRessourceWindow::Request(int kind)
+{
+    TGreloObject* r = fShown;
+    if (fMode != dmBrowse || !r || r->StandardRessource) return;
+    if (kind != srBinding && r->Kind() == rtRule) return;
+    ShowRequestKind = kind;
+    ShowRequestRessource = r;
+    ShowRequestTouple = nullptr;
+    PostShowRequest();
+}
+
+void TRessourceWindow::CopyStandardValues()
+{
+    TPage& p = CurrentPage();
+    TKoData* data = Data();
+    if (!data || fMode != dmBrowse) return;
+    TRessourceObject* tmpl = GetDefaultItem(*data, p.Kind);
+    if (!tmpl) return;
+    std::vector<TRessourceObject*> targets;
+    for (QListWidgetItem* item : p.List->selectedItems()) {
+        TGreloObject* r = ItemRessource(item);
+        if (r && r != tmpl && !r->StandardRessource && !r->Standard) targets.push_back(static_cast<TRessourceObject*>(r));
+    }
+    if (targets.empty()) return;
+    if (UIMessageBox(GetUIText(666), GetUIText(663), TButtons::YesNo, TMessageKind::Warning) != TAnswer::Yes) return;
+    Change(TDocumentChange::Resources | TDocumentChange::Placements, [&](TKoData& d) {
+        for (TRessourceObject* r : targets) r->AssignStandardValues(*tmpl);
+        d.ResetFaults();
+    });
+    ShowData();
+}
+
 void TRessourceWindow::ListContextMenu(const QPoint& pos)
 {
     TPage& p = CurrentPage();
@@ -907,6 +949,14 @@ void TRessourceWindow::reject()
 
 void TRessourceWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (event->modifiers() == Qt::AltModifier && fMode == dmBrowse) {
+        switch (event->key()) {
+        case Qt::Key_F10: Request(srBinding); return;
+        case Qt::Key_F11: Request(srSingleTable); return;
+        case Qt::Key_F12: Request(srMultiTable); return;
+        default: break;
+        }
+    }
     // Enter moves on to the next field rather than pressing a button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         focusNextChild();

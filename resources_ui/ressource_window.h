@@ -82,6 +82,10 @@ public:
     QAction* MILoadRules = nullptr;
     QAction* MISaveColours = nullptr;
     QAction* MILoadColours = nullptr;
+    QAction* MICopyStandard = nullptr; // "Kopier standardindstillinger"
+    QAction* MITimetable = nullptr;
+    QAction* MIMultitable = nullptr;
+    QAction* MIBindings = nullptr;
     // "Copy to many" of the settings fields and the blocking grids.
     QMenu* CopyMenu = nullptr;
     QAction* MICopyToMany = nullptr;
@@ -125,6 +129,9 @@ private:
     // field < 0: the blocking grid's selected cells.
     void AddCopyMenu(QWidget* control, int field);
     void CopyToMany();
+    void CopyStandardValues();
+    // Asks the main window for another window on the shown resource.
+    void Request(int kind);
     void ShowMembers();
     bool StoreMembers(TKoData& d, TGreloObject* target);
     void SaveRules();

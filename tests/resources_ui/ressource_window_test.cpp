@@ -553,4 +553,71 @@ TEST_F(RessourceWindowTest, SettingsAndBlockingsAreCopiedToTheSelectedClasses)
     EXPECT_TRUE(TotalsMatchRecount(Data()));
 }
 
+TEST_F(RessourceWindowTest, KeysAndTheListMenuOpenTheResourcesOtherWindows)
+{
+    TGreloObject* timetable = nullptr;
+    TGreloObject* overview = nullptr;
+    TGreloObject* bindings = nullptr;
+    Window().Windows().ShowSingleTable = [&](TGreloObject* r, int, int) { timetable = r; };
+    Window().Windows().ShowMultiTable = [&](TGreloObject* r) { overview = r; };
+    Window().Windows().ShowBindingWindow = [&](TGreloObject* r, TTouple*) { bindings = r; };
+    TRessourceWindow& e = Open();
+    TTeacher* t = Data().TeacherList[1];
+    Select(e, t->ResName);
+    QTest::keyClick(&e, Qt::Key_F11, Qt::AltModifier);
+    EXPECT_TRUE(WaitFor([&] { return timetable == t; }));
+    QTest::keyClick(&e, Qt::Key_F12, Qt::AltModifier);
+    EXPECT_TRUE(WaitFor([&] { return overview == t; }));
+    e.ListMenu->popup(QPoint(10, 10));
+    QTest::mouseClick(e.ListMenu, Qt::LeftButton, Qt::NoModifier, e.ListMenu->actionGeometry(e.MIBindings).center());
+    EXPECT_TRUE(WaitFor([&] { return bindings == t; }));
+
+    // A rule has no timetable of its own.
+    ShowPage(e, 5);
+    Select(e, Data().RuleList[Data().RuleList.Count() - 1]->ResName);
+    timetable = nullptr;
+    QTest::keyClick(&e, Qt::Key_F11, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timetable, nullptr);
+    EXPECT_FALSE(e.MITimetable->isEnabled());
+}
+
+TEST_F(RessourceWindowTest, TheTemplatesSettingsGoToTheSelectedTeachersButNotToItself)
+{
+    TRessourceWindow& e = Open();
+    TTeacher* tmpl = Data().TeacherList[1];
+    TTeacher* a = Data().TeacherList[2];
+    TTeacher* b = Data().TeacherList[3];
+    Select(e, tmpl->ResName);
+    e.ListMenu->popup(QPoint(10, 10));
+    QTest::mouseClick(e.ListMenu, Qt::LeftButton, Qt::NoModifier, e.ListMenu->actionGeometry(e.MIStandard).center());
+    ASSERT_TRUE(tmpl->Standard);
+    tmpl->MaxFreePeriods = 7;
+    tmpl->SimpleMaxLessons = 4;
+    const QString name = tmpl->ResName;
+
+    QListWidget* list = e.CurrentPage().List;
+    Select(e, a->ResName);
+    for (TTeacher* t : {b, tmpl}) {
+        QListWidgetItem* item = list->findItems(t->ResName, Qt::MatchStartsWith).value(0);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(item).center());
+    }
+    ASSERT_EQ(list->selectedItems().size(), 3);
+    e.ListMenu->popup(QPoint(10, 10));
+    ASSERT_TRUE(e.MICopyStandard->isEnabled());
+    driver.Answer(QMessageBox::Yes);
+    QTest::mouseClick(e.ListMenu, Qt::LeftButton, Qt::NoModifier,
+                      e.ListMenu->actionGeometry(e.MICopyStandard).center());
+    EXPECT_EQ(driver.Texts, QStringList{GetUIText(666)});
+    for (TTeacher* t : {a, b}) {
+        EXPECT_EQ(t->MaxFreePeriods, 7);
+        EXPECT_EQ(t->SimpleMaxLessons, 4);
+        EXPECT_FALSE(t->Standard);
+    }
+    EXPECT_EQ(tmpl->ResName, name);
+    EXPECT_TRUE(tmpl->Standard);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
 } // namespace
