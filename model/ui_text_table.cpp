@@ -730,6 +730,16 @@ const TUITextEntry DanishUITexts[] = {
     {931, "Multitable"},
     {932, "Bindings"},
     {933, "Kopier standardindstillinger"},
+    {934, "Max matrikelsskift pr. dag"},
+    {935, "Min. samlet mellemtimer"},
+    {936, "Max. samlede mellemtimer"},
+    {937, "Max mødetimer per uge"},
+    {938, "Main Teacher"},
+    {939, "Faggruppe"},
+    {940, "Fag tæller fagrepetition"},
+    {941, "Rød fagrepetition"},
+    {942, "Matrikel"},
+    {943, "Lav prioritet"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

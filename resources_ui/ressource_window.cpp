@@ -22,6 +22,9 @@
 #include "ui/ui_services.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -273,6 +276,7 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
             Edited();
         });
     }
+    AddFields(p, settings);
     if (kind == rtClasGroup || kind == rtRoom) {
         auto* members = new QWidget;
         auto* line = new QHBoxLayout(members);
@@ -317,7 +321,117 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
     if (p.MinLessons) AddCopyMenu(p.MinLessons, int(TCopyField::MinLessons));
     if (p.MaxLessons) AddCopyMenu(p.MaxLessons, int(TCopyField::MaxLessons));
     if (p.Block) AddCopyMenu(p.Block->GetBlockGrid(), -1);
+    if (p.GapMin) {
+        // Without more than one gap a week there is no gap-run range.
+        connect(p.MaxFreePeriods, &QSpinBox::valueChanged, this, [this, &p](int v) {
+            if (fMode == dmUpdate) return;
+            if (v <= 1) {
+                p.GapMin->setValue(0);
+                p.GapMax->setValue(0);
+            }
+            UpdateEnabling();
+        });
+    }
     Pages->addTab(p.Widget, GetUIText(caption));
+}
+
+// The further settings of each kind, as (control, load, store).
+void TRessourceWindow::AddFields(TPage& p, QFormLayout* form)
+{
+    const TRessourceType kind = p.Kind;
+    auto add = [&](const QString& caption, QWidget* w, std::function<void(TGreloObject*)> load,
+                   std::function<bool(TGreloObject*)> store) {
+        if (caption.isNull()) form->addRow(w);
+        else form->addRow(caption, w);
+        p.Fields.push_back({w, std::move(load), std::move(store)});
+    };
+    auto spin = [&](const QString& caption, int min, int max, auto get, auto set) {
+        QSpinBox* s = SpinBox(min, max);
+        connect(s, &QSpinBox::valueChanged, this, &TRessourceWindow::Edited);
+        add(caption, s, [s, get](TGreloObject* r) { s->setValue(get(r)); },
+            [s, get, set](TGreloObject* r) {
+                if (get(r) == s->value()) return false;
+                set(r, s->value());
+                return true;
+            });
+        return s;
+    };
+    auto check = [&](const QString& text, auto get, auto set) {
+        auto* c = new QCheckBox(text);
+        connect(c, &QCheckBox::toggled, this, [this] {
+            if (fMode != dmUpdate) Edited();
+        });
+        add(QString(), c, [c, get](TGreloObject* r) { c->setChecked(get(r)); },
+            [c, get, set](TGreloObject* r) {
+                if (get(r) == c->isChecked()) return false;
+                set(r, c->isChecked());
+                return true;
+            });
+        return c;
+    };
+    auto rules = [](TGreloObject* r) { return static_cast<TDayRules*>(r); };
+    const bool dayRules = kind == rtTeacher || kind == rtClas || kind == rtClasGroup;
+    if (dayRules) {
+        check(GetUIText(387), [rules](TGreloObject* r) { return rules(r)->SimpleMustBePresent; },
+              [rules](TGreloObject* r, bool v) { rules(r)->SimpleMustBePresent = v; });
+        p.LocationChanges = spin(GetUIText(934), 0, 99, [rules](TGreloObject* r) { return rules(r)->MaxLocationChanges; },
+                                 [rules](TGreloObject* r, int v) { rules(r)->MaxLocationChanges = v; });
+    }
+    if (kind == rtTeacher) {
+        auto teacher = [](TGreloObject* r) { return static_cast<TTeacher*>(r); };
+        p.GapMin = spin(GetUIText(935), 0, 99, [teacher](TGreloObject* r) { return teacher(r)->OptimalFreePeriodsMinLessons; },
+                        [teacher](TGreloObject* r, int v) { teacher(r)->OptimalFreePeriodsMinLessons = v; });
+        p.GapMax = spin(GetUIText(936), 0, 99, [teacher](TGreloObject* r) { return teacher(r)->OptimalFreePeriodsMaxLessons; },
+                        [teacher](TGreloObject* r, int v) { teacher(r)->OptimalFreePeriodsMaxLessons = v; });
+        p.TimeSpan = new QLineEdit;
+        connect(p.TimeSpan, &QLineEdit::textEdited, this, &TRessourceWindow::Edited);
+        QLineEdit* span = p.TimeSpan;
+        // Stored by Put, which checks the text first.
+        add(GetUIText(937), span, [span, teacher](TGreloObject* r) {
+            span->setText(TimeSpanText(teacher(r)->MaxTimeSpanOfHours));
+        }, [](TGreloObject*) { return false; });
+    }
+    if (kind == rtClas || kind == rtClasGroup) {
+        auto clas = [](TGreloObject* r) { return static_cast<TClas*>(r); };
+        p.LatestStart = spin(GetUIText(269), 1, 40, [clas](TGreloObject* r) { return clas(r)->SimpleLatestStart; },
+                             [clas](TGreloObject* r, int v) { clas(r)->SimpleLatestStart = v; });
+        p.EarliestFinish = spin(GetUIText(153), 1, 40, [clas](TGreloObject* r) { return clas(r)->SimpleEarliestFinish; },
+                                [clas](TGreloObject* r, int v) { clas(r)->SimpleEarliestFinish = v; });
+        auto* main = new QComboBox;
+        p.MainTeacher = main;
+        connect(main, &QComboBox::activated, this, &TRessourceWindow::Edited);
+        add(GetUIText(938), main,
+            [this, main, clas](TGreloObject* r) {
+                main->clear();
+                main->addItem(QString(), QVariant::fromValue(quintptr(0)));
+                if (TKoData* d = Data())
+                    for (TTeacher* t : d->TeacherList)
+                        if (!t->StandardRessource) main->addItem(t->ResName, QVariant::fromValue(reinterpret_cast<quintptr>(t)));
+                main->setCurrentIndex(std::max(0, main->findData(QVariant::fromValue(reinterpret_cast<quintptr>(clas(r)->MainTeacher)))));
+            },
+            [main, clas](TGreloObject* r) {
+                auto* t = reinterpret_cast<TTeacher*>(main->currentData().value<quintptr>());
+                if (clas(r)->MainTeacher == t) return false;
+                clas(r)->MainTeacher = t;
+                return true;
+            });
+    }
+    if (kind == rtSubject) {
+        auto subject = [](TGreloObject* r) { return static_cast<TSubject*>(r); };
+        spin(GetUIText(939), 0, 99, [subject](TGreloObject* r) { return subject(r)->fSubjectGroup; },
+             [subject](TGreloObject* r, int v) { subject(r)->fSubjectGroup = v; });
+        check(GetUIText(940), [subject](TGreloObject* r) { return subject(r)->fSubjectRepetition; },
+              [subject](TGreloObject* r, bool v) { subject(r)->fSubjectRepetition = v; });
+        check(GetUIText(941), [subject](TGreloObject* r) { return subject(r)->fHighPriority; },
+              [subject](TGreloObject* r, bool v) { subject(r)->fHighPriority = v; });
+    }
+    if (kind == rtRoom) {
+        auto room = [](TGreloObject* r) { return static_cast<TRoom*>(r); };
+        p.Location = spin(GetUIText(942), 1, 8, [room](TGreloObject* r) { return int(room(r)->GetLocation()); },
+                          [room](TGreloObject* r, int v) { room(r)->SetLocation(v); });
+        check(GetUIText(943), [room](TGreloObject* r) { return room(r)->RoomPriority_B; },
+              [room](TGreloObject* r, bool v) { room(r)->RoomPriority_B = v; });
+    }
 }
 
 void TRessourceWindow::AddCopyMenu(QWidget* control, int field)
@@ -474,6 +588,16 @@ void TRessourceWindow::ShowRessource(TGreloObject* r)
             p.ControlCount->setValue(static_cast<TRoom*>(r)->ResControlCount);
         }
     }
+    {
+        // A new resource without a template shows the values of a new one.
+        std::unique_ptr<TRessourceObject> fresh;
+        TGreloObject* from = r;
+        if (!from) {
+            fresh.reset(NewRessource(p.Kind, data ? data->Greloperiod() : 5, data ? data->Grelotimer() : 8));
+            from = fresh.get();
+        }
+        for (const TPage::TField& f : p.Fields) f.Load(from);
+    }
     fMembers.clear();
     if (r && p.Kind == rtClasGroup)
         for (TClas* m : static_cast<TClas*>(r)->fHoldMedlemmer) fMembers.push_back(m);
@@ -546,6 +670,20 @@ void TRessourceWindow::UpdateEnabling()
     p.Settings->setEnabled(fields);
     if (p.Block) p.Block->setEnabled(fields);
     if (p.Advanced) p.Advanced->setEnabled(browse && fShown && !fShown->StandardRessource);
+    // Buildings count only when the timetable uses several.
+    const bool locations = open && Data()->UseMultiLocations;
+    if (p.LocationChanges) p.LocationChanges->setEnabled(locations);
+    if (p.Location) p.Location->setEnabled(locations);
+    // The gap-run range needs more than one gap a week.
+    if (p.GapMin) {
+        const bool gaps = p.MaxFreePeriods->value() > 1;
+        p.GapMin->setEnabled(gaps);
+        p.GapMax->setEnabled(gaps);
+    }
+    if (p.LatestStart) {
+        p.LatestStart->setVisible(!fAdvanced);
+        p.EarliestFinish->setVisible(!fAdvanced);
+    }
     UpdateTitle();
 }
 
@@ -650,6 +788,16 @@ bool TRessourceWindow::Put()
         }
     }
 
+    std::optional<double> span;
+    if (p.TimeSpan) {
+        span = ParseTimeSpan(p.TimeSpan->text());
+        if (!span) {
+            UIMessageBox(GetUIText(258), GetUIText(163), TButtons::Ok, TMessageKind::Error);
+            p.TimeSpan->setFocus();
+            return false;
+        }
+    }
+
     TGreloObject* target = fShown;
     const int D = data->Greloperiod(), H = data->Grelotimer();
     bool ok = true;
@@ -687,6 +835,12 @@ bool TRessourceWindow::Put()
             recount = recount || !std::equal(std::begin(before), std::end(before), std::begin(after));
         } else if (target->Kind() == rtRoom) {
             static_cast<TRoom*>(target)->ResControlCount = p.ControlCount->value();
+        }
+        for (const TPage::TField& f : p.Fields)
+            if (f.Store(target)) recount = true;
+        if (span && static_cast<TTeacher*>(target)->MaxTimeSpanOfHours != *span) {
+            static_cast<TTeacher*>(target)->MaxTimeSpanOfHours = *span;
+            recount = true;
         }
         // The grid goes through the blocking write-through, cell by cell.
         if (p.Block) {

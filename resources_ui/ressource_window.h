@@ -16,6 +16,8 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -57,8 +59,24 @@ public:
         QLabel* MaxLabel = nullptr;
         QWidget* Settings = nullptr;      // hidden while a standard resource is shown
         TBlockPanel* Block = nullptr;     // but for subjects
+        QSpinBox* LocationChanges = nullptr;
+        QSpinBox* GapMin = nullptr;
+        QSpinBox* GapMax = nullptr;
+        QLineEdit* TimeSpan = nullptr;
+        QSpinBox* LatestStart = nullptr;
+        QSpinBox* EarliestFinish = nullptr;
+        QComboBox* MainTeacher = nullptr;
+        QSpinBox* Location = nullptr;
         QLineEdit* Members = nullptr;     // teaching groups and rooms: the members' initials
         QPushButton* MembersButton = nullptr; // opens the member choice
+        // The kind's further settings: each shows its value from a resource
+        // and stores it back (true when the value changed).
+        struct TField {
+            QWidget* Control = nullptr;
+            std::function<void(TGreloObject*)> Load;
+            std::function<bool(TGreloObject*)> Store;
+        };
+        std::vector<TField> Fields;
         int LastIndex = 0;
     };
     static constexpr int PageCount = 6;
@@ -128,6 +146,7 @@ private:
     void MembersClick();
     // field < 0: the blocking grid's selected cells.
     void AddCopyMenu(QWidget* control, int field);
+    void AddFields(TPage& page, QFormLayout* form);
     void CopyToMany();
     void CopyStandardValues();
     // Asks the main window for another window on the shown resource.

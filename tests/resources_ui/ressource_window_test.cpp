@@ -11,6 +11,7 @@
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
 #include "resources_ui/block_grid.h"
+#include "resources_ui/ressource_checks.h"
 #include "resources_ui/ressource_window.h"
 #include "ui/main_window_fixture.h"
 #include "ui/program_windows.h"
@@ -617,6 +618,34 @@ TEST_F(RessourceWindowTest, TheTemplatesSettingsGoToTheSelectedTeachersButNotToI
     }
     EXPECT_EQ(tmpl->ResName, name);
     EXPECT_TRUE(tmpl->Standard);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(RessourceWindowTest, ATeachersTimeSpanIsHoursAndMinutesOrRefused)
+{
+    TRessourceWindow& e = Open();
+    TTeacher* t = Data().TeacherList[1];
+    Select(e, t->ResName);
+    TRessourceWindow::TPage& p = e.CurrentPage();
+    driver.Answer(QMessageBox::Ok);
+    Type(p.TimeSpan, QStringLiteral("7:75"));
+    Click(e.ResSave);
+    EXPECT_EQ(driver.Texts, QStringList{GetUIText(258)});
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    Type(p.TimeSpan, QStringLiteral("7:30"));
+    // One gap a week: no gap-run range, and the range goes back to 0.
+    p.GapMin->setValue(2);
+    p.MaxFreePeriods->setFocus();
+    p.MaxFreePeriods->selectAll();
+    QTest::keyClicks(p.MaxFreePeriods, QStringLiteral("1"));
+    EXPECT_FALSE(p.GapMin->isEnabled());
+    EXPECT_EQ(p.GapMin->value(), 0);
+    Click(e.ResSave);
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    EXPECT_DOUBLE_EQ(t->MaxTimeSpanOfHours, 7.5);
+    EXPECT_EQ(t->MaxFreePeriods, 1);
+    EXPECT_EQ(t->OptimalFreePeriodsMinLessons, 0);
+    EXPECT_EQ(e.CurrentPage().TimeSpan->text(), TimeSpanText(7.5));
     EXPECT_TRUE(TotalsMatchRecount(Data()));
 }
 
