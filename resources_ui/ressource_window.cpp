@@ -38,6 +38,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,6 +107,28 @@ TRessourceObject* NewRessource(TRessourceType kind, int days, int hours)
     default: return nullptr;
     }
 }
+
+// The template of a kind carries a corner mark: a black right-angled
+// triangle with 10-pixel legs in the item's top-left corner, an aqua one with
+// 7-pixel legs inside it.
+class TTemplateMarkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        const auto* r = reinterpret_cast<const TGreloObject*>(index.data(Qt::UserRole).value<quintptr>());
+        if (!r || !r->Standard) return;
+        const QPoint o = option.rect.topLeft();
+        p->save();
+        p->setPen(Qt::NoPen);
+        p->setBrush(Qt::black);
+        p->drawPolygon(QPolygon({o, o + QPoint(10, 0), o + QPoint(0, 10)}));
+        p->setBrush(QColor(0, 255, 255));
+        p->drawPolygon(QPolygon({o + QPoint(1, 1), o + QPoint(8, 1), o + QPoint(1, 8)}));
+        p->restore();
+    }
+};
 
 QSpinBox* SpinBox(int min, int max)
 {
@@ -223,6 +247,7 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
     p.List->setSelectionMode(QAbstractItemView::ExtendedSelection);
     p.List->setContextMenuPolicy(Qt::CustomContextMenu);
     p.List->setMaximumWidth(160);
+    p.List->setItemDelegate(new TTemplateMarkDelegate(p.List));
     row->addWidget(p.List);
     connect(p.List, &QListWidget::currentRowChanged, this, [this] {
         if (fMode == dmBrowse) ShowData();
@@ -532,7 +557,7 @@ void TRessourceWindow::FillList(TPage& page)
     for (TGreloObject* r : *list) {
         if (page.Kind == rtClas && static_cast<TClas*>(r)->GetIsHold()) continue;
         if (page.Kind == rtClasGroup && !static_cast<TClas*>(r)->GetIsHold() && !r->StandardRessource) continue;
-        auto* item = new QListWidgetItem(r->Standard ? r->ResName + QStringLiteral(" *") : r->ResName);
+        auto* item = new QListWidgetItem(r->ResName);
         item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(r)));
         page.List->addItem(item);
     }

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
@@ -150,7 +151,14 @@ TEST_F(RessourceWindowTest, NewTeacherFromTheTemplateWithPaintedBlockingsIsSaved
     EXPECT_TRUE(e.MIStandard->isEnabled());
     QTest::mouseClick(e.ListMenu, Qt::LeftButton, Qt::NoModifier, e.ListMenu->actionGeometry(e.MIStandard).center());
     EXPECT_TRUE(in->Standard);
-    EXPECT_EQ(e.CurrentPage().List->currentItem()->text(), in->ResName + QStringLiteral(" *")) << "the template is marked";
+    {
+        // The template's entry carries the corner mark.
+        QListWidget* list = e.CurrentPage().List;
+        const QRect rect = list->visualItemRect(list->currentItem());
+        const QImage shot = list->viewport()->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(rect.topLeft() + QPoint(3, 3)), QColor(0, 255, 255));
+        EXPECT_EQ(shot.pixelColor(rect.topLeft() + QPoint(9, 0)), QColor(Qt::black));
+    }
     in->SimpleMaxLessons = 5; // a setting the new teacher takes over
     in->MaxFreePeriods = 3;
 
