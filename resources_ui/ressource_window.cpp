@@ -292,11 +292,13 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
         // The minimum raises a lower maximum, the maximum lowers a higher minimum.
         connect(p.MinLessons, &QSpinBox::valueChanged, this, [this, &p](int v) {
             if (fMode == dmUpdate) return;
+            if (fAdvanced) fDayMin[static_cast<size_t>(CurrentDay())] = v;
             if (p.MaxLessons->value() < v) p.MaxLessons->setValue(v);
             Edited();
         });
         connect(p.MaxLessons, &QSpinBox::valueChanged, this, [this, &p](int v) {
             if (fMode == dmUpdate) return;
+            if (fAdvanced) fDayMax[static_cast<size_t>(CurrentDay())] = v;
             if (p.MinLessons->value() > v) p.MinLessons->setValue(v);
             Edited();
         });
@@ -331,6 +333,7 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
         p.Block->setMinimumHeight(240);
         right->addWidget(p.Block, 1);
         p.Block->OnCellDataChanged = [this](TBlockPanel*, int, int, int, TBlockVal) { Edited(); };
+        if (dayRules) p.Block->OnCellChanged = [this](TBlockPanel*, int, int) { ShowDayValues(); };
         // The days and hours by the names the timetable gives them.
         p.Block->GetBlockGrid()->fDayNameEvent = [](int day, QString& name) {
             name = ProgramSettings.sGrelo.DayName(day);
@@ -397,8 +400,14 @@ void TRessourceWindow::AddFields(TPage& p, QFormLayout* form)
     auto rules = [](TGreloObject* r) { return static_cast<TDayRules*>(r); };
     const bool dayRules = kind == rtTeacher || kind == rtClas || kind == rtClasGroup;
     if (dayRules) {
-        check(GetUIText(387), [rules](TGreloObject* r) { return rules(r)->SimpleMustBePresent; },
-              [rules](TGreloObject* r, bool v) { rules(r)->SimpleMustBePresent = v; });
+        // In advanced mode the days' values are stored by Put.
+        p.Present = check(GetUIText(387), [rules](TGreloObject* r) { return rules(r)->SimpleMustBePresent; },
+                          [this, rules](TGreloObject* r, bool v) {
+                              if (!fAdvanced) rules(r)->SimpleMustBePresent = v;
+                          });
+        connect(p.Present, &QCheckBox::toggled, this, [this](bool on) {
+            if (fMode != dmUpdate && fAdvanced) fDayPresent[static_cast<size_t>(CurrentDay())] = on;
+        });
         p.LocationChanges = spin(GetUIText(934), 0, 99, [rules](TGreloObject* r) { return rules(r)->MaxLocationChanges; },
                                  [rules](TGreloObject* r, int v) { rules(r)->MaxLocationChanges = v; });
     }
@@ -622,6 +631,15 @@ void TRessourceWindow::ShowRessource(TGreloObject* r)
             from = fresh.get();
         }
         for (const TPage::TField& f : p.Fields) f.Load(from);
+        fDayMin.assign(static_cast<size_t>(data ? data->Greloperiod() + 1 : 1), 0);
+        fDayMax = fDayMin;
+        fDayPresent.assign(fDayMin.size(), 0);
+        if (TDayRules* rules = DayRulesOf(from))
+            for (int d = 1; d < static_cast<int>(fDayMin.size()); ++d) {
+                fDayMin[static_cast<size_t>(d)] = rules->fMinLessons.GetOrZero(d, 1);
+                fDayMax[static_cast<size_t>(d)] = rules->fMaxLessons.GetOrZero(d, 1);
+                fDayPresent[static_cast<size_t>(d)] = rules->fMustBePresent.GetOrZero(d, 1);
+            }
     }
     fMembers.clear();
     if (r && p.Kind == rtClasGroup)
@@ -632,12 +650,36 @@ void TRessourceWindow::ShowRessource(TGreloObject* r)
     if (p.MinLabel) {
         p.MinLabel->setText(GetUIText(fAdvanced ? 372 : 371));
         p.MaxLabel->setText(GetUIText(fAdvanced ? 363 : 362));
+        p.Present->setText(GetUIText(fAdvanced ? 388 : 387));
     }
     if (p.Block && data) {
         const bool clas = p.Kind == rtClas || p.Kind == rtClasGroup;
         p.Block->SetWorkMode(clas && fAdvanced ? wmAdvanced : wmSimple);
         UpdateBlockingData(p.Block, *data, r);
     }
+    fMode = old;
+    ShowDayValues();
+}
+
+int TRessourceWindow::CurrentDay()
+{
+    TPage& p = CurrentPage();
+    const int day = p.Block ? p.Block->GetBlockGrid()->Col() : 1;
+    return std::clamp(day, 1, std::max(1, static_cast<int>(fDayMin.size()) - 1));
+}
+
+// In advanced mode the minimum, maximum and presence fields show the grid's
+// current day.
+void TRessourceWindow::ShowDayValues()
+{
+    TPage& p = CurrentPage();
+    if (!fAdvanced || !p.MinLessons || fDayMin.size() < 2) return;
+    const size_t d = static_cast<size_t>(CurrentDay());
+    const TDataMode old = fMode;
+    fMode = dmUpdate;
+    p.MinLessons->setValue(fDayMin[d]);
+    p.MaxLessons->setValue(fDayMax[d]);
+    p.Present->setChecked(fDayPresent[d]);
     fMode = old;
 }
 
@@ -735,6 +777,17 @@ void TRessourceWindow::AdvancedClicked(bool on)
     fAdvanced = on;
     p.MinLabel->setText(GetUIText(on ? 372 : 371));
     p.MaxLabel->setText(GetUIText(on ? 363 : 362));
+    p.Present->setText(GetUIText(on ? 388 : 387));
+    if (on) {
+        ShowDayValues();
+    } else if (TDayRules* rules = DayRulesOf(fShown)) {
+        const TDataMode old = fMode;
+        fMode = dmUpdate;
+        p.MinLessons->setValue(rules->SimpleMinLessons);
+        p.MaxLessons->setValue(rules->SimpleMaxLessons);
+        p.Present->setChecked(rules->SimpleMustBePresent);
+        fMode = old;
+    }
     if (p.Block && (p.Kind == rtClas || p.Kind == rtClasGroup)) p.Block->SetWorkMode(on ? wmAdvanced : wmSimple);
     SetMode(dmEdit);
 }
@@ -853,8 +906,22 @@ bool TRessourceWindow::Put()
             rules->ResControlCount = p.ControlCount->value();
             rules->AdvParm = fAdvanced;
             rules->MaxFreePeriods = p.MaxFreePeriods->value();
-            rules->SimpleMinLessons = p.MinLessons->value();
-            rules->SimpleMaxLessons = std::max(p.MinLessons->value(), p.MaxLessons->value());
+            if (fAdvanced) {
+                for (int day = 1; day <= D && day < static_cast<int>(fDayMin.size()); ++day) {
+                    const size_t i = static_cast<size_t>(day);
+                    const int mn = fDayMin[i], mx = std::max(fDayMin[i], fDayMax[i]);
+                    const bool present = fDayPresent[i];
+                    if (rules->GetMinLessons(day) != mn || rules->GetMaxLessons(day) != mx ||
+                        rules->GetMustBePresent(day) != present)
+                        recount = true;
+                    rules->SetMinLessons(day, mn);
+                    rules->SetMaxLessons(day, mx);
+                    rules->SetMustBePresent(day, present);
+                }
+            } else {
+                rules->SimpleMinLessons = p.MinLessons->value();
+                rules->SimpleMaxLessons = std::max(p.MinLessons->value(), p.MaxLessons->value());
+            }
             const int after[5] = {rules->AdvParm, rules->MaxFreePeriods, rules->SimpleMinLessons,
                                   rules->SimpleMaxLessons, rules->ResControlCount};
             recount = recount || !std::equal(std::begin(before), std::end(before), std::begin(after));

@@ -59,6 +59,7 @@ public:
         QLabel* MaxLabel = nullptr;
         QWidget* Settings = nullptr;      // hidden while a standard resource is shown
         TBlockPanel* Block = nullptr;     // but for subjects
+        QCheckBox* Present = nullptr;     // "Møde": the simple value, or the day's in advanced mode
         QSpinBox* LocationChanges = nullptr;
         QSpinBox* GapMin = nullptr;
         QSpinBox* GapMax = nullptr;
@@ -168,5 +169,11 @@ private:
     bool fAdvanced = false; // the pending edit's mode of a teacher or class
     int fCopyField = -1;
     bool fOwnChange = false;
-    std::vector<TGreloObject*> fMembers; // the pending edit's members (teaching group, room group)
+    std::vector<TGreloObject*> fMembers;
+    // The pending edit's values per day (index 1..days) of a teacher or class
+    // in advanced mode; the fields show those of the grid's current day.
+    std::vector<int> fDayMin, fDayMax;
+    std::vector<char> fDayPresent;
+    int CurrentDay();
+    void ShowDayValues(); // the pending edit's members (teaching group, room group)
 };

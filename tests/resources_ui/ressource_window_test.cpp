@@ -334,7 +334,24 @@ TEST_F(RessourceWindowTest, AClassInAdvancedModeGetsAllowedStartHours)
     PaintCell(e, mvAllowMeet, 3, 2);
     PaintCell(e, mvAllowGo, 3, 1); // toggles
     PaintCell(e, bvMustNot, 2, 2);
+    // The day's own limits: day 3 chosen in the grid with the pointer.
+    TRessourceWindow::TPage& p = e.CurrentPage();
+    PaintCell(e, bvMouse, 3, 4);
+    ASSERT_EQ(grid->Col(), 3);
+    p.MaxLessons->setFocus();
+    p.MaxLessons->selectAll();
+    QTest::keyClicks(p.MaxLessons, QStringLiteral("5"));
+    p.MinLessons->setFocus();
+    p.MinLessons->selectAll();
+    QTest::keyClicks(p.MinLessons, QStringLiteral("2"));
+    PaintCell(e, bvMouse, 4, 1);
+    const bool present4 = !p.Present->isChecked();
+    ClickCheck(p.Present);
+    EXPECT_EQ(p.Present->text(), GetUIText(388));
     Click(e.ResSave);
+    EXPECT_EQ(c->GetMinLessons(3), 2);
+    EXPECT_EQ(c->GetMaxLessons(3), 5);
+    EXPECT_EQ(c->GetMustBePresent(4), present4);
     EXPECT_TRUE(c->AdvParm);
     EXPECT_EQ(c->GetAllowedStart(3, 2), 0);
     EXPECT_EQ(c->GetAllowedFinish(3, 1) == 0, !finishBefore);
