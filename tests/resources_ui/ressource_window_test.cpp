@@ -139,6 +139,8 @@ protected:
 TEST_F(RessourceWindowTest, NewTeacherFromTheTemplateWithPaintedBlockingsIsSavedExactly)
 {
     TRessourceWindow& e = Open();
+    const QString original = sandbox.Path(QStringLiteral("original.grl"));
+    ASSERT_TRUE(QFile::copy(path, original));
     EXPECT_EQ(e.windowTitle(), GetUIText(470) + QStringLiteral(" - Lærer"));
     const int placed = Placed();
     ASSERT_GT(placed, 0);
@@ -215,25 +217,38 @@ TEST_F(RessourceWindowTest, NewTeacherFromTheTemplateWithPaintedBlockingsIsSaved
     EXPECT_TRUE(TotalsMatchRecount(Data()));
     EXPECT_GE(Data().Total.TeacherRedBlocking, 1);
 
-    // The file saved holds what the model holds: the same edits made on the
-    // file's own document give the same bytes.
+    // The file saved is the one the same edits make through the model on the
+    // file as it was, byte for byte.
     ASSERT_TRUE(CurrentGrelo()->SavetoFile(false));
     const QByteArray saved = FileBytes(path);
-    TGrelo expected(path);
+    ASSERT_TRUE(saved.contains("Zacharias Quist"));
+    ASSERT_NE(saved, FileBytes(original));
+    TGrelo expected(original);
     ASSERT_TRUE(expected.LoadFromFile(false));
-    const QString copy = sandbox.Path(QStringLiteral("kopi.grl"));
-    TGrelo again(copy);
-    ASSERT_TRUE(QFile::copy(path, copy));
-    ASSERT_TRUE(again.LoadFromFile(false));
-    ASSERT_TRUE(again.SavetoFile(false));
-    EXPECT_EQ(FileBytes(copy), saved) << "the saved timetable reads back to the same bytes";
-    const TKoData& read = *expected.MainData;
-    const TTeacher* readZq = nullptr;
-    for (TTeacher* t : read.TeacherList)
-        if (t->ResName == QStringLiteral("ZQ")) readZq = t;
-    ASSERT_NE(readZq, nullptr);
-    EXPECT_EQ(readZq->GetBlock(2, 3), e23);
-    EXPECT_EQ(readZq->ResComment, QStringLiteral("Zacharias Quist"));
+    TKoData& m = *expected.MainData;
+    TTeacher* mIn = nullptr;
+    for (TTeacher* t : m.TeacherList)
+        if (t->ResName == in->ResName) mIn = t;
+    ASSERT_NE(mIn, nullptr);
+    mIn->Standard = true;
+    mIn->SimpleMaxLessons = 5;
+    mIn->MaxFreePeriods = 3;
+    auto* mZq = new TTeacher(m.Greloperiod(), m.Grelotimer());
+    mZq->AssignStandardValues(*mIn);
+    mZq->ResName = QStringLiteral("ZQ");
+    mZq->ResComment = QStringLiteral("Zacharias Quist");
+    mZq->ResControlCount = 0;
+    ASSERT_TRUE(m.TeacherList.AddUnique(mZq));
+    m.ResetFaults();
+    m.ResChBlockingChanged(mZq, 1, 1, blBlocking, e11 + 3);
+    m.ResChBlockingChanged(mZq, 2, 3, blBlocking, e23 + 3);
+    m.ResChBlockingChanged(mZq, 4, 2, blBlocking, e42 + 3);
+    m.ResChBlockingChanged(mZq, 5, H, blBlocking, e5H + 3);
+    m.ResChBlockingChanged(mIn, lesson->Day(), lesson->Hour(), blBlocking, bvMustNot);
+    const QString made = sandbox.Path(QStringLiteral("model.grl"));
+    expected.SetFileName(made);
+    ASSERT_TRUE(expected.SavetoFile(false));
+    EXPECT_EQ(FileBytes(made), saved);
 }
 
 TEST_F(RessourceWindowTest, BadInitialsAreRefusedWithTheirMessageAndNothingChanges)
