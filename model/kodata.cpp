@@ -575,37 +575,118 @@ bool TKoData::DeleteBinding(TTouple* touple, bool silent)
 
 void TKoData::ResChBlockingChanged(TGreloObject* item, int day, int hour, int level, int blockVal)
 {
-    if (!item) return;
+    if (!item || day < 1 || day > FGreloPeriod || hour < 1 || hour > FGreloTimer) return;
     const TRessourceType kind = item->Kind();
-    if (kind == rtTeacher || kind == rtClas) {
+    // The change is a step of its own: whatever step a caller has open is kept.
+    const TBugCounters openDelta = Delta;
+    const int openFrozen = DeltaFrozen;
+    ResetDeltaVars();
+
+    if ((kind == rtTeacher || kind == rtClas) && level != blBlocking) {
+        // Allowed start and finish hours: the day is counted again with the
+        // renumbered values (only a class's first and last hour cost).
         auto* r = static_cast<TDayRules*>(item);
-        auto attractor = [&](int sign) {
-            const int v = r->GetBlock(day, hour);
-            int32_t* blue = kind == rtTeacher ? &Total.TeacherBlueAttractor : &Total.ClasBlueAttractor;
-            int32_t* red = kind == rtTeacher ? &Total.TeacherRedAttractor : &Total.ClasRedAttractor;
-            // Only an empty cell counts as a missing attractor.
-            const bool empty = kind == rtTeacher ? static_cast<TTeacher*>(r)->GetOccupance(day, hour) == 0
-                                                 : static_cast<TClas*>(r)->GetLesson(day, hour) == nullptr;
-            if (!empty) return;
-            if (v == 1) *blue += sign;
-            else if (v == 2) *red += sign;
-        };
-        attractor(-1);
-        if (level == blBlocking) {
-            if (blockVal >= bvMustNot && blockVal <= bvMust) r->SetBlock(day, hour, blockVal - 3);
-        } else if (level == blAllowMeet) {
-            if (blockVal == bvNeutral) r->SetAllowedStart(day, hour, 1);
-            else if (blockVal == mvAllowMeet) r->SetAllowedStart(day, hour, 0);
-        } else if (level == blAllowGo) {
-            if (blockVal == bvNeutral) r->SetAllowedFinish(day, hour, 1);
-            else if (blockVal == mvAllowGo) r->SetAllowedFinish(day, hour, 0);
+        const int allowed = level == blAllowMeet ? mvAllowMeet : mvAllowGo;
+        if ((level != blAllowMeet && level != blAllowGo) || (blockVal != bvNeutral && blockVal != allowed)) {
+            Delta = openDelta;
+            DeltaFrozen = openFrozen;
+            return;
         }
-        attractor(+1);
+        const int state = blockVal == bvNeutral ? 1 : 0;
+        if (level == blAllowMeet) r->SetAllowedStart(day, hour, state);
+        else r->SetAllowedFinish(day, hour, state);
+        if (kind == rtClas) UpdateClasDay(static_cast<TClas*>(r), day);
+        else UpdateTeacherDay(static_cast<TTeacher*>(r), day);
+        UpdateTotals();
+        Delta = openDelta;
+        DeltaFrozen = openFrozen;
         return;
     }
-    if (level != blBlocking || blockVal < bvMustNot || blockVal > bvMust) return;
-    if (kind == rtRoom) static_cast<TRoom*>(item)->SetBlock(day, hour, blockVal - 3);
-    else if (kind == rtRule) static_cast<TRule*>(item)->SetBlock(day, hour, blockVal - 3);
+
+    int* cell = nullptr;
+    if (level == blBlocking && blockVal >= bvMustNot && blockVal <= bvMust) {
+        if (kind == rtTeacher || kind == rtClas) cell = &static_cast<TDayRules*>(item)->fBlocking.At(day, hour);
+        else if (kind == rtRoom) cell = &static_cast<TRoom*>(item)->fBlocking.At(day, hour);
+        else if (kind == rtRule) cell = &static_cast<TRule*>(item)->fBlocking.At(day, hour);
+    }
+    const int value = blockVal - 3;
+    if (!cell || *cell == value) {
+        Delta = openDelta;
+        DeltaFrozen = openFrozen;
+        return;
+    }
+
+    // Every binding with a lesson in the cell leaves the timetable while the
+    // value changes and comes back as it stood (the placement counts the
+    // value under a lesson); in between the cell is empty everywhere, so the
+    // value's share of the empty timetable's counts is taken out and put in.
+    struct TPlacedHead {
+        TTouple* t;
+        int day, hour;
+    };
+    struct TPrevious {
+        TTouple* t;
+        int day, hour;
+    };
+    std::vector<TTouple*> starts;
+    for (TTouple* t : ToupleList)
+        if (t->fDay == day && t->fHour == hour && t->fStartTouple &&
+            std::find(starts.begin(), starts.end(), t->fStartTouple) == starts.end())
+            starts.push_back(t->fStartTouple);
+    std::vector<TPlacedHead> heads;
+    std::vector<TPrevious> previous;
+    for (TTouple* s : starts) {
+        s->ForEachInBinding([&](TTouple* x) { previous.push_back({x, x->fPrevDay, x->fPrevHour}); });
+        auto collect = [&](auto&& self, TTouple* x) -> void {
+            if (!x) return;
+            if (x->Scheduled()) heads.push_back({x, x->fDay, x->fHour});
+            self(self, x->fNextTouple);
+            self(self, x->fConcurrentTouple);
+        };
+        collect(collect, s);
+    }
+    {
+        TDeferDays defer(*this);
+        for (const TPlacedHead& p : heads)
+            if (p.t->Scheduled()) RemoveTouple(p.t, p.day, p.hour);
+    }
+
+    // The cell's share of the empty timetable's counts.
+    auto emptyShare = [&](int sign) {
+        if (kind == rtTeacher || kind == rtClas) {
+            int32_t& blue = kind == rtTeacher ? Total.TeacherBlueAttractor : Total.ClasBlueAttractor;
+            int32_t& red = kind == rtTeacher ? Total.TeacherRedAttractor : Total.ClasRedAttractor;
+            if (*cell == 1) blue += sign;
+            else if (*cell == 2) red += sign;
+        } else if (kind == rtRoom) {
+            // The room and the groups above it: blocked members take capacity,
+            // members' wishes make the top group's attractor need.
+            TRoom* top = static_cast<TRoom*>(item);
+            for (TRoom* u = top; u; u = u->FGroup) {
+                (u->RoomPriority_B ? Total.RoomOccupance_B : Total.RoomOccupance) +=
+                    sign * std::max(0, u->fOccupance(day, hour) - u->Capacity);
+                top = u;
+            }
+            (top->RoomPriority_B ? Total.RoomRedAttractor_B : Total.RoomRedAttractor) +=
+                sign * RoomUnsatisfied(top, day, hour);
+        }
+    };
+    emptyShare(-1);
+    if (kind == rtRoom) static_cast<TRoom*>(item)->SetBlock(day, hour, value);
+    else *cell = value;
+    emptyShare(+1);
+
+    {
+        TDeferDays defer(*this);
+        for (const TPlacedHead& p : heads) PlaceTouple(p.t, p.day, p.hour);
+    }
+    for (const TPrevious& p : previous) {
+        p.t->fPrevDay = p.day;
+        p.t->fPrevHour = p.hour;
+    }
+    UpdateTotals();
+    Delta = openDelta;
+    DeltaFrozen = openFrozen;
 }
 
 // ---------------------------------------------------------------------------

@@ -769,6 +769,99 @@ std::string KindName(const ::testing::TestParamInfo<TRessourceType>& info)
 INSTANTIATE_TEST_SUITE_P(Kinds, DeleteRessourceTest, ::testing::Values(rtClas, rtTeacher, rtRoom, rtSubject, rtRule),
                          KindName);
 
+// ---------------------------------------------------------------------------
+// The blocking editor's write-through on a planned school.
+
+// Where every lesson stands and how it is locked.
+struct TLessonState {
+    int Day, Hour, PrevDay, PrevHour;
+    bool Unmovable, AutoLock;
+    bool operator==(const TLessonState&) const = default;
+};
+std::vector<TLessonState> LessonStates(const TKoData& d)
+{
+    std::vector<TLessonState> out;
+    for (const TTouple* t : d.ToupleList)
+        out.push_back({t->Day(), t->Hour(), t->fPrevDay, t->fPrevHour, t->fUnmovable, t->fAutoLock});
+    return out;
+}
+
+class BlockingChangeTest : public ::testing::TestWithParam<TRessourceType> {};
+
+// Random cells of random resources of the kind get random values on every
+// layer, under placed lessons and beside them: after each change the totals
+// are those of a recount, and no lesson has moved or lost its lock.
+TEST_P(BlockingChangeTest, TotalsStayThoseOfARecount)
+{
+    const TRessourceType kind = GetParam();
+    auto d = PlannedRandomSchool(4);
+    const std::vector<TLessonState> placed = LessonStates(*d);
+    const TRessourceList& list = *d->GetListFromRessource(kind);
+    const int first = kind == rtRule ? 6 : 1;
+    std::mt19937_64 random(kind * 7 + 1);
+    auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    int underLessons = 0;
+    for (int i = 0; i < 600; ++i) {
+        TGreloObject* r = list[rand(first, list.Count() - 1)];
+        const int day = rand(1, d->Greloperiod()), hour = rand(1, d->Grelotimer());
+        const int level = rand(blBlocking, blAllowGo);
+        const int value = level == blBlocking ? rand(bvMustNot, bvMust)
+                          : rand(0, 1)        ? bvNeutral
+                          : level == blAllowMeet ? mvAllowMeet
+                                                 : mvAllowGo;
+        for (const TTouple* t : d->ToupleList) underLessons += t->Day() == day && t->Hour() == hour;
+        d->ResChBlockingChanged(r, day, hour, level, value);
+        if (level == blBlocking) {
+            const int now = kind == rtClas      ? static_cast<TClas*>(r)->GetBlock(day, hour)
+                            : kind == rtTeacher ? static_cast<TTeacher*>(r)->GetBlock(day, hour)
+                            : kind == rtRoom    ? static_cast<TRoom*>(r)->GetBlock(day, hour)
+                                                : static_cast<TRule*>(r)->GetBlock(day, hour);
+            ASSERT_EQ(now, value - 3);
+        }
+        ASSERT_TRUE(TotalsMatchRecount(*d)) << "change " << i << ": " << r->ResName.toStdString() << " " << day
+                                            << "/" << hour << " level " << level << " value " << value;
+    }
+    EXPECT_GT(underLessons, 100) << "the changes should often lie under placed lessons";
+    EXPECT_TRUE(LessonStates(*d) == placed) << "a lesson moved or lost its lock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BlockingChangeTest, ::testing::Values(rtClas, rtTeacher, rtRoom, rtRule), KindName);
+
+// Hand-counted: a red blocking under a class's lesson, a room member's
+// blocking under its group's lessons, and an allowed start hour of a placed day.
+TEST(BlockingChangeTest, CellsUnderPlacedLessons)
+{
+    TSchoolBuilder b(5, 8);
+    TClas* c = b.Class("7a");
+    TTeacher* t = b.Teacher("AN");
+    TRoom* m1 = b.Room("M1");
+    TRoom* m2 = b.Room("M2");
+    TRoom* g = b.RoomGroup("G", {m1, m2});
+    TTouple* x = b.Binding(2, c, t, g);
+    b.Reset();
+    ASSERT_TRUE(b.Place(x, 2, 3));
+    TKoData& d = b.Data();
+
+    d.ResChBlockingChanged(c, 2, 3, blBlocking, bvMustNot);
+    EXPECT_EQ(d.Total.ClasRedBlocking, 1);
+    d.ResChBlockingChanged(t, 2, 4, blBlocking, bvShouldNot);
+    EXPECT_EQ(d.Total.TeacherBlueBlocking, 1);
+    d.ResChBlockingChanged(m1, 2, 3, blBlocking, bvMustNot);
+    d.ResChBlockingChanged(m2, 2, 3, blBlocking, bvMustNot);
+    EXPECT_EQ(d.Total.RoomOccupance, 1) << "both members blocked: the group's lesson has no room left";
+    d.ResChBlockingChanged(m2, 2, 3, blBlocking, bvShould);
+    EXPECT_EQ(d.Total.RoomOccupance, 0);
+    EXPECT_EQ(d.Total.RoomRedAttractor, 0) << "the member's wish is met by the group's lesson";
+    c->AdvParm = true;
+    d.ResetFaults();
+    d.ResChBlockingChanged(c, 2, 3, blAllowMeet, bvNeutral);
+    d.ResChBlockingChanged(c, 2, 1, blAllowMeet, bvNeutral);
+    EXPECT_EQ(d.Total.ClasStart, 1) << "the day starts at an hour one away from the allowed ones";
+    EXPECT_TRUE(TotalsMatchRecount(d));
+    EXPECT_EQ(x->Day(), 2);
+    EXPECT_EQ(x->Hour(), 3);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------

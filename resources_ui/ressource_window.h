@@ -1,0 +1,179 @@
+// The resource editor: where the planner creates, edits and deletes
+// teachers, classes, teaching groups, subjects, rooms and rules, sets their
+// limits and paints their blockings. One page per kind, each with the list of
+// its resources, the fields of the shown one and (but for subjects) a
+// blocking grid. The fields and the grid hold the pending edit; saving
+// writes it into the resource through the model's operations inside the
+// open document, so the fault totals stay exact and open views follow.
+#pragma once
+
+#include "model/grelo_object.h"
+#include "ui/open_document.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class TBlockPanel;
+class TKoData;
+class TOpenDocument;
+class TRessourceObject;
+
+enum TDataMode { dmNew, dmInsert, dmEdit, dmBrowse, dmUpdate };
+
+class TRessourceWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit TRessourceWindow(TOpenDocument& document, QWidget* parent = nullptr);
+
+    // Shows the window (not modal) on the resource's page with the resource
+    // selected; nullptr: the page and entry last shown.
+    void ShowFor(TGreloObject* ressource);
+
+    // One page of the editor.
+    struct TPage {
+        TRessourceType Kind = rtTeacher; // rtClasGroup for the teaching groups
+        QWidget* Widget = nullptr;
+        QListWidget* List = nullptr;
+        QLineEdit* Initials = nullptr;
+        QLineEdit* Name = nullptr;
+        QSpinBox* ControlCount = nullptr; // teachers, classes, rooms
+        QPlainTextEdit* Memo = nullptr;
+        QCheckBox* Advanced = nullptr;    // teachers, classes
+        QSpinBox* MaxFreePeriods = nullptr;
+        QSpinBox* MinLessons = nullptr;
+        QSpinBox* MaxLessons = nullptr;
+        QLabel* MinLabel = nullptr;
+        QLabel* MaxLabel = nullptr;
+        QWidget* Settings = nullptr;      // hidden while a standard resource is shown
+        TBlockPanel* Block = nullptr;     // but for subjects
+        QCheckBox* Present = nullptr;     // "Møde": the simple value, or the day's in advanced mode
+        QSpinBox* LocationChanges = nullptr;
+        QSpinBox* GapMin = nullptr;
+        QSpinBox* GapMax = nullptr;
+        QLineEdit* TimeSpan = nullptr;
+        QSpinBox* LatestStart = nullptr;
+        QSpinBox* EarliestFinish = nullptr;
+        QComboBox* MainTeacher = nullptr;
+        QSpinBox* Location = nullptr;
+        QLineEdit* Members = nullptr;     // teaching groups and rooms: the members' initials
+        QPushButton* MembersButton = nullptr; // opens the member choice
+        // The kind's further settings: each shows its value from a resource
+        // and stores it back (true when the value changed).
+        struct TField {
+            QWidget* Control = nullptr;
+            std::function<void(TGreloObject*)> Load;
+            std::function<bool(TGreloObject*)> Store;
+        };
+        std::vector<TField> Fields;
+        int LastIndex = 0;
+    };
+    static constexpr int PageCount = 6;
+    TPage& Page(int index) { return fPages[static_cast<size_t>(index)]; }
+    TPage& CurrentPage();
+    TRessourceType DataBaseType() const;
+    TDataMode DatabaseMode() const { return fMode; }
+    // The resource the page shows (nullptr while a new one is entered).
+    TGreloObject* Shown() const { return fShown; }
+
+    QTabWidget* Pages = nullptr;
+    QPushButton* ResNew = nullptr;
+    QPushButton* ResSave = nullptr;
+    QPushButton* ResCancel = nullptr;
+    QPushButton* ResDelete = nullptr;
+    QPushButton* ResClose = nullptr;
+    QMenu* ListMenu = nullptr; // the lists' context menu
+    QAction* MIStandard = nullptr;
+    QAction* MIRemoveStandard = nullptr;
+    QAction* MISaveRules = nullptr;
+    QAction* MILoadRules = nullptr;
+    QAction* MISaveColours = nullptr;
+    QAction* MILoadColours = nullptr;
+    QAction* MICopyStandard = nullptr; // "Kopier standardindstillinger"
+    QAction* MITimetable = nullptr;
+    QAction* MIMultitable = nullptr;
+    QAction* MIBindings = nullptr;
+    // "Copy to many" of the settings fields and the blocking grids.
+    QMenu* CopyMenu = nullptr;
+    QAction* MICopyToMany = nullptr;
+
+    // The file dialogs of the rule and colour files (empty: cancelled);
+    // tests replace them.
+    std::function<QString(const QString& filter)> ChooseOpenFile;
+    std::function<QString(const QString& filter)> ChooseSaveFile;
+    // The member choice of a teaching group or room group: the candidates,
+    // the preselected ones; returns false when cancelled, else fills `chosen`.
+    std::function<bool(const std::vector<TGreloObject*>& candidates, const std::vector<TGreloObject*>& preselected,
+                       std::vector<TGreloObject*>& chosen, bool rooms)>
+        ChooseMembers;
+
+public slots:
+    void ResNewClick();
+    bool ResSaveClick();
+    void ResCancelClick();
+    void ResDeleteClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void BuildPage(int index, TRessourceType kind, int caption);
+    void FillList(TPage& page);
+    void ShowData();
+    void ShowRessource(TGreloObject* r);
+    void ClearFields(TPage& page);
+    void Edited();
+    void SetMode(TDataMode mode);
+    void UpdateEnabling();
+    void UpdateTitle();
+    void PageChanged();
+    void AdvancedClicked(bool on);
+    bool Put();
+    void ListContextMenu(const QPoint& pos);
+    void MembersClick();
+    // field < 0: the blocking grid's selected cells.
+    void AddCopyMenu(QWidget* control, int field);
+    void AddFields(TPage& page, QFormLayout* form);
+    void CopyToMany();
+    void CopyStandardValues();
+    // Asks the main window for another window on the shown resource.
+    void Request(int kind);
+    void ShowMembers();
+    bool StoreMembers(TKoData& d, TGreloObject* target);
+    void SaveRules();
+    void LoadRules();
+    void SaveColours();
+    void LoadColours();
+    TKoData* Data() const;
+    bool Change(TDocumentChanges kinds, const std::function<void(TKoData&)>& edit);
+    TGreloObject* Selected() const;
+
+    TOpenDocument& fDocument;
+    std::array<TPage, PageCount> fPages;
+    TDataMode fMode = dmBrowse;
+    TGreloObject* fShown = nullptr;
+    bool fAdvanced = false; // the pending edit's mode of a teacher or class
+    int fCopyField = -1;
+    bool fOwnChange = false;
+    std::vector<TGreloObject*> fMembers;
+    // The pending edit's values per day (index 1..days) of a teacher or class
+    // in advanced mode; the fields show those of the grid's current day.
+    std::vector<int> fDayMin, fDayMax;
+    std::vector<char> fDayPresent;
+    int CurrentDay();
+    void ShowDayValues(); // the pending edit's members (teaching group, room group)
+};

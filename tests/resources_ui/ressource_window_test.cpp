@@ -1,0 +1,692 @@
+// The resource editor as a user drives it: opened by the main window's
+// command on a planned school, resources made, painted, refused and deleted
+// with mouse and keys; the totals equal the independent recount after each
+// step and the saved timetable holds exactly what was entered.
+#include "model/clas.h"
+#include "model/fault_recount.h"
+#include "model/room.h"
+#include "model/rule.h"
+#include "model/teacher.h"
+#include "model/touple.h"
+#include "model/ui_texts.h"
+#include "persistence/program_settings.h"
+#include "resources_ui/block_grid.h"
+#include "resources_ui/ressource_checks.h"
+#include "resources_ui/ressource_window.h"
+#include "ui/main_window_fixture.h"
+#include "ui/program_windows.h"
+#include "ui/ctrl_list_box.h"
+#include "ui/select_ressource_dialogs.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLabel>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class RessourceWindowTest : public MainWindowFixture {
+protected:
+    RessourceWindowTest() { ProgramSettings.sProgram.ConfirmResDelete = true; }
+    ~RessourceWindowTest() override { windows.reset(); }
+
+    // The school opened in the main window and the editor opened by its command.
+    TRessourceWindow& Open()
+    {
+        path = WriteSchool(QStringLiteral("skole.grl"));
+        EXPECT_TRUE(Window().LoadDocument(path, true));
+        windows = std::make_unique<TProgramWindows>(Window(), document);
+        Window().SetButtonsActive(true);
+        Trigger("MenuRessourcer");
+        auto* editor = Window().findChild<TRessourceWindow*>();
+        if (!editor)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* e = qobject_cast<TRessourceWindow*>(w)) editor = e;
+        EXPECT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->isVisible());
+        return *editor;
+    }
+    TKoData& Data() { return *document.Data(); }
+    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    void ShowPage(TRessourceWindow& e, int page)
+    {
+        QTabBar* bar = e.Pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+        ASSERT_EQ(e.Pages->currentIndex(), page);
+    }
+    // Clicks the list's entry with these initials.
+    void Select(TRessourceWindow& e, const QString& initials)
+    {
+        QListWidget* list = e.CurrentPage().List;
+        const auto found = list->findItems(initials, Qt::MatchStartsWith);
+        ASSERT_FALSE(found.isEmpty()) << initials.toStdString();
+        list->scrollToItem(found[0]);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found[0]).center());
+        ASSERT_EQ(e.Shown()->ResName, initials);
+    }
+    void PaintCell(TRessourceWindow& e, int value, int day, int hour)
+    {
+        TBlockPanel* panel = e.CurrentPage().Block;
+        QTest::mouseClick(panel->TopButton[static_cast<size_t>(value)], Qt::LeftButton);
+        TBlockGrid* grid = panel->GetBlockGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(day, hour).center());
+    }
+    void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    // A teacher with a placed lesson (so it is in use), no class's main teacher.
+    TTeacher* TeacherInUse()
+    {
+        for (TTouple* t : Data().ToupleList) {
+            if (!t->fTeacher || t->fTeacher->StandardRessource || !t->Scheduled()) continue;
+            bool main = false;
+            for (TClas* c : Data().ClasList) main = main || c->MainTeacher == t->fTeacher;
+            if (!main) return static_cast<TTeacher*>(t->fTeacher);
+        }
+        return nullptr;
+    }
+    // A check box is clicked on its box, not in the middle of its row.
+    void ClickCheck(QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2)); }
+    int Placed()
+    {
+        int n = 0;
+        for (TTouple* t : Data().ToupleList) n += t->Scheduled();
+        return n;
+    }
+
+    // The next member choice gets these entries clicked (Ctrl+click) and OK.
+    void ChooseMembers(const QStringList& names)
+    {
+        driver.Then<TFormVaelgFlereRessourcer>([names, this](TFormVaelgFlereRessourcer* c) {
+            offered.clear();
+            for (int i = 0; i < c->ListBox->count(); ++i) {
+                QListWidgetItem* item = c->ListBox->item(i);
+                offered << c->ListBox->RessourceAt(i)->ResName;
+                if (item->isSelected() != names.contains(c->ListBox->RessourceAt(i)->ResName)) {
+                    c->ListBox->scrollToItem(item);
+                    QTest::mouseClick(c->ListBox->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                      c->ListBox->visualItemRect(item).center());
+                }
+            }
+            QTest::mouseClick(c->BtnOK, Qt::LeftButton);
+        });
+    }
+
+    QString path;
+    QStringList offered;
+    std::unique_ptr<TProgramWindows> windows;
+};
+
+TEST_F(RessourceWindowTest, NewTeacherFromTheTemplateWithPaintedBlockingsIsSavedExactly)
+{
+    TRessourceWindow& e = Open();
+    const QString original = sandbox.Path(QStringLiteral("original.grl"));
+    ASSERT_TRUE(QFile::copy(path, original));
+    EXPECT_EQ(e.windowTitle(), GetUIText(470) + QStringLiteral(" - Lærer"));
+    const int placed = Placed();
+    ASSERT_GT(placed, 0);
+    TTeacher* in = TeacherInUse();
+    ASSERT_NE(in, nullptr);
+
+    // The teacher in use becomes the template, by its list's context menu.
+    Select(e, in->ResName);
+    e.ListMenu->popup(QPoint(10, 10));
+    EXPECT_TRUE(e.MIStandard->isEnabled());
+    QTest::mouseClick(e.ListMenu, Qt::LeftButton, Qt::NoModifier, e.ListMenu->actionGeometry(e.MIStandard).center());
+    EXPECT_TRUE(in->Standard);
+    {
+        // The template's entry carries the corner mark.
+        QListWidget* list = e.CurrentPage().List;
+        const QRect rect = list->visualItemRect(list->currentItem());
+        const QImage shot = list->viewport()->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(rect.topLeft() + QPoint(3, 3)), QColor(0, 255, 255));
+        EXPECT_EQ(shot.pixelColor(rect.topLeft() + QPoint(9, 0)), QColor(Qt::black));
+    }
+    in->SimpleMaxLessons = 5; // a setting the new teacher takes over
+    in->MaxFreePeriods = 3;
+
+    Click(e.ResNew);
+    EXPECT_EQ(e.DatabaseMode(), dmInsert);
+    EXPECT_FALSE(e.ResNew->isEnabled());
+    EXPECT_FALSE(e.ResClose->isEnabled());
+    EXPECT_FALSE(e.CurrentPage().List->isEnabled());
+    TRessourceWindow::TPage& p = e.CurrentPage();
+    EXPECT_TRUE(p.Initials->text().isEmpty());
+    EXPECT_EQ(p.MaxFreePeriods->value(), 3);
+    QTest::keyClicks(p.Initials, QStringLiteral("  ZQ "));
+    QTest::keyClicks(p.Name, QStringLiteral("Zacharias Quist"));
+    // The grid starts with the template's cells; a click toggles the value.
+    const int H = Data().Grelotimer();
+    auto toggled = [&](int v, int d, int h) { return in->GetBlock(d, h) == v - 3 ? 0 : v - 3; };
+    const int e11 = toggled(bvMustNot, 1, 1), e23 = toggled(bvMustNot, 2, 3), e42 = toggled(bvShould, 4, 2),
+              e5H = toggled(bvShouldNot, 5, H);
+    PaintCell(e, bvMustNot, 1, 1);
+    PaintCell(e, bvMustNot, 2, 3);
+    PaintCell(e, bvShould, 4, 2);
+    PaintCell(e, bvShouldNot, 5, H);
+    // A close while entering is refused.
+    e.close();
+    EXPECT_TRUE(e.isVisible());
+    Click(e.ResSave);
+
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    ASSERT_NE(e.Shown(), nullptr);
+    auto* zq = static_cast<TTeacher*>(e.Shown());
+    EXPECT_EQ(zq->ResName, QStringLiteral("ZQ"));
+    EXPECT_EQ(zq->ResComment, QStringLiteral("Zacharias Quist"));
+    EXPECT_FALSE(zq->Standard) << "a new resource is no template";
+    EXPECT_EQ(zq->SimpleMaxLessons, 5);
+    EXPECT_EQ(zq->GetBlock(1, 1), e11);
+    EXPECT_EQ(zq->GetBlock(2, 3), e23);
+    EXPECT_EQ(zq->GetBlock(4, 2), e42);
+    EXPECT_EQ(zq->GetBlock(5, H), e5H);
+    EXPECT_EQ(zq->GetBlock(3, 4), in->GetBlock(3, 4)) << "the template's other cells";
+    EXPECT_EQ(e.CurrentPage().List->currentItem()->text(), QStringLiteral("ZQ"));
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    EXPECT_EQ(Placed(), placed) << "the timetable stays as it was";
+
+    // Blockings under placed lessons of the teacher in use.
+    TTouple* lesson = nullptr;
+    for (TTouple* t : Data().ToupleList)
+        if (t->fTeacher == in && t->Scheduled()) lesson = t;
+    ASSERT_NE(lesson, nullptr);
+    Select(e, in->ResName);
+    PaintCell(e, bvMustNot, lesson->Day(), lesson->Hour());
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    Click(e.ResSave);
+    EXPECT_EQ(in->GetBlock(lesson->Day(), lesson->Hour()), bvRedBlocking);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    EXPECT_GE(Data().Total.TeacherRedBlocking, 1);
+
+    // The file saved is the one the same edits make through the model on the
+    // file as it was, byte for byte.
+    ASSERT_TRUE(CurrentGrelo()->SavetoFile(false));
+    const QByteArray saved = FileBytes(path);
+    ASSERT_TRUE(saved.contains("Zacharias Quist"));
+    ASSERT_NE(saved, FileBytes(original));
+    TGrelo expected(original);
+    ASSERT_TRUE(expected.LoadFromFile(false));
+    TKoData& m = *expected.MainData;
+    TTeacher* mIn = nullptr;
+    for (TTeacher* t : m.TeacherList)
+        if (t->ResName == in->ResName) mIn = t;
+    ASSERT_NE(mIn, nullptr);
+    mIn->Standard = true;
+    mIn->SimpleMaxLessons = 5;
+    mIn->MaxFreePeriods = 3;
+    auto* mZq = new TTeacher(m.Greloperiod(), m.Grelotimer());
+    mZq->AssignStandardValues(*mIn);
+    mZq->ResName = QStringLiteral("ZQ");
+    mZq->ResComment = QStringLiteral("Zacharias Quist");
+    mZq->ResControlCount = 0;
+    ASSERT_TRUE(m.TeacherList.AddUnique(mZq));
+    m.ResetFaults();
+    m.ResChBlockingChanged(mZq, 1, 1, blBlocking, e11 + 3);
+    m.ResChBlockingChanged(mZq, 2, 3, blBlocking, e23 + 3);
+    m.ResChBlockingChanged(mZq, 4, 2, blBlocking, e42 + 3);
+    m.ResChBlockingChanged(mZq, 5, H, blBlocking, e5H + 3);
+    m.ResChBlockingChanged(mIn, lesson->Day(), lesson->Hour(), blBlocking, bvMustNot);
+    const QString made = sandbox.Path(QStringLiteral("model.grl"));
+    expected.SetFileName(made);
+    ASSERT_TRUE(expected.SavetoFile(false));
+    EXPECT_EQ(FileBytes(made), saved);
+}
+
+TEST_F(RessourceWindowTest, BadInitialsAreRefusedWithTheirMessageAndNothingChanges)
+{
+    TRessourceWindow& e = Open();
+    const int teachers = Data().TeacherList.Count();
+    const QString other = Data().TeacherList[1]->ResName;
+    const QString clas = Data().ClasList[1]->ResName;
+
+    Click(e.ResNew);
+    driver.Answer(QMessageBox::Ok);
+    Click(e.ResSave); // empty
+    driver.Answer(QMessageBox::Ok);
+    Type(e.CurrentPage().Initials, other); // another teacher's
+    Click(e.ResSave);
+    EXPECT_EQ(driver.Texts, (QStringList{GetUIText(240), GetUIText(152)}));
+    EXPECT_EQ(e.DatabaseMode(), dmInsert) << "the edit stays open";
+    EXPECT_EQ(Data().TeacherList.Count(), teachers);
+
+    // A class's initials are free for a teacher.
+    Type(e.CurrentPage().Initials, clas);
+    Click(e.ResSave);
+    EXPECT_EQ(e.DatabaseMode(), dmBrowse);
+    EXPECT_EQ(Data().TeacherList.Count(), teachers + 1);
+
+    // Renaming to another's initials is refused too; Esc drops the edit.
+    TTeacher* rename = Data().TeacherList[1]->ResName == clas ? Data().TeacherList[2] : Data().TeacherList[1];
+    Select(e, rename->ResName);
+    const QString before = e.Shown()->ResName;
+    driver.Answer(QMessageBox::Ok);
+    Type(e.CurrentPage().Initials, clas);
+    Click(e.ResSave);
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    QTest::keyClick(&e, Qt::Key_Escape);
+    EXPECT_EQ(e.DatabaseMode(), dmBrowse);
+    EXPECT_EQ(e.Shown()->ResName, before);
+    EXPECT_EQ(e.CurrentPage().Initials->text(), before);
+    EXPECT_TRUE(e.isVisible());
+    QTest::keyClick(&e, Qt::Key_Escape); // browse: closes
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(RessourceWindowTest, AResourceInUseIsNotDeletedAndAFreeOneIs)
+{
+    TRessourceWindow& e = Open();
+    TTeacher* in = TeacherInUse();
+    ASSERT_NE(in, nullptr);
+    const int teachers = Data().TeacherList.Count();
+    Select(e, in->ResName);
+    driver.Answer(QMessageBox::Yes).Answer(QMessageBox::Ok);
+    Click(e.ResDelete);
+    ASSERT_EQ(driver.Texts.size(), 2);
+    EXPECT_EQ(driver.Texts[0], GetUIText(18, in->ResName, in->ResComment));
+    EXPECT_EQ(driver.Texts[1], GetUIText(77));
+    EXPECT_EQ(Data().TeacherList.Count(), teachers);
+
+    // A new teacher with an attractor wish, then deleted: the totals lose its share.
+    Click(e.ResNew);
+    QTest::keyClicks(e.CurrentPage().Initials, QStringLiteral("FRI"));
+    PaintCell(e, bvMust, 3, 3);
+    Click(e.ResSave);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    const int red = Data().Total.TeacherRedAttractor;
+    driver.Answer(QMessageBox::Yes);
+    Click(e.ResDelete);
+    EXPECT_EQ(Data().TeacherList.Count(), teachers);
+    EXPECT_EQ(Data().Total.TeacherRedAttractor, red - 1);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    EXPECT_TRUE(e.CurrentPage().List->findItems(QStringLiteral("FRI"), Qt::MatchExactly).isEmpty());
+
+    // A built-in resource cannot be deleted at all.
+    Select(e, Data().TeacherList[0]->ResName);
+    EXPECT_FALSE(e.ResDelete->isEnabled());
+    EXPECT_FALSE(e.CurrentPage().Block->isVisible());
+}
+
+TEST_F(RessourceWindowTest, AClassInAdvancedModeGetsAllowedStartHours)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 1);
+    EXPECT_EQ(e.windowTitle(), GetUIText(470) + QStringLiteral(" - Klasse"));
+    TClas* c = nullptr;
+    for (TClas* x : Data().ClasList)
+        if (!x->StandardRessource && !x->GetIsHold()) c = x;
+    ASSERT_NE(c, nullptr);
+    Select(e, c->ResName);
+    TBlockPanel* panel = e.CurrentPage().Block;
+    EXPECT_FALSE(panel->ButtonVisible(mvAllowMeet));
+    ClickCheck(e.CurrentPage().Advanced);
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    EXPECT_TRUE(panel->ButtonVisible(mvAllowMeet));
+    // Cells the grid shows unmarked get the marks.
+    const int H = Data().Grelotimer();
+    TBlockGrid* grid = panel->GetBlockGrid();
+    ASSERT_EQ(grid->GetData(3, 2, blAllowMeet), bvNeutral);
+    const bool finishBefore = grid->GetData(3, 1, blAllowGo) == mvAllowGo;
+    PaintCell(e, mvAllowMeet, 3, 2);
+    PaintCell(e, mvAllowGo, 3, 1); // toggles
+    PaintCell(e, bvMustNot, 2, 2);
+    // The day's own limits: day 3 chosen in the grid with the pointer.
+    TRessourceWindow::TPage& p = e.CurrentPage();
+    PaintCell(e, bvMouse, 3, 4);
+    ASSERT_EQ(grid->Col(), 3);
+    p.MaxLessons->setFocus();
+    p.MaxLessons->selectAll();
+    QTest::keyClicks(p.MaxLessons, QStringLiteral("5"));
+    p.MinLessons->setFocus();
+    p.MinLessons->selectAll();
+    QTest::keyClicks(p.MinLessons, QStringLiteral("2"));
+    PaintCell(e, bvMouse, 4, 1);
+    const bool present4 = !p.Present->isChecked();
+    ClickCheck(p.Present);
+    EXPECT_EQ(p.Present->text(), GetUIText(388));
+    Click(e.ResSave);
+    EXPECT_EQ(c->GetMinLessons(3), 2);
+    EXPECT_EQ(c->GetMaxLessons(3), 5);
+    EXPECT_EQ(c->GetMustBePresent(4), present4);
+    EXPECT_TRUE(c->AdvParm);
+    EXPECT_EQ(c->GetAllowedStart(3, 2), 0);
+    EXPECT_EQ(c->GetAllowedFinish(3, 1) == 0, !finishBefore);
+    EXPECT_EQ(grid->GetData(3, 2, blAllowMeet), mvAllowMeet) << "shown again from the class";
+    EXPECT_EQ(grid->GetData(3, 1, blAllowGo) == mvAllowGo, !finishBefore);
+    EXPECT_EQ(c->GetBlock(2, 2), bvRedBlocking);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    EXPECT_EQ(e.CurrentPage().MinLabel->text(), GetUIText(372));
+}
+
+TEST_F(RessourceWindowTest, RuleAndColourFilesGoOutAndComeBackAndDamagedOnesChangeNothing)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 5);
+    Click(e.ResNew);
+    QTest::keyClicks(e.CurrentPage().Initials, QStringLiteral("MORGEN"));
+    PaintCell(e, bvMustNot, 1, 1);
+    PaintCell(e, bvMustNot, 2, 1);
+    Click(e.ResSave);
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    TRule* rule = static_cast<TRule*>(e.Shown());
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    const QString rules = sandbox.Path(QStringLiteral("regler.trd"));
+    e.ChooseSaveFile = [&](const QString&) { return rules; };
+    e.ChooseOpenFile = [&](const QString&) { return rules; };
+    e.MISaveRules->trigger();
+    const QByteArray text = FileBytes(rules);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ScheduleSize;%1;%2\r\n").arg(Data().Greloperiod()).arg(Data().Grelotimer()).toLatin1()))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Rule;MORGEN;\r\n-2;"));
+
+    // Loading the file after changing the rule puts the saved cells back.
+    Select(e, QStringLiteral("MORGEN"));
+    PaintCell(e, bvMustNot, 2, 1);
+    Click(e.ResSave);
+    EXPECT_EQ(rule->GetBlock(2, 1), 0);
+    e.MILoadRules->trigger();
+    EXPECT_EQ(rule->GetBlock(2, 1), bvRedBlocking);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // A damaged rule file: its message, nothing changed.
+    QFile bad(rules);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("ScheduleSize;5;8\r\nRule;NY;\r\n0;0;x;\r\n");
+    bad.close();
+    const int ruleCount = Data().RuleList.Count();
+    driver.Answer(QMessageBox::Ok);
+    e.MILoadRules->trigger();
+    ASSERT_EQ(driver.Texts.size(), 1);
+    EXPECT_TRUE(driver.Texts[0].startsWith(QStringLiteral("Error reading file \"") + rules + QStringLiteral("\" line ")))
+        << driver.Texts[0].toStdString();
+    EXPECT_EQ(Data().RuleList.Count(), ruleCount);
+
+    // Colours: saved, changed, loaded back; a damaged file changes nothing.
+    TTeacher* t = Data().TeacherList[1];
+    t->Color = 0x123456;
+    const QString colours = sandbox.Path(QStringLiteral("farver.tcs"));
+    e.ChooseSaveFile = [&](const QString&) { return colours; };
+    e.ChooseOpenFile = [&](const QString&) { return colours; };
+    e.MISaveColours->trigger();
+    EXPECT_TRUE(FileBytes(colours).startsWith(QStringLiteral("T;%1;%2\r\n").arg(t->ResName).arg(0x123456).toLatin1()));
+    t->Color = 0;
+    e.MILoadColours->trigger();
+    EXPECT_EQ(t->Color, 0x123456);
+    QFile damaged(colours);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("T;" + t->ResName.toLatin1() + ";7\r\nC;X;notanumber\r\n");
+    damaged.close();
+    driver.Answer(QMessageBox::Ok);
+    e.MILoadColours->trigger();
+    EXPECT_EQ(t->Color, 0x123456) << "a damaged file changes nothing";
+    EXPECT_EQ(driver.Texts.size(), 2);
+}
+
+TEST_F(RessourceWindowTest, TeachingGroupsGetMembersAndNeverContainThemselves)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 2);
+    QStringList classes;
+    for (TClas* c : Data().ClasList)
+        if (!c->StandardRessource && !c->GetIsHold()) classes << c->ResName;
+    ASSERT_GE(classes.size(), 3);
+
+    // Without members: refused.
+    Click(e.ResNew);
+    QTest::keyClicks(e.CurrentPage().Initials, QStringLiteral("G1"));
+    driver.Answer(QMessageBox::Ok);
+    Click(e.ResSave);
+    EXPECT_EQ(driver.Texts, QStringList{GetUIText(376)});
+    EXPECT_EQ(e.DatabaseMode(), dmInsert);
+
+    ChooseMembers({classes[0], classes[1]});
+    Click(e.CurrentPage().MembersButton);
+    ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(e.CurrentPage().Members->text(), classes[0] + QLatin1Char(',') + classes[1]);
+    Click(e.ResSave);
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    auto* g1 = static_cast<TClas*>(e.Shown());
+    EXPECT_EQ(g1->ResName, QStringLiteral("G1"));
+    ASSERT_EQ(g1->fHoldMedlemmer.size(), 2u);
+    EXPECT_FALSE(e.CurrentPage().List->findItems(QStringLiteral("G1"), Qt::MatchExactly).isEmpty());
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // A second group holding the first, then the first told to hold the second.
+    Click(e.ResNew);
+    QTest::keyClicks(e.CurrentPage().Initials, QStringLiteral("G2"));
+    ChooseMembers({QStringLiteral("G1"), classes[2]});
+    Click(e.CurrentPage().MembersButton);
+    EXPECT_TRUE(offered.contains(QStringLiteral("G1")));
+    Click(e.ResSave);
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    Select(e, QStringLiteral("G1"));
+    ChooseMembers({classes[0], classes[1], QStringLiteral("G2")});
+    Click(e.CurrentPage().MembersButton);
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    driver.Answer(QMessageBox::Ok);
+    Click(e.ResSave);
+    EXPECT_EQ(driver.Texts.last(), GetUIText(928));
+    EXPECT_EQ(g1->fHoldMedlemmer.size(), 2u) << "nothing changed";
+    Click(e.ResCancel);
+    EXPECT_EQ(e.DatabaseMode(), dmBrowse);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(RessourceWindowTest, ARoomBecomesAGroupOfTheRoomsChosen)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 4);
+    QStringList plain;
+    TRoom* group = nullptr;
+    for (TRoom* r : Data().RoomList)
+        if (!r->StandardRessource && !r->IsGroup && !r->FGroup) {
+            if (!group) group = r;
+            else plain << r->ResName;
+        }
+    ASSERT_NE(group, nullptr);
+    ASSERT_GE(plain.size(), 2);
+    Select(e, group->ResName);
+    ChooseMembers({plain[0], plain[1]});
+    Click(e.CurrentPage().MembersButton);
+    EXPECT_FALSE(offered.contains(group->ResName)) << "a room is no member of itself";
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    Click(e.ResSave);
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    EXPECT_TRUE(group->IsGroup);
+    int members = 0;
+    for (TRoom* r : Data().RoomList) members += r->FGroup == group;
+    EXPECT_EQ(members, 2);
+    EXPECT_EQ(e.CurrentPage().Members->text(), plain[0] + QLatin1Char(',') + plain[1]);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // A member's own member field is not offered.
+    Select(e, plain[0]);
+    EXPECT_FALSE(e.CurrentPage().MembersButton->isVisibleTo(&e));
+}
+
+TEST_F(RessourceWindowTest, SettingsAndBlockingsAreCopiedToTheSelectedClasses)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 1);
+    std::vector<TClas*> classes;
+    for (TClas* c : Data().ClasList)
+        if (!c->StandardRessource && !c->GetIsHold()) classes.push_back(c);
+    ASSERT_GE(classes.size(), 4u);
+    TClas* source = classes[0];
+    TRessourceWindow::TPage& p = e.CurrentPage();
+
+    // The source gets its values first.
+    Select(e, source->ResName);
+    const int freePeriods = source->MaxFreePeriods == 4 ? 5 : 4;
+    p.MaxFreePeriods->setFocus();
+    p.MaxFreePeriods->selectAll();
+    QTest::keyClicks(p.MaxFreePeriods, QString::number(freePeriods));
+    PaintCell(e, bvMust, 2, 1);
+    PaintCell(e, bvMust, 2, 2);
+    Click(e.ResSave);
+    ASSERT_EQ(source->MaxFreePeriods, freePeriods);
+    const int cell21 = source->GetBlock(2, 1), cell22 = source->GetBlock(2, 2);
+
+    // Two classes, then the source with Ctrl, shown last.
+    auto ctrlClick = [&](TClas* c) {
+        QListWidget* list = p.List;
+        QListWidgetItem* item = list->findItems(c->ResName, Qt::MatchExactly).value(0);
+        ASSERT_NE(item, nullptr);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(item).center());
+    };
+    Select(e, classes[1]->ResName);
+    ctrlClick(classes[2]);
+    TClas* untouched = classes[3];
+    ctrlClick(untouched);
+    ctrlClick(untouched); // and off again
+    ctrlClick(source);
+    ASSERT_EQ(e.Shown(), source);
+    ASSERT_EQ(p.List->selectedItems().size(), 3);
+    const int otherFree = untouched->MaxFreePeriods;
+
+    auto contextMenu = [&](QWidget* w, const QPoint& at) {
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QCoreApplication::sendEvent(w, &ev);
+        ASSERT_TRUE(e.CopyMenu->isVisible());
+        QTest::mouseClick(e.CopyMenu, Qt::LeftButton, Qt::NoModifier,
+                          e.CopyMenu->actionGeometry(e.MICopyToMany).center());
+    };
+    contextMenu(p.MaxFreePeriods, QPoint(5, 5));
+    EXPECT_EQ(classes[1]->MaxFreePeriods, freePeriods);
+    EXPECT_EQ(classes[2]->MaxFreePeriods, freePeriods);
+    EXPECT_EQ(untouched->MaxFreePeriods, otherFree);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // The grid's selected cells: day 2, hours 1 and 2, dragged with the pointer.
+    TBlockPanel* panel = p.Block;
+    QTest::mouseClick(panel->TopButton[bvMouse], Qt::LeftButton);
+    TBlockGrid* grid = panel->GetBlockGrid();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(2, 1).center());
+    QTest::mouseMove(grid->viewport(), grid->CellRect(2, 2).center());
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(2, 2).center());
+    ASSERT_EQ(grid->Selection(), QRect(QPoint(2, 1), QPoint(2, 2)));
+    contextMenu(grid->viewport(), grid->CellRect(2, 2).center()); // as the platform delivers it
+    for (TClas* c : {classes[1], classes[2]}) {
+        EXPECT_EQ(c->GetBlock(2, 1), cell21) << c->ResName.toStdString();
+        EXPECT_EQ(c->GetBlock(2, 2), cell22);
+    }
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(RessourceWindowTest, KeysAndTheListMenuOpenTheResourcesOtherWindows)
+{
+    TGreloObject* timetable = nullptr;
+    TGreloObject* overview = nullptr;
+    TGreloObject* bindings = nullptr;
+    Window().Windows().ShowSingleTable = [&](TGreloObject* r, int, int) { timetable = r; };
+    Window().Windows().ShowMultiTable = [&](TGreloObject* r) { overview = r; };
+    Window().Windows().ShowBindingWindow = [&](TGreloObject* r, TTouple*) { bindings = r; };
+    TRessourceWindow& e = Open();
+    TTeacher* t = Data().TeacherList[1];
+    Select(e, t->ResName);
+    QTest::keyClick(&e, Qt::Key_F11, Qt::AltModifier);
+    EXPECT_TRUE(WaitFor([&] { return timetable == t; }));
+    QTest::keyClick(&e, Qt::Key_F12, Qt::AltModifier);
+    EXPECT_TRUE(WaitFor([&] { return overview == t; }));
+    e.ListMenu->popup(QPoint(10, 10));
+    QTest::mouseClick(e.ListMenu, Qt::LeftButton, Qt::NoModifier, e.ListMenu->actionGeometry(e.MIBindings).center());
+    EXPECT_TRUE(WaitFor([&] { return bindings == t; }));
+
+    // A rule has no timetable of its own.
+    ShowPage(e, 5);
+    Select(e, Data().RuleList[Data().RuleList.Count() - 1]->ResName);
+    timetable = nullptr;
+    QTest::keyClick(&e, Qt::Key_F11, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timetable, nullptr);
+    EXPECT_FALSE(e.MITimetable->isEnabled());
+}
+
+TEST_F(RessourceWindowTest, TheTemplatesSettingsGoToTheSelectedTeachersButNotToItself)
+{
+    TRessourceWindow& e = Open();
+    TTeacher* tmpl = Data().TeacherList[1];
+    TTeacher* a = Data().TeacherList[2];
+    TTeacher* b = Data().TeacherList[3];
+    Select(e, tmpl->ResName);
+    e.ListMenu->popup(QPoint(10, 10));
+    QTest::mouseClick(e.ListMenu, Qt::LeftButton, Qt::NoModifier, e.ListMenu->actionGeometry(e.MIStandard).center());
+    ASSERT_TRUE(tmpl->Standard);
+    tmpl->MaxFreePeriods = 7;
+    tmpl->SimpleMaxLessons = 4;
+    const QString name = tmpl->ResName;
+
+    QListWidget* list = e.CurrentPage().List;
+    Select(e, a->ResName);
+    for (TTeacher* t : {b, tmpl}) {
+        QListWidgetItem* item = list->findItems(t->ResName, Qt::MatchStartsWith).value(0);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(item).center());
+    }
+    ASSERT_EQ(list->selectedItems().size(), 3);
+    e.ListMenu->popup(QPoint(10, 10));
+    ASSERT_TRUE(e.MICopyStandard->isEnabled());
+    driver.Answer(QMessageBox::Yes);
+    QTest::mouseClick(e.ListMenu, Qt::LeftButton, Qt::NoModifier,
+                      e.ListMenu->actionGeometry(e.MICopyStandard).center());
+    EXPECT_EQ(driver.Texts, QStringList{GetUIText(666)});
+    for (TTeacher* t : {a, b}) {
+        EXPECT_EQ(t->MaxFreePeriods, 7);
+        EXPECT_EQ(t->SimpleMaxLessons, 4);
+        EXPECT_FALSE(t->Standard);
+    }
+    EXPECT_EQ(tmpl->ResName, name);
+    EXPECT_TRUE(tmpl->Standard);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(RessourceWindowTest, ATeachersTimeSpanIsHoursAndMinutesOrRefused)
+{
+    TRessourceWindow& e = Open();
+    TTeacher* t = Data().TeacherList[1];
+    Select(e, t->ResName);
+    TRessourceWindow::TPage& p = e.CurrentPage();
+    driver.Answer(QMessageBox::Ok);
+    Type(p.TimeSpan, QStringLiteral("7:75"));
+    Click(e.ResSave);
+    EXPECT_EQ(driver.Texts, QStringList{GetUIText(258)});
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    Type(p.TimeSpan, QStringLiteral("7:30"));
+    // One gap a week: no gap-run range, and the range goes back to 0.
+    p.GapMin->setValue(2);
+    p.MaxFreePeriods->setFocus();
+    p.MaxFreePeriods->selectAll();
+    QTest::keyClicks(p.MaxFreePeriods, QStringLiteral("1"));
+    EXPECT_FALSE(p.GapMin->isEnabled());
+    EXPECT_EQ(p.GapMin->value(), 0);
+    Click(e.ResSave);
+    ASSERT_EQ(e.DatabaseMode(), dmBrowse);
+    EXPECT_DOUBLE_EQ(t->MaxTimeSpanOfHours, 7.5);
+    EXPECT_EQ(t->MaxFreePeriods, 1);
+    EXPECT_EQ(t->OptimalFreePeriodsMinLessons, 0);
+    EXPECT_EQ(e.CurrentPage().TimeSpan->text(), TimeSpanText(7.5));
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+} // namespace
