@@ -1,6 +1,8 @@
 #include "ui/single_grelo.h"
 
+#include "bindings/binding_list_box.h"
 #include "bindings/binding_moves.h"
+#include "bindings/touple_drag.h"
 #include "model/clas.h"
 #include "model/day_rules.h"
 #include "model/binding_list.h"
@@ -58,159 +60,12 @@ int TabOfType(TRessourceType t)
 
 TTouple* StartOfLesson(TTouple* t) { return t && t->StartTouple() ? t->StartTouple() : t; }
 
-QMimeData* ToupleMime(const TTouple* t)
-{
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(ToupleMimeType), QByteArray());
-    if (t) mime->setText(t->ToString());
-    return mime;
-}
-
-// The control a lesson drag started from while it runs: a drop delivered
-// without the platform's drag manager names no source of its own.
-QPointer<QObject> gRunningDragSource;
-
-Qt::DropAction RunDrag(QDrag* drag)
-{
-    const QPointer<QObject> before = gRunningDragSource;
-    gRunningDragSource = drag->source();
-    const Qt::DropAction done = TSingleGrelo::DragExec(drag);
-    gRunningDragSource = before;
-    return done;
-}
-
 QString ClockText(double dayFraction)
 {
     const int minutes = static_cast<int>(std::lround(dayFraction * 24.0 * 60.0));
     return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 } // namespace
-
-// The unplaced bindings of the shown resource (or of every resource), one
-// row per hour of a binding, and the drag source of placing from the list.
-class TUnplacedBindingList : public QListWidget, public TToupleDragSource {
-public:
-    explicit TUnplacedBindingList(QWidget* parent) : QListWidget(parent)
-    {
-        setDragEnabled(false);
-        setAcceptDrops(true);
-        setSelectionMode(QAbstractItemView::SingleSelection);
-        fList.SetOnFilterTouple([](TTouple* t, bool& doInsert, bool) { doInsert = doInsert && !t->Scheduled(); });
-    }
-    void SetData(TKoData* data) { fList.SetData(data); }
-    void SetRessource(TGreloObject* r, bool all)
-    {
-        fList.SetPreFilter(!all);
-        fList.SetRessource(all ? nullptr : r);
-        if (all && !r) fList.Refresh();
-        Fill();
-    }
-    void Refresh()
-    {
-        fList.Refresh();
-        Fill();
-    }
-    // The lesson of the current row, or of the row's binding start.
-    TTouple* GetTouple() const
-    {
-        const int row = currentRow();
-        if (row < 0 || row >= fList.Count()) return nullptr;
-        return fList.Item(row).First();
-    }
-    bool SelectTouple(TTouple* t)
-    {
-        for (int i = 0; i < fList.Count(); ++i)
-            for (TTouple* x : fList.Item(i))
-                if (x == t) {
-                    setCurrentRow(i);
-                    return true;
-                }
-        return false;
-    }
-    TTouple* DraggedTouple() const override { return fDragged; }
-    TToupleDragKind DragKind() const override { return TToupleDragKind::BindingList; }
-    std::function<bool(QDragMoveEvent*)> OnDragOver;
-    std::function<void(QDropEvent*)> OnDragDrop;
-    std::function<bool(QKeyEvent*)> OnKeyDown;
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        QListWidget::mousePressEvent(e);
-        fPress = e->position().toPoint();
-        fArmed = e->button() == Qt::LeftButton && GetTouple();
-        fMode = DragModeOf(e->modifiers());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (!fArmed || !(e->buttons() & Qt::LeftButton)) return;
-        if ((e->position().toPoint() - fPress).manhattanLength() < QApplication::startDragDistance()) return;
-        fArmed = false;
-        TTouple* t = GetTouple();
-        if (fMode == TDragMode::Ctrl || fMode == TDragMode::CtrlShift) {
-            QListWidgetItem* item = itemAt(fPress);
-            const int row = item ? this->row(item) : -1;
-            if (row >= 0 && row < fList.Count()) {
-                const TBindingListItem& lessons = fList.Item(row);
-                const int line = std::clamp((fPress.y() - visualItemRect(item).top()) /
-                                                std::max(1, fontMetrics().height() + 2),
-                                            0, std::max(0, lessons.Count() - 1));
-                if (!lessons.IsEmpty()) t = lessons[line];
-            }
-        }
-        if (!t) return;
-        fDragged = t;
-        auto* drag = new QDrag(this);
-        drag->setMimeData(ToupleMime(t));
-        RunDrag(drag);
-        fDragged = nullptr;
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        fArmed = false;
-        QListWidget::mouseReleaseEvent(e);
-    }
-    void dragEnterEvent(QDragEnterEvent* e) override
-    {
-        if (OnDragOver && OnDragOver(e)) e->acceptProposedAction();
-        else e->ignore();
-    }
-    void dragMoveEvent(QDragMoveEvent* e) override
-    {
-        if (OnDragOver && OnDragOver(e)) e->acceptProposedAction();
-        else e->ignore();
-    }
-    void dropEvent(QDropEvent* e) override
-    {
-        if (OnDragDrop) OnDragDrop(e);
-        e->acceptProposedAction();
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if (OnKeyDown && OnKeyDown(e)) return;
-        QListWidget::keyPressEvent(e);
-    }
-
-private:
-    void Fill()
-    {
-        const int keep = currentRow();
-        clear();
-        for (int i = 0; i < fList.Count(); ++i) {
-            QStringList lines;
-            for (TTouple* t : fList.Item(i)) lines << t->ToString();
-            auto* item = new QListWidgetItem(lines.join(QLatin1Char('\n')), this);
-            if (TTouple* first = fList.Item(i).First()) item->setBackground(LessonColor(first, false));
-        }
-        if (count() > 0) setCurrentRow(std::clamp(keep, 0, count() - 1));
-    }
-
-    TBindingList fList;
-    TTouple* fDragged = nullptr;
-    QPoint fPress;
-    bool fArmed = false;
-    TDragMode fMode = TDragMode::Plain;
-};
 
 // --- the grid ---
 
@@ -247,7 +102,7 @@ void TSingleGreloGrid::keyPressEvent(QKeyEvent* event)
 void TSingleGreloGrid::dragEnterEvent(QDragEnterEvent* event)
 {
     bool fromGrid = false;
-    if (TTouple* t = fView.DragSourceOf(event->mimeData(), event->source(), fromGrid)) {
+    if (TTouple* t = fView.DragSourceOf(event, fromGrid)) {
         fView.ComputeTint(t);
         if (fView.DragOver(event)) event->acceptProposedAction();
         else event->accept(); // keep receiving moves; the cell decides
@@ -282,10 +137,6 @@ bool TSingleGreloGrid::viewportEvent(QEvent* event)
 
 // --- the view ---
 
-std::function<Qt::DropAction(QDrag*)> TSingleGrelo::DragExec = [](QDrag* drag) {
-    return drag->exec(Qt::MoveAction);
-};
-
 int TSingleGrelo::sColorMatch[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
 TSingleGrelo::TSingleGrelo(TOpenDocument& document, QWidget* parent)
@@ -306,7 +157,6 @@ TSingleGrelo::~TSingleGrelo() = default;
 
 TKoData* TSingleGrelo::Data() const { return fDocument.Data(); }
 
-QWidget* TSingleGrelo::BindingList() const { return fBindingList; }
 
 void TSingleGrelo::BuildControls()
 {
@@ -447,7 +297,10 @@ void TSingleGrelo::BuildControls()
     right->addWidget(fListTabs);
     fListGroup = new QGroupBox(T(656), this);
     auto* listLayout = new QVBoxLayout(fListGroup);
-    fBindingList = new TUnplacedBindingList(fListGroup);
+    fBindingList = new TBindingListBox(fListGroup, &fDocument);
+    // Only what is still to be placed.
+    fBindingList->SetOnFilterTouple([](TTouple* t, bool& doInsert, bool) { doInsert = doInsert && !t->Scheduled(); });
+    connect(fBindingList, &TBindingListBox::updated, this, [this] { UpdatePlanned(); });
     fBindingList->setObjectName(QStringLiteral("BindingListbox"));
     fBindingList->setMinimumWidth(220);
     listLayout->addWidget(fBindingList);
@@ -457,7 +310,7 @@ void TSingleGrelo::BuildControls()
         RefreshBindingList();
     });
     fBindingList->OnDragOver = [this](QDragMoveEvent* e) {
-        return e->source() == fGrid && FSourceTouple != nullptr;
+        return ToupleDragSourceOf(e) == static_cast<TToupleDragSource*>(fGrid) && FSourceTouple != nullptr;
     };
     fBindingList->OnDragDrop = [this](QDropEvent* e) { TakeBackToList(FSourceTouple, DragModeOf(e->modifiers())); };
     fBindingList->OnKeyDown = [this](QKeyEvent* e) {
@@ -679,7 +532,6 @@ void TSingleGrelo::FormShow()
 {
     TKoData* data = Data();
     fModel.SetDocument(data);
-    fBindingList->SetData(data);
     fDaySumStrip->setVisible(ProgramSettings.sGrelo.BeregnGrelotid);
     QFont gridFont(TableOptions.fSingleTableFont.Name, TableOptions.fSingleTableFont.Size);
     gridFont.setBold(TableOptions.fSingleTableFont.Bold);
@@ -859,7 +711,9 @@ void TSingleGrelo::StepRessource(bool next)
 
 void TSingleGrelo::RefreshBindingList()
 {
-    fBindingList->SetRessource(ViewRessource(), ProgramSettings.sGreloSettings.BindinglistShowAll);
+    const bool all = ProgramSettings.sGreloSettings.BindinglistShowAll;
+    fBindingList->SetPreFilter(!all);
+    fBindingList->SetRessource(all ? nullptr : ViewRessource());
     UpdatePlanned();
 }
 
@@ -1230,10 +1084,16 @@ void TSingleGrelo::StartGridDrag(TTouple* touple, TDragMode mode)
 {
     FSourceTouple = touple;
     fDragMode = mode;
+    TDragCursorKind cursor = TDragCursorKind::Single;
+    TTouple* start = StartOfLesson(touple);
+    if (mode == TDragMode::CtrlShift) cursor = touple->fPrimModuleSize <= 1 ? TDragCursorKind::Single : TDragCursorKind::Multi;
+    else if (mode == TDragMode::CtrlAlt) cursor = start->GetModuleSize() > 1 ? TDragCursorKind::Multi : TDragCursorKind::Single;
+    QPointer<TSingleGrelo> self(this);
     auto* drag = new QDrag(fGrid);
-    drag->setMimeData(ToupleMime(touple));
-    RunDrag(drag);
-    DragEnded();
+    drag->setMimeData(NewToupleMimeData(touple));
+    ExecToupleDrag(*drag, cursor);
+    drag->deleteLater();
+    if (self) DragEnded();
 }
 
 void TSingleGrelo::DragEnded()
@@ -1244,14 +1104,12 @@ void TSingleGrelo::DragEnded()
     CellSelected(fGrid->Col(), fGrid->Row());
 }
 
-TTouple* TSingleGrelo::DragSourceOf(const QMimeData* mime, QObject* source, bool& fromGrid) const
+TTouple* TSingleGrelo::DragSourceOf(const QDropEvent* event, bool& fromGrid) const
 {
     fromGrid = false;
-    if (!mime || !mime->hasFormat(QString::fromLatin1(ToupleMimeType))) return nullptr;
-    if (!source) source = gRunningDragSource.data();
-    auto* s = dynamic_cast<TToupleDragSource*>(source);
+    TToupleDragSource* s = ToupleDragSourceOf(event);
     if (!s) return nullptr;
-    fromGrid = source == fGrid;
+    fromGrid = s == static_cast<const TToupleDragSource*>(fGrid);
     if (fromGrid) return FSourceTouple;
     if (s->DragKind() != TToupleDragKind::BindingList) return nullptr;
     return s->DraggedTouple();
@@ -1286,7 +1144,7 @@ const TDropTrialResult* TSingleGrelo::TintAt(int day, int hour) const
 bool TSingleGrelo::DragOver(QDropEvent* event)
 {
     bool fromGrid = false;
-    TTouple* s = DragSourceOf(event->mimeData(), event->source(), fromGrid);
+    TTouple* s = DragSourceOf(event, fromGrid);
     int col, row;
     if (!s || !fGrid->MouseToCell(event->position().toPoint(), col, row) || col < 1 || row < 1) return false;
     TViewDrop drop;
@@ -1308,7 +1166,7 @@ bool TSingleGrelo::DragOver(QDropEvent* event)
 void TSingleGrelo::DragDrop(QDropEvent* event)
 {
     bool fromGrid = false;
-    TTouple* s = DragSourceOf(event->mimeData(), event->source(), fromGrid);
+    TTouple* s = DragSourceOf(event, fromGrid);
     int col, row;
     ClearTint();
     if (!s || !fGrid->MouseToCell(event->position().toPoint(), col, row) || col < 1 || row < 1) {
@@ -1551,7 +1409,6 @@ void TSingleGrelo::UndoTo(int bookmark)
     fDocument.Moves().UndoMove(bookmark);
     TKoData* now = Data();
     fModel.SetDocument(now);
-    fBindingList->SetData(now);
     if (now) {
         TRessourceList* again = now->GetListFromRessource(type);
         fShownType = rtAny;

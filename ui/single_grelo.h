@@ -34,7 +34,8 @@ class QToolButton;
 class QWidget;
 class TOpenDocument;
 class TSingleGrelo;
-class TUnplacedBindingList;
+class TBindingListBox;
+class QDropEvent;
 
 // The grid of the normal view: draws the cells through the view and carries
 // its mouse, key and drag events to it.
@@ -81,10 +82,6 @@ public:
     TGreloObject* ViewRessource() const { return fModel.GetRessource(); }
     const TTimeTable& Model() const { return fModel; }
 
-    // How a drag leaves the view: QDrag::exec unless a test replaces it
-    // (the drag is then delivered by the test as the platform would).
-    static std::function<Qt::DropAction(QDrag* drag)> DragExec;
-
     // Day and hour of a grid column and row.
     static int DayFrom(int col) { return col; }
     static int HourFrom(int row) { return row; }
@@ -107,7 +104,7 @@ public:
     QLabel* InfoLabel() const { return fInfoLabel; }
     QLabel* PlannedLabel() const { return fPlannedLabel; }
     QToolButton* UndoButton() const { return fUndo; }
-    QWidget* BindingList() const;
+    TBindingListBox* BindingList() const { return fBindingList; }
     QWidget* BlockPanel() const { return fBlockPanel; }
     QMenu* TableMenu() const { return fTableMenu; }
     QMenu* RangeMenu() const { return fRangeMenu; }
@@ -157,7 +154,7 @@ private:
     void GridMouseMove(QMouseEvent* event);
     bool GridKey(QKeyEvent* event);
     void StartGridDrag(TTouple* touple, TDragMode mode);
-    TTouple* DragSourceOf(const QMimeData* mime, QObject* source, bool& fromGrid) const;
+    TTouple* DragSourceOf(const QDropEvent* event, bool& fromGrid) const;
     bool DragOver(QDropEvent* event);
     void DragDrop(QDropEvent* event);
     void DragEnded();
@@ -195,7 +192,7 @@ private:
     QComboBox* fColorMatch = nullptr;
     QTabBar* fListTabs = nullptr;
     QGroupBox* fListGroup = nullptr;
-    TUnplacedBindingList* fBindingList = nullptr;
+    TBindingListBox* fBindingList = nullptr;
     QPlainTextEdit* fLessonMemo = nullptr;
     QToolButton* fUndo = nullptr;
     QMenu* fUndoMenu = nullptr;

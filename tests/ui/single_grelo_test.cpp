@@ -2,6 +2,8 @@
 // offscreen platform, on a small school opened through the open-document
 // layer. After every change the fault totals equal the independent recount;
 // undoing every step gives back the saved file byte for byte.
+#include "bindings/binding_list_box.h"
+#include "bindings/touple_drag.h"
 #include "model/fault_recount.h"
 #include "model/school_builder_fixture.h"
 #include "persistence/grelo_sandbox.h"
@@ -92,11 +94,11 @@ protected:
         before = ReadAll(path);
         view = std::make_unique<TSingleGrelo>(document);
         view->resize(900, 600);
-        TSingleGrelo::DragExec = [this](QDrag* drag) { return Deliver(drag); };
+        ToupleDragRunner = [this](QDrag& drag) { return Deliver(&drag); };
     }
     ~SingleGreloTest() override
     {
-        TSingleGrelo::DragExec = [](QDrag* drag) { return drag->exec(Qt::MoveAction); };
+        ToupleDragRunner = nullptr;
         view.reset();
         SetDefaultInteraction(nullptr);
         EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
@@ -166,8 +168,7 @@ protected:
     // Drags the list's row onto a cell.
     void DragListRow(int row, int toDay, int toHour, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        auto* list = qobject_cast<QListWidget*>(view->BindingList());
-        ASSERT_NE(list, nullptr);
+        TBindingListBox* list = view->BindingList();
         ASSERT_LT(row, list->count());
         target = Cell(toDay, toHour);
         const QPoint from = list->visualItemRect(list->item(row)).center();
@@ -384,12 +385,14 @@ TEST_F(SingleGreloTest, DragTintForetellsWhatTheDropDoes)
 {
     Open("7b");
     const TFaultWeights weights = TFaultWeights::Of(Data());
-    auto* list = qobject_cast<QListWidget*>(view->BindingList());
-    ASSERT_NE(list, nullptr);
-    // The unplaced three-hour binding of 7b.
+    TBindingListBox* list = view->BindingList();
+    // The unplaced three-hour binding of 7b: the only one listed.
     int row = -1;
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text().contains(QLatin1String("CE"))) row = row < 0 ? i : row;
+        if (list->RowLines(i).join(QLatin1Char(' ')).contains(QLatin1String("CE"))) row = row < 0 ? i : row;
+    ASSERT_GE(row, 0);
+    ASSERT_FALSE(list->StartOfRow(row)->Scheduled());
+    ASSERT_EQ(list->StartOfRow(row)->GetModuleSize(), 3);
     ASSERT_GE(row, 0);
     int checked = 0, refused = 0;
     for (int d = 1; d <= 5; ++d)
