@@ -214,6 +214,7 @@ void TSingleGrelo::BuildControls()
     fDaySumStrip->setFixedHeight(QFontMetrics(small).height() + 6);
     gridLayout->addWidget(fDaySumStrip);
     split->addWidget(gridBox);
+    fGrid->installEventFilter(this);
     connect(fGrid, &TDrawGrid::currentChanged, this, [this](int c, int r) { CellSelected(c, r); });
     connect(fGrid, &TDrawGrid::scrolled, this, [this] { UpdateDaySums(); });
 
@@ -578,6 +579,12 @@ void TSingleGrelo::done(int result)
     QDialog::done(result);
 }
 
+bool TSingleGrelo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == fGrid && event->type() == QEvent::Resize) LayoutGrid();
+    return QDialog::eventFilter(watched, event);
+}
+
 void TSingleGrelo::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
@@ -750,40 +757,49 @@ void TSingleGrelo::LayoutGrid()
         if (list && list->Count() > 0) SetViewRessource((*list)[0]);
     }
     const QFontMetrics fm(fGrid->font());
-    const int row0 = fm.height();
+    // The text height of the header and room for the separator under it.
+    const int row0 = fm.height() + 4;
     int col0 = 10;
     for (int h = 1; h <= hours; ++h) col0 = std::max(col0, fm.horizontalAdvance(ProgramSettings.sGrelo.HourName(h)));
     col0 += 10;
     fGrid->SetRowHeight(0, row0);
     fGrid->SetColWidth(0, col0);
+    // The viewport's room when no scroll bar is shown.
     const QSize area = fGrid->size() - QSize(2 * fGrid->frameWidth(), 2 * fGrid->frameWidth());
     const int sbw = fGrid->verticalScrollBar()->sizeHint().width();
     const int sbh = fGrid->horizontalScrollBar()->sizeHint().height();
-    auto spread = [](int total, int parts, int each, auto set) {
-        int rest = std::max(0, total - each * parts);
-        for (int i = 1; i <= parts; ++i) set(i, each + (rest > 0 ? 1 : 0)), rest = std::max(0, rest - 1);
+    const int lines = TDrawGrid::GridLineWidth;
+    // A fitted division leaves its remainder one pixel at a time to the
+    // first columns (rows).
+    auto spread = [](int room, int parts, auto set) {
+        const int each = room / parts;
+        int rest = room - each * parts;
+        for (int i = 1; i <= parts; ++i, --rest) set(i, each + (rest > 0 ? 1 : 0));
     };
-    if (TableOptions.NormalGridWidthFitWindow && days > 0) {
-        int room = area.width() - col0 - days - 10;
-        int each = room / days;
-        const int natural = TableOptions.GetNormWidth(rtTeacher, fm.horizontalAdvance(QStringLiteral("wwww")));
-        if (each * days + col0 + days > area.width() - 10 || each < natural) room -= sbw;
-        each = std::max(10, room / days);
-        spread(room, days, each, [this](int c, int w) { fGrid->SetColWidth(c, w); });
+    const int minRow = TextRowHeight(fGrid->font());
+    const bool fitWidth = TableOptions.NormalGridWidthFitWindow && days > 0;
+    const bool fitHeight = TableOptions.NormalGridHeightFitWindow && hours > 0;
+    // A fitted height needs no vertical scroll bar unless its rows would get
+    // too low; likewise a fitted width and the horizontal one.
+    const bool heightFits = fitHeight && (area.height() - row0 - lines * (hours + 1) - 4) / hours >= minRow;
+    const int wwww = fm.horizontalAdvance(QStringLiteral("wwww"));
+    // A fitted dimension needs no scroll bar (one left over from a smaller
+    // window would keep the viewport too small).
+    fGrid->setHorizontalScrollBarPolicy(fitWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    fGrid->setVerticalScrollBarPolicy(heightFits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (fitWidth) {
+        const int room = std::max(days * 10, area.width() - col0 - lines * (days + 1) - (heightFits ? 0 : sbw) - 10);
+        spread(room, days, [this](int c, int w) { fGrid->SetColWidth(c, w); });
     } else {
-        const int wwww = fm.horizontalAdvance(QStringLiteral("wwww"));
         int w = 0;
         for (TRessourceType t : {rtTeacher, rtClas, rtRoom, rtSubject}) w = std::max(w, TableOptions.GetNormWidth(t, wwww));
         for (int c = 1; c <= days; ++c) fGrid->SetColWidth(c, std::max(w, 20));
     }
-    if (TableOptions.NormalGridHeightFitWindow && hours > 0) {
-        int room = area.height() - row0 - hours - 4;
-        int each = room / hours;
-        if (each < TextRowHeight(fGrid->font())) room -= sbh;
-        each = std::max(TextRowHeight(fGrid->font()), room / hours);
-        spread(room, hours, each, [this](int r, int h) { fGrid->SetRowHeight(r, h); });
+    if (fitHeight) {
+        const int room = std::max(hours * minRow, area.height() - row0 - lines * (hours + 1) - (fitWidth ? 0 : sbh) - 4);
+        spread(room, hours, [this](int r, int h) { fGrid->SetRowHeight(r, h); });
     } else {
-        for (int r = 1; r <= hours; ++r) fGrid->SetRowHeight(r, row0 * TableOptions.NormalGridLinesCount + 1);
+        for (int r = 1; r <= hours; ++r) fGrid->SetRowHeight(r, fm.height() * TableOptions.NormalGridLinesCount + 1);
     }
     fSizedDays = days;
     fSizedHours = hours;
@@ -888,7 +904,7 @@ void TSingleGrelo::DrawCell(QPainter& p, int col, int row, const QRect& rect, co
         QString text;
         if (row == 0 && col > 0) text = ProgramSettings.sGrelo.DayName(DayFrom(col));
         else if (col == 0 && row > 0) text = ProgramSettings.sGrelo.HourName(HourFrom(row));
-        p.drawText(rect, Qt::AlignCenter, text);
+        p.drawText(row == 0 ? rect.adjusted(0, 0, 0, -3) : rect, Qt::AlignCenter, text);
     } else if (data) {
         const int d = DayFrom(col), h = HourFrom(row);
         if (TTouple* t = fModel.GetTouple(d, h)) data->InitTouplePlaceMatrix(StartOfLesson(t));

@@ -430,4 +430,26 @@ TEST_F(SingleGreloTest, DragTintForetellsWhatTheDropDoes)
     EXPECT_FALSE(tinted);
 }
 
+TEST_F(SingleGreloTest, FitsTheWeekToTheWindowSpreadingTheRemainder)
+{
+    Open("7a");
+    TSingleGreloGrid* grid = view->Grid();
+    for (const int width : {700, 707, 911}) {
+        view->resize(width, 560);
+        QCoreApplication::processEvents();
+        int sum = 0;
+        for (int c = 1; c <= 5; ++c) {
+            sum += grid->ColWidth(c);
+            // The first columns take the remainder's pixels, one each.
+            if (c > 1) EXPECT_TRUE(grid->ColWidth(c - 1) - grid->ColWidth(c) == 0 || grid->ColWidth(c - 1) - grid->ColWidth(c) == 1)
+                << width;
+        }
+        EXPECT_GT(grid->ColWidth(1), 40) << width;
+        // The week fits: no scroll bar in either direction.
+        EXPECT_LE(grid->ContentWidth(), grid->viewport()->width()) << width;
+        EXPECT_LE(grid->ContentHeight(), grid->viewport()->height()) << width;
+        EXPECT_GE(grid->ContentWidth(), grid->viewport()->width() - 12) << width;
+    }
+}
+
 } // namespace
