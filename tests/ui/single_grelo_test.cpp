@@ -183,20 +183,21 @@ protected:
     Qt::DropAction Deliver(QDrag* drag)
     {
         const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+        QWidget* over = dropWidget ? dropWidget : Cells();
         QDragEnterEvent enter(target, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, m);
-        QCoreApplication::sendEvent(Cells(), &enter);
+        QCoreApplication::sendEvent(over, &enter);
         if (onEnter) onEnter();
         QDragMoveEvent move(target, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, m);
-        QCoreApplication::sendEvent(Cells(), &move);
+        QCoreApplication::sendEvent(over, &move);
         accepted = move.isAccepted();
         refusalShown = view->InfoLabel()->text();
         if (!accepted) {
             QDragLeaveEvent leave;
-            QCoreApplication::sendEvent(Cells(), &leave);
+            QCoreApplication::sendEvent(over, &leave);
             return Qt::IgnoreAction;
         }
         QDropEvent drop(target, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, m);
-        QCoreApplication::sendEvent(Cells(), &drop);
+        QCoreApplication::sendEvent(over, &drop);
         return drop.dropAction();
     }
     void ClickUndo() { QTest::mouseClick(view->UndoButton(), Qt::LeftButton, Qt::NoModifier, QPoint(8, 8)); }
@@ -213,6 +214,7 @@ protected:
     bool accepted = false;
     QString refusalShown;
     std::function<void()> onEnter;
+    QWidget* dropWidget = nullptr; // where a drag ends (nullptr: the grid's cells)
 };
 
 TEST_F(SingleGreloTest, ChoosesResourcesByTabPickerAndKeys)
@@ -450,6 +452,59 @@ TEST_F(SingleGreloTest, FitsTheWeekToTheWindowSpreadingTheRemainder)
         EXPECT_LE(grid->ContentHeight(), grid->viewport()->height()) << width;
         EXPECT_GE(grid->ContentWidth(), grid->viewport()->width() - 12) << width;
     }
+}
+
+TEST_F(SingleGreloTest, CrowdedCellsStepByTheDonkeysEarAndGoBackToTheList)
+{
+    view->Open(Named(rtTeacher, "AN"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // AN's double lesson of 7a onto Thursday 1, where AN teaches 7b already.
+    DragListRow(0, 4, 1);
+    ASSERT_TRUE(accepted) << refusalShown.toStdString();
+    ASSERT_EQ(view->Model().GetDifferentBindings(4, 1), 2);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    TTouple* shown = view->Model().GetTouple(4, 1)->StartTouple();
+    // A click on the corner steps to the other binding, a second one back.
+    const QPoint ear = view->Grid()->CellRect(4, 1).bottomRight() - QPoint(2, 2);
+    QTest::mouseClick(Cells(), Qt::LeftButton, Qt::NoModifier, ear);
+    EXPECT_NE(view->Model().GetTouple(4, 1)->StartTouple(), shown);
+    QTest::mouseClick(Cells(), Qt::LeftButton, Qt::NoModifier, ear);
+    EXPECT_EQ(view->Model().GetTouple(4, 1)->StartTouple(), shown);
+
+    // Ctrl-drag AN's lesson of the parallel group on Monday 1 to the list: it
+    // leaves its binding and the grid; 7b's lesson stays.
+    dropWidget = view->BindingList()->viewport();
+    DragCell(1, 1, 1, 1, Qt::ControlModifier);
+    dropWidget = nullptr;
+    TTouple* a = Lesson("7a", "AN", 1);
+    EXPECT_FALSE(a->Scheduled());
+    EXPECT_EQ(a->StartTouple(), a);
+    EXPECT_EQ(Lesson("7b", "BO", 1)->Day(), 1);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(SingleGreloTest, UnlockingAskAboutAutoLocksAndNoKeepsThem)
+{
+    Open("7a");
+    TTouple* locked = Lesson("7a", "BO", 1);
+    document.Change(TDocumentChange::Placements, [&](TKoData&) { locked->SetAutoLock(true); });
+    // The double on Friday 2-3, locked.
+    DragListRow(0, 5, 2);
+    ASSERT_TRUE(accepted) << refusalShown.toStdString();
+    TTouple* pair = Lesson("7a", "AN", 2);
+    Click(5, 2);
+    QTest::keyClick(view->Grid(), Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_TRUE(pair->fUnmovable);
+    // Friday 1-3: the first lesson is locked, so the range is unlocked; the
+    // auto-locked one stays when the answer is No.
+    user.Answers.push_back(TAnswer::No);
+    SelectRange(5, 1, 5, 3);
+    QTest::keyClick(view->Grid(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_FALSE(pair->fUnmovable);
+    EXPECT_TRUE(locked->fAutoLock);
+    EXPECT_TRUE(locked->fUnmovable);
+    ASSERT_FALSE(user.Said.empty());
+    EXPECT_EQ(user.Said.back().second, 641);
 }
 
 } // namespace
