@@ -4,6 +4,7 @@
 #include "ui/open_document.h"
 #include "ui/screenshot_tour.h"
 #include "ui/single_grelo.h"
+#include "ui/ui_services.h"
 #include "model/kodata.h"
 
 #include <QObject>
@@ -21,6 +22,16 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         TSingleGrelo* v = view.get();
         main.Windows().ShowSingleTable = [v](TGreloObject* r, int day, int hour) { v->ShowSingleTable(r, day, hour); };
         main.Windows().ResetNormalViewRessource = [v] { v->ResetSingleTimeTableRessource(); };
+        v->RequestAvailable = [&main](int kind) {
+            const TGreloWindows& w = main.Windows();
+            switch (kind) {
+            case srRessource: return bool(w.ShowRessource);
+            case srBinding: return bool(w.ShowBindingWindow);
+            case srMultiTable: return bool(w.ShowMultiTable);
+            case srSearch: return bool(w.ShowSearchAndReplace);
+            default: return false;
+            }
+        };
         // A class whose week shows fault frames, and a teacher with a crowded cell.
         auto pick = [&document](bool clas) -> TGreloObject* {
             TKoData* data = document.Data();

@@ -2,6 +2,7 @@
 
 #include "bindings/binding_list_box.h"
 #include "bindings/binding_moves.h"
+#include "bindings/binding_operations.h"
 #include "bindings/touple_drag.h"
 #include "model/clas.h"
 #include "model/day_rules.h"
@@ -428,9 +429,9 @@ void TSingleGrelo::BuildMenus()
         reject();
         PostShowRequest();
     };
-    fTableMenu->addAction(T(469), this, [request] { request(srRessource, false); });
-    fTableMenu->addAction(T(643), this, [request] { request(srBinding, true); });
-    fTableMenu->addAction(T(383), this, [request] { request(srMultiTable, false); });
+    fRequestActions[0] = fTableMenu->addAction(T(469), this, [request] { request(srRessource, false); });
+    fRequestActions[1] = fTableMenu->addAction(T(643), this, [request] { request(srBinding, true); });
+    fRequestActions[2] = fTableMenu->addAction(T(383), this, [request] { request(srMultiTable, false); });
     QAction* texts = fTableMenu->addAction(T(646));
     texts->setCheckable(true);
     connect(texts, &QAction::toggled, this, [this](bool on) {
@@ -473,6 +474,8 @@ void TSingleGrelo::BuildMenus()
     connect(fTableMenu, &QMenu::aboutToShow, this, [this] {
         const bool range = fGrid->IsRange();
         fSwitchMenu->setEnabled(!range);
+        const int kinds[] = {srRessource, srBinding, srMultiTable};
+        for (int i = 0; i < 3; ++i) fRequestActions[i]->setEnabled(RequestAvailable && RequestAvailable(kinds[i]));
         const TRessourceType t = ViewRessource() ? ViewRessource()->Kind() : rtAny;
         fBlockMenu->setEnabled((t == rtTeacher || t == rtClas || t == rtRoom) && !ViewRessource()->StandardRessource);
         for (QAction* a : fBlockMenu->actions()) {
@@ -492,6 +495,8 @@ void TSingleGrelo::BuildMenus()
         fLockAction->setChecked(lessons > 0 && locked == lessons);
     });
 
+    BuildListMenu();
+
     fRangeMenu = new QMenu(this);
     fRangeMenu->addAction(T(547), this, [this] { SplitRange(); });
     fConnectAction = fRangeMenu->addAction(T(104), this, [this] { ConnectRange(); });
@@ -499,6 +504,89 @@ void TSingleGrelo::BuildMenus()
         const QRect sel = fGrid->Selection();
         fConnectAction->setEnabled(sel.width() == 1 && sel.height() > 1);
     });
+}
+
+void TSingleGrelo::BuildListMenu()
+{
+    fListMenu = new QMenu(this);
+    QAction* texts = fListMenu->addAction(T(527));
+    texts->setCheckable(true);
+    connect(fListMenu, &QMenu::aboutToShow, this, [texts] { texts->setChecked(TBindingListBox::TextMode()); });
+    connect(texts, &QAction::triggered, this, [](bool on) { TBindingListBox::SetTextMode(on); });
+    QAction* period = fListMenu->addAction(T(536));
+    period->setCheckable(true);
+    connect(fListMenu, &QMenu::aboutToShow, this, [period] { period->setChecked(TableOptions.GetShowPeriod()); });
+    connect(period, &QAction::triggered, this, [this](bool on) {
+        TableOptions.SetShowPeriod(on);
+        fBindingList->Refresh();
+        fGrid->InvalidateGrid();
+    });
+    QAction* edit = fListMenu->addAction(T(155));
+    edit->setEnabled(false); // the binding editor is not part of the program yet
+    QMenu* disband = fListMenu->addMenu(T(141));
+    QAction* primary = disband->addAction(T(145));
+    QAction* completely = disband->addAction(T(143));
+    QAction* remove = fListMenu->addAction(T(132));
+    QMenu* copy = fListMenu->addMenu(T(110));
+    for (int n = 1; n <= 10; ++n) {
+        QAction* a = copy->addAction(QStringLiteral("x %1").arg(n));
+        connect(a, &QAction::triggered, this, [this, n] { CopyListBinding(n); });
+    }
+    copy->addAction(T(156), this, [this] {
+        bool ok = false;
+        const int n = QInputDialog::getInt(this, T(110), T(156), 1, 1, 99, 1, &ok);
+        if (ok) CopyListBinding(n);
+    });
+    QAction* active = fListMenu->addAction(T(638));
+    active->setCheckable(true);
+    active->setShortcut(QKeySequence(Qt::Key_Insert));
+    active->setShortcutContext(Qt::WidgetShortcut);
+    fBindingList->addAction(active);
+    connect(fListMenu, &QMenu::aboutToShow, this, [=, this] {
+        TTouple* t = StartOfLesson(fBindingList->GetTouple());
+        for (QAction* a : {primary, completely, remove, active}) a->setEnabled(t != nullptr);
+        disband->setEnabled(t != nullptr);
+        bool composite = false;
+        if (t) t->ForEachInBinding([&](TTouple* x) { composite = composite || x->fConcurrentTouple || x->fPrimStartOffSet != x->fStartOffSet || x->fPrimModuleSize != t->GetModuleSize(); });
+        primary->setEnabled(composite);
+        active->setChecked(t && t->fEnabled);
+    });
+    // Each change of a binding is one undo step of the view.
+    auto change = [this](int text, const std::function<void(TKoData&, TTouple*)>& edit) {
+        TTouple* t = StartOfLesson(fBindingList->GetTouple());
+        if (!t) return;
+        fDocument.Moves().AddBookMark(T(text) + QLatin1Char(' ') + TViewEditing::LessonText(t));
+        fDocument.Change(TDocumentChange::Bindings | TDocumentChange::Placements,
+                         [&](TKoData& data) { edit(data, t); });
+        UpdateUndoButton();
+    };
+    connect(primary, &QAction::triggered, this, [change] {
+        change(141, [](TKoData& data, TTouple* t) { DisbandBinding(data, t, false); });
+    });
+    connect(completely, &QAction::triggered, this, [change] {
+        change(141, [](TKoData& data, TTouple* t) { DisbandBinding(data, t, true); });
+    });
+    connect(remove, &QAction::triggered, this, [change] {
+        change(132, [](TKoData& data, TTouple* t) { data.DeleteBinding(t, true); });
+    });
+    connect(active, &QAction::triggered, this, [change](bool on) {
+        change(638, [on](TKoData&, TTouple* t) { t->ForEachInBinding([on](TTouple* x) { x->fEnabled = on; }); });
+    });
+    fBindingList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fBindingList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { fListMenu->popup(fBindingList->viewport()->mapToGlobal(pos)); });
+}
+
+void TSingleGrelo::CopyListBinding(int count)
+{
+    TTouple* t = StartOfLesson(fBindingList->GetTouple());
+    if (!t) {
+        UIMessageBox(T(408), T(163), TButtons::Ok, TMessageKind::Information);
+        return;
+    }
+    fDocument.Moves().AddBookMark(T(110) + QLatin1Char(' ') + TViewEditing::LessonText(t));
+    fDocument.Change(TDocumentChange::Bindings, [&](TKoData& data) { CopyBinding(data, t, count, false); });
+    UpdateUndoButton();
 }
 
 // --- showing ---
@@ -1320,11 +1408,12 @@ void TSingleGrelo::keyPressEvent(QKeyEvent* event)
             reject();
             PostShowRequest();
         };
-        if (event->key() == Qt::Key_F9) return request(srRessource, false);
-        if (event->key() == Qt::Key_F10) return request(srBinding, true);
-        if (event->key() == Qt::Key_F12) return request(srMultiTable, false);
+        auto can = [this](int kind) { return RequestAvailable && RequestAvailable(kind); };
+        if (event->key() == Qt::Key_F9 && can(srRessource)) return request(srRessource, false);
+        if (event->key() == Qt::Key_F10 && can(srBinding)) return request(srBinding, true);
+        if (event->key() == Qt::Key_F12 && can(srMultiTable)) return request(srMultiTable, false);
     }
-    if (event->key() == Qt::Key_F11 && m == Qt::NoModifier) {
+    if (event->key() == Qt::Key_F11 && m == Qt::NoModifier && RequestAvailable && RequestAvailable(srSearch)) {
         ShowRequestKind = srSearch;
         ShowRequestRessource = ViewRessource();
         OpenMe(srSingleTable);

@@ -82,6 +82,10 @@ public:
     TGreloObject* ViewRessource() const { return fModel.GetRessource(); }
     const TTimeTable& Model() const { return fModel; }
 
+    // Whether the main window can open the window of a request
+    // (TShowRequest); requests for missing windows stay disabled.
+    std::function<bool(int kind)> RequestAvailable;
+
     // Day and hour of a grid column and row.
     static int DayFrom(int col) { return col; }
     static int HourFrom(int row) { return row; }
@@ -108,6 +112,7 @@ public:
     QWidget* BlockPanel() const { return fBlockPanel; }
     QMenu* TableMenu() const { return fTableMenu; }
     QMenu* RangeMenu() const { return fRangeMenu; }
+    QMenu* ListMenu() const { return fListMenu; }
     const std::vector<QLabel*>& DaySumLabels() const { return fDaySums; }
     // The refusal shown for the last drop or key action (0 when none).
     int LastRefusal() const { return fLastRefusal; }
@@ -125,6 +130,8 @@ private:
     TKoData* Data() const;
     void BuildControls();
     void BuildMenus();
+    void BuildListMenu();
+    void CopyListBinding(int count);
     void DocumentChanged(unsigned kinds);
     void FormShow();
     void ReloadAll();
@@ -202,6 +209,8 @@ private:
     std::vector<QToolButton*> fBlockButtons;
     QMenu* fTableMenu = nullptr;
     QMenu* fRangeMenu = nullptr;
+    QMenu* fListMenu = nullptr;
+    QAction* fRequestActions[3] = {};
     QAction* fLockAction = nullptr;
     QAction* fTintAction = nullptr;
     QAction* fConnectAction = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/single_grelo.h"
 #include "ui/ui_services.h"
 
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -505,6 +506,32 @@ TEST_F(SingleGreloTest, UnlockingAskAboutAutoLocksAndNoKeepsThem)
     EXPECT_TRUE(locked->fUnmovable);
     ASSERT_FALSE(user.Said.empty());
     EXPECT_EQ(user.Said.back().second, 641);
+}
+
+TEST_F(SingleGreloTest, ListMenuDeletesAnUnplacedBindingAsOneUndoStep)
+{
+    Open("7a");
+    TBindingListBox* list = view->BindingList();
+    ASSERT_EQ(list->count(), 2); // the double lesson, one row per hour
+    const int lessons = Data().ToupleList.Count();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &menu);
+    ASSERT_TRUE(view->ListMenu()->isVisible());
+    QAction* remove = nullptr;
+    for (QAction* a : view->ListMenu()->actions())
+        if (a->text() == GetUIText(132)) remove = a;
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(remove->isEnabled());
+    remove->trigger();
+    view->ListMenu()->hide();
+    EXPECT_EQ(Data().ToupleList.Count(), lessons - 2);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    ClickUndo();
+    EXPECT_EQ(Data().ToupleList.Count(), lessons);
+    EXPECT_EQ(view->BindingList()->count(), 2);
 }
 
 } // namespace
