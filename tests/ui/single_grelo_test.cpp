@@ -13,6 +13,7 @@
 #include "ui/modal_driver.h"
 #include "ui/offscreen_app.h"
 #include "ui/open_document.h"
+#include "ui/select_ressource_dialogs.h"
 #include "ui/single_grelo.h"
 #include "ui/ui_services.h"
 
@@ -471,6 +472,24 @@ TEST_F(SingleGreloTest, CrowdedCellsStepByTheDonkeysEarAndGoBackToTheList)
     EXPECT_NE(view->Model().GetTouple(4, 1)->StartTouple(), shown);
     QTest::mouseClick(Cells(), Qt::LeftButton, Qt::NoModifier, ear);
     EXPECT_EQ(view->Model().GetTouple(4, 1)->StartTouple(), shown);
+
+    // The class tab on a cell of two classes asks which one to show.
+    Click(4, 1);
+    QStringList offered;
+    driver.Then<TChangeToRessourceDlg>([&](TChangeToRessourceDlg* dlg) {
+        for (int i = 0; i < dlg->ListBox1->count(); ++i) offered << dlg->ListBox1->item(i)->text();
+        const auto found = dlg->ListBox1->findItems(QStringLiteral("7b"), Qt::MatchExactly);
+        if (!found.isEmpty()) dlg->ListBox1->setCurrentItem(found.first());
+        QTest::keyClick(dlg, Qt::Key_Return);
+    });
+    QTabBar* tabs = view->TypeTabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }, 2000));
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("7a"), QStringLiteral("7b")}));
+    EXPECT_EQ(view->ViewRessource(), Named(rtClas, "7b"));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    view->SetViewRessource(Named(rtTeacher, "AN"));
 
     // Ctrl-drag AN's lesson of the parallel group on Monday 1 to the list: it
     // leaves its binding and the grid; 7b's lesson stays.
