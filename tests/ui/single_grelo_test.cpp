@@ -4,6 +4,7 @@
 // undoing every step gives back the saved file byte for byte.
 #include "bindings/binding_list_box.h"
 #include "bindings/touple_drag.h"
+#include "model/clas.h"
 #include "model/fault_recount.h"
 #include "model/school_builder_fixture.h"
 #include "persistence/grelo_sandbox.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -223,6 +225,14 @@ TEST_F(SingleGreloTest, ChoosesResourcesByTabPickerAndKeys)
 {
     Open("7a");
     EXPECT_EQ(view->NameLabel()->text(), QStringLiteral("7a"));
+    // A simple class: lessons a day, latest start and earliest end, free
+    // periods and control count (0 shows as " - ").
+    auto* a = static_cast<TClas*>(Named(rtClas, "7a"));
+    EXPECT_EQ(view->InfoLabel()->text(), QStringLiteral("[%1,%2] [%3,%4] [ - , - ]")
+                                             .arg(a->GetMinLessons(1))
+                                             .arg(a->GetMaxLessons(1))
+                                             .arg(a->SimpleLatestStart)
+                                             .arg(a->SimpleEarliestFinish));
     EXPECT_EQ(view->TypeTabs()->currentIndex(), 1);
     // The picker lists the classes; a click shows the chosen one.
     QListWidget* picker = view->Picker();
@@ -260,8 +270,14 @@ TEST_F(SingleGreloTest, ChoosesResourcesByTabPickerAndKeys)
 TEST_F(SingleGreloTest, EditsByMouseAndKeysAndUndoesBackToTheSavedFile)
 {
     Open("7a");
+    // The planned counter: lessons in the timetable / all lessons of 7a.
+    const QRegularExpression counter(QStringLiteral("^\\((\\d+) / (\\d+)\\)$"));
+    const auto planned = [&] { return counter.match(view->PlannedLabel()->text()); };
+    ASSERT_TRUE(planned().hasMatch()) << view->PlannedLabel()->text().toStdString();
+    const int placedBefore = planned().captured(1).toInt();
     // 1. The double lesson from the list onto Tuesday 2: placed on hours 2-3.
     DragListRow(0, 2, 2);
+    EXPECT_EQ(planned().captured(1).toInt(), placedBefore + 2);
     ASSERT_TRUE(accepted) << refusalShown.toStdString();
     TTouple* pair = Lesson("7a", "AN", 2);
     EXPECT_EQ(pair->Day(), 2);
@@ -551,6 +567,30 @@ TEST_F(SingleGreloTest, ListMenuDeletesAnUnplacedBindingAsOneUndoStep)
     ClickUndo();
     EXPECT_EQ(Data().ToupleList.Count(), lessons);
     EXPECT_EQ(view->BindingList()->count(), 2);
+}
+
+TEST_F(SingleGreloTest, UndoMenuListsTheStepsNewestFirstAndGoesBackToTheChosenOne)
+{
+    Open("7b");
+    Click(4, 1);
+    QTest::keyClick(view->Grid(), Qt::Key_Delete);
+    Click(4, 2);
+    QTest::keyClick(view->Grid(), Qt::Key_Delete);
+    ASSERT_EQ(Steps(), 2);
+    QMenu* menu = view->UndoButton()->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 2);
+    // The newest step names BO's lesson of Thursday 2.
+    EXPECT_TRUE(menu->actions()[0]->text().contains(QLatin1String("BO"))) << menu->actions()[0]->text().toStdString();
+    menu->actions()[1]->trigger(); // the oldest: both steps undone
+    EXPECT_EQ(Steps(), 0);
+    ASSERT_NE(view->Model().GetTouple(4, 1), nullptr);
+    ASSERT_NE(view->Model().GetTouple(4, 2), nullptr);
+    EXPECT_EQ(view->Model().GetTouple(4, 2)->Teacher()->ResName, QStringLiteral("BO"));
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    ASSERT_TRUE(document.Grelo()->SavetoFile(false));
+    EXPECT_TRUE(ReadAll(path) == before);
 }
 
 } // namespace
