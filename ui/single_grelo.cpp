@@ -681,6 +681,14 @@ void TSingleGrelo::resizeEvent(QResizeEvent* event)
 
 void TSingleGrelo::DocumentChanged(unsigned kinds)
 {
+    if (kinds & static_cast<unsigned>(TDocumentChange::Replaced | TDocumentChange::Bindings)) {
+        // Lessons may be gone: forget every pointer into the old ones.
+        SelectedTouple = nullptr;
+        FSourceTouple = nullptr;
+        CompareToupleList.clear();
+        fTint.clear();
+        fTintTouple = nullptr;
+    }
     if (!isVisible()) {
         if (kinds & static_cast<unsigned>(TDocumentChange::Replaced)) fModel.SetDocument(Data());
         return;
