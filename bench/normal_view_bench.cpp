@@ -2,7 +2,8 @@
 // the time from a drop on the grid (a placed binding of the shown class moved
 // to another cell, through the move history and the layer's announcement) to
 // the end of the grid's repaint, and the time to compute the drag tint of a
-// whole week for a three-hour binding. Each figure is the median over many
+// whole week for a three-hour binding; beside them the shares of a drop: the
+// undo step it records and the repaint alone. Each figure is the median over many
 // drops or bindings; settings and undo files live in a temporary folder.
 #include "bindings/binding_creator.h"
 #include "model/kodata.h"
@@ -121,6 +122,15 @@ int main(int argc, char** argv)
         if (document.Moves().GetBookMarkLibrary().GetCount() > steps && view.LastRefusal() == 0) drops.push_back(ms);
     }
 
+    // The undo step a drop records (the move history's bookmark file), for
+    // the share of recording in a drop.
+    std::vector<double> marks;
+    for (int round = 0; round < 10; ++round) {
+        const auto t0 = Clock::now();
+        document.Moves().AddBookMark(QStringLiteral("bench"));
+        marks.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+
     // The repaint alone (no change), for the share of drawing in a drop.
     std::vector<double> paints;
     for (int round = 0; round < 30; ++round) {
@@ -147,6 +157,7 @@ int main(int argc, char** argv)
     std::printf("normal_view_drop_to_repaint_ms %s %.2f ms\n", qPrintable(name), Median(drops));
     std::printf("normal_view_drop_to_repaint_max_ms %s %.2f ms\n", qPrintable(name),
                 drops.empty() ? 0.0 : *std::max_element(drops.begin(), drops.end()));
+    std::printf("normal_view_undo_step_ms %s %.2f ms\n", qPrintable(name), Median(marks));
     std::printf("normal_view_repaint_ms %s %.2f ms\n", qPrintable(name), Median(paints));
     std::printf("normal_view_drops %s %d count\n", qPrintable(name), static_cast<int>(drops.size()));
     std::printf("drag_tint_week_3h_ms %s %.2f ms\n", qPrintable(name), Median(tints));
