@@ -89,6 +89,32 @@ QString FaultDescription(TRessourceType type, int bits)
     return parts.join(QLatin1Char(' ')).trimmed();
 }
 
+namespace {
+TRessourceType gColorMatch[rtAny + 1] = {rtAny, rtAny, rtAny, rtAny, rtAny, rtAny, rtAny, rtAny};
+}
+
+TRessourceType ColorMatchType(TRessourceType shown)
+{
+    return shown >= 0 && shown < rtAny ? gColorMatch[shown] : rtAny;
+}
+
+void SetColorMatchType(TRessourceType shown, TRessourceType match)
+{
+    if (shown >= 0 && shown < rtAny) gColorMatch[shown] = match >= 0 && match <= rtPeriod ? match : rtAny;
+}
+
+bool ColorMatches(const THour* cell, const std::vector<TTouple*>& compare, TRessourceType match)
+{
+    if (!cell || compare.empty() || match < 0 || match > rtPeriod) return false;
+    for (const TToupleRecord& rec : cell->Records()) {
+        const TGreloObject* mine = rec.Touple->RessourceOf(match);
+        if (!mine) continue;
+        for (const TTouple* other : compare)
+            if (other->RessourceOf(match) == mine) return true;
+    }
+    return false;
+}
+
 bool HitDonkey(const QRect& cell, const QPoint& pos)
 {
     if (!cell.contains(pos)) return false;

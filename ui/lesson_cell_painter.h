@@ -15,9 +15,11 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <vector>
 
 class QPainter;
 class QPoint;
+class THour;
 class TKoData;
 class TTimeTable;
 class TTouple;
@@ -38,6 +40,16 @@ int CellFaultBits(const TKoData& data, TRessourceType type, const TTouple* lesso
                   int h);
 // The words of a fault's bits for the hint of a column (empty when none).
 QString FaultDescription(TRessourceType type, int bits);
+
+// Colour matching of the views: for the resource type a view shows, the type
+// by which the lessons of other cells are matched with those of the current
+// cell (rtAny: none). One table for the program, shared by the normal view
+// and the overview; every type starts with none.
+TRessourceType ColorMatchType(TRessourceType shown);
+void SetColorMatchType(TRessourceType shown, TRessourceType match);
+// Whether a lesson of the cell has the same resource of type `match` as one
+// of the listed lessons (false for rtAny or an empty list).
+bool ColorMatches(const THour* cell, const std::vector<TTouple*>& compare, TRessourceType match);
 
 // The corner triangle of a cell holding more than one binding.
 bool HitDonkey(const QRect& cell, const QPoint& pos);

@@ -138,8 +138,6 @@ bool TSingleGreloGrid::viewportEvent(QEvent* event)
 
 // --- the view ---
 
-int TSingleGrelo::sColorMatch[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-
 TSingleGrelo::TSingleGrelo(TOpenDocument& document, QWidget* parent)
     : QDialog(parent), fDocument(document), fEditing(document)
 {
@@ -284,7 +282,7 @@ void TSingleGrelo::BuildControls()
         if (r) SetViewRessource(r);
     });
     connect(fColorMatch, &QComboBox::activated, this, [this](int index) {
-        if (fShownType >= 0 && fShownType < 8) sColorMatch[fShownType] = index - 1;
+        SetColorMatchType(fShownType, index > 0 ? static_cast<TRessourceType>(index - 1) : rtAny);
         CellSelected(fGrid->Col(), fGrid->Row());
         fGrid->InvalidateGrid();
     });
@@ -735,7 +733,7 @@ void TSingleGrelo::SetViewRessource(TGreloObject* r)
         fTypeTabs->setCurrentIndex(TabOfType(fShownType));
         fTypeTabs->blockSignals(false);
         FillPicker(fShownType);
-        fColorMatch->setCurrentIndex(fShownType >= 0 && fShownType < 8 ? sColorMatch[fShownType] + 1 : 0);
+        fColorMatch->setCurrentIndex(ColorMatchType(fShownType) == rtAny ? 0 : ColorMatchType(fShownType) + 1);
     }
     fModel.SetRessource(r);
     for (int i = 0; i < fPicker->count(); ++i)
@@ -775,7 +773,7 @@ void TSingleGrelo::TypeTabChanged(int index)
 {
     if (index < 0 || index > 3 || !Data()) return;
     const TRessourceType t = TabTypes[index];
-    fColorMatch->setCurrentIndex(t >= 0 && t < 8 ? sColorMatch[t] + 1 : 0);
+    fColorMatch->setCurrentIndex(ColorMatchType(t) == rtAny ? 0 : ColorMatchType(t) + 1);
     TRessourceList found;
     fModel.GetDifferentRessources(DayFrom(fGrid->Col()), HourFrom(fGrid->Row()), t, found);
     if (CurrentTouple() && found.Count() == 1) {
@@ -931,19 +929,7 @@ TTouple* TSingleGrelo::CurrentTouple() const { return fModel.GetTouple(DayFrom(f
 
 bool TSingleGrelo::IsMatch(int d, int h) const
 {
-    if (CompareToupleList.empty() || fShownType < 0 || fShownType >= 8) return false;
-    const int match = sColorMatch[fShownType];
-    if (match < 0) return false;
-    const TRessourceType mt = static_cast<TRessourceType>(match);
-    const THour* cell = fModel.Cell(d, h);
-    if (!cell) return false;
-    for (const TToupleRecord& rec : cell->Records()) {
-        const TGreloObject* mine = rec.Touple->RessourceOf(mt);
-        if (!mine) continue;
-        for (TTouple* other : CompareToupleList)
-            if (other->RessourceOf(mt) == mine) return true;
-    }
-    return false;
+    return ColorMatches(fModel.Cell(d, h), CompareToupleList, ColorMatchType(fShownType));
 }
 
 void TSingleGrelo::CellSelected(int col, int row)
@@ -955,7 +941,7 @@ void TSingleGrelo::CellSelected(int col, int row)
     CompareToupleList.clear();
     if (const THour* cell = fModel.Cell(d, h))
         for (const TToupleRecord& rec : cell->Records()) CompareToupleList.push_back(rec.Touple);
-    if (fShownType >= 0 && fShownType < 8 && sColorMatch[fShownType] >= 0 && before != CompareToupleList)
+    if (ColorMatchType(fShownType) != rtAny && before != CompareToupleList)
         fGrid->InvalidateGrid();
     if (data && (fSizedDays != data->Greloperiod() || fSizedHours != data->Grelotimer())) LayoutGrid();
     UpdateInfoLabel();

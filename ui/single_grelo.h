@@ -234,7 +234,4 @@ private:
     int fLastRefusal = 0;
     int fSizedDays = 0, fSizedHours = 0;
     bool fUpdatingMemo = false;
-    // Colour matching: for each resource type of a view, the type by which
-    // lessons are matched (-1: none).
-    static int sColorMatch[8];
 };

@@ -18,6 +18,7 @@
 #include "ui/single_grelo.h"
 #include "ui/ui_services.h"
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -591,6 +592,27 @@ TEST_F(SingleGreloTest, UndoMenuListsTheStepsNewestFirstAndGoesBackToTheChosenOn
     EXPECT_TRUE(TotalsMatchRecount(Data()));
     ASSERT_TRUE(document.Grelo()->SavetoFile(false));
     EXPECT_TRUE(ReadAll(path) == before);
+}
+
+TEST_F(SingleGreloTest, ColourMatchingMarksTheCellsSharingTheChosenResource)
+{
+    Open("7b");
+    auto* match = view->findChild<QComboBox*>(QStringLiteral("cbColorMatchRessource"));
+    ASSERT_NE(match, nullptr);
+    // "-", then teacher: match by teacher.
+    QTest::keyClick(match, Qt::Key_Down);
+    ASSERT_EQ(match->currentIndex(), 1);
+    Click(4, 2); // BO's lesson
+    auto colourAt = [&](int day, int hour) {
+        const QRect r = view->Grid()->CellRect(day, hour);
+        return view->Grid()->viewport()->grab().toImage().pixelColor(r.bottomLeft() + QPoint(8, -8));
+    };
+    EXPECT_EQ(colourAt(1, 1), MatchColor());  // BO teaches 7b on Monday 1 too
+    EXPECT_NE(colourAt(3, 1), MatchColor());  // CE
+    EXPECT_NE(colourAt(4, 1), MatchColor());  // AN
+    // Back to none: no match colours.
+    QTest::keyClick(match, Qt::Key_Up);
+    EXPECT_NE(colourAt(1, 1), MatchColor());
 }
 
 } // namespace
