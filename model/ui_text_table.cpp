@@ -695,6 +695,18 @@ const TUITextEntry DanishUITexts[] = {
     {751, "Filen %1 kunne ikke skrives."},
     {752, "Filen %1 kan ikke indlæses: linje %2 indeholder et styretegn, så filen er ikke en tekstfil. Intet er ændret."},
     {753, "Filen %1 kan ikke indlæses: højst %2 timer kan have navne, men linje %3 navngiver en til. Intet er ændret."},
+    // exchange dialogs: calendar export, WinLD, MPL, periods and bell times
+    {1050, "%1 valgt"},
+    {1051, "Vælg alle"},
+    {1052, "Fravælg alle"},
+    {1053, "Vælg mappe til kalenderfilerne"},
+    {1054, "Mappen %1 findes ikke. Skal den oprettes?"},
+    {1055, "Mappen %1 kunne ikke oprettes. Intet er skrevet."},
+    {1056, "Gem WinLD-fil"},
+    {1057, "Åbn WinLD-fil"},
+    {1058, "Åbn periodefil fra Pendo"},
+    {1059, "Åbn timenavnefil med ringetider"},
+    {1060, "Filen %1 findes allerede. Vil du erstatte den?"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);
