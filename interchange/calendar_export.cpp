@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QTimeZone>
 #include <QUuid>
 #include <array>
@@ -108,6 +109,23 @@ QString CalendarFileName(const QString& baseName, const TGreloObject* ressource)
     for (QChar& c : name)
         if (QStringLiteral("\\/:*?\"<>|").contains(c)) c = QLatin1Char('-');
     return baseName + QLatin1Char('_') + letter + QLatin1Char('_') + name + QStringLiteral(".ics");
+}
+
+QStringList CalendarFileNames(const QString& baseName, const std::vector<TGreloObject*>& resList)
+{
+    QStringList names;
+    QSet<QString> taken;
+    const QString ext = QStringLiteral(".ics");
+    for (const TGreloObject* r : resList) {
+        const QString plain = CalendarFileName(baseName, r);
+        QString name = plain;
+        // A name the file system would take for an earlier one's.
+        for (int n = 2; taken.contains(name.toCaseFolded()); ++n)
+            name = plain.left(plain.size() - ext.size()) + QLatin1Char('_') + QString::number(n) + ext;
+        taken.insert(name.toCaseFolded());
+        names << name;
+    }
+    return names;
 }
 
 TCalendarHourTimes CalendarHourTimes(const TScheduleLabels& labels, int hour)
@@ -248,11 +266,15 @@ bool TICalendar::Create(const std::vector<TGreloObject*>& resList, const QString
     fPeriodStartDate = startDate;
     fPeriodEndDate = endDate;
     fIsWeekdayPeriod = isWeekdayPeriod;
-    for (const TGreloObject* r : resList) {
-        if (!r || !IsCalendarKind(RessourceTypeOf(r))) continue;
+    std::vector<TGreloObject*> ressources;
+    for (TGreloObject* r : resList)
+        if (r && IsCalendarKind(RessourceTypeOf(r))) ressources.push_back(r);
+    const QStringList fileNames = CalendarFileNames(baseName, ressources);
+    for (size_t i = 0; i < ressources.size(); ++i) {
+        const TGreloObject* r = ressources[i];
         QByteArray bytes("\xEF\xBB\xBF");
         for (const QString& line : Lines(r)) bytes += ICalendarFoldedLine(line);
-        const QString fileName = CalendarFileName(baseName, r);
+        const QString& fileName = fileNames[static_cast<qsizetype>(i)];
         QSaveFile f(fileName);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
             if (error)

@@ -65,6 +65,11 @@ QString CalendarCheckMessage(const TKoData& data, const TScheduleLabels& labels,
 // base + "_" + kind letter (T, C or R) + "_" + the resource's name with each
 // of \ / : * ? " < > | replaced by "-" + ".ics".
 QString CalendarFileName(const QString& baseName, const TGreloObject* ressource);
+// The files of the resources' calendars, in the order of resList: each one's
+// CalendarFileName, except that a name already given to an earlier resource
+// (compared without regard to case, as Windows compares file names) gets
+// "_2", "_3", ... before ".ics", so that no calendar replaces another one.
+QStringList CalendarFileNames(const QString& baseName, const std::vector<TGreloObject*>& resList);
 
 // The clock times of an hour, in minutes after midnight: the hour's name when
 // it is a bell time such as "8.00-8.45" or "08:00 - 08:45", otherwise hour h
@@ -88,8 +93,8 @@ class TICalendar {
 public:
     TICalendar(const TKoData& data, const TScheduleLabels& labels);
 
-    // Writes one file per resource of resList, in its order (files of that
-    // name are replaced). Stops at the first file that cannot be written:
+    // Writes one file per resource of resList, in its order, named by
+    // CalendarFileNames (files of that name are replaced). Stops at the first file that cannot be written:
     // error receives its name and the reason; the files already written stay.
     // written receives the names of the files written.
     bool Create(const std::vector<TGreloObject*>& resList, const QString& baseName, const QDate& startDate,

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -279,7 +280,16 @@ bool ReadWinLDLessons(const QString& winldFile, const QString& intermediateFile,
     return ReadCsvLessons(intermediateFile, list, report);
 }
 
-QString WinLDIntermediateFile() { return QDir(QDir::tempPath()).filePath(WinLDTexts::IntermediateFile); }
+bool ReadWinLDLessons(const QString& winldFile, TCsvLessonList& list, const TCsvReport& report)
+{
+    const QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("grelo-winld-XXXXXX")));
+    if (!folder.isValid()) {
+        report.ReportError(QStringLiteral("Could not make a folder in ") + QDir::toNativeSeparators(QDir::tempPath()) +
+                           QStringLiteral(": ") + folder.errorString());
+        return false;
+    }
+    return ReadWinLDLessons(winldFile, folder.filePath(WinLDTexts::IntermediateFile), list, report);
+}
 
 int WinLDTagCount(const TKoData& data)
 {

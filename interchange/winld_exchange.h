@@ -19,7 +19,8 @@ inline const QString TagWarning = QStringLiteral("Warning: TagCount = "); // fol
 // The placements are written beside the distribution under this name, with
 // the lesson list's extension ".csv".
 inline const QString PlacementFile = QStringLiteral("Platzierungen.CSV");
-// The lesson list the import writes on its way, in the temporary folder.
+// The lesson list the import writes on its way, in a folder of its own in
+// the temporary folder.
 inline const QString IntermediateFile = QStringLiteral("tmp_winld.csv");
 // The file dialogs.
 inline const QString DialogFilter = QStringLiteral("TXT|*.txt");
@@ -68,7 +69,10 @@ bool ConvertWinLDFile(const QString& winldFile, const QString& csvFile, const TC
 // file is refused.
 bool ReadWinLDLessons(const QString& winldFile, const QString& intermediateFile, TCsvLessonList& list,
                       const TCsvReport& report);
-// IntermediateFile in the system's temporary folder.
-QString WinLDIntermediateFile();
+// The import as the program runs it: through IntermediateFile in a folder
+// of its own, made for the call in the system's temporary folder (readable by
+// the user alone) and removed afterwards, so that neither another run nor a
+// file or link left in the temporary folder can take the list's place.
+bool ReadWinLDLessons(const QString& winldFile, TCsvLessonList& list, const TCsvReport& report);
 // The lessons with a Tag above 0 (after an import there should be none).
 int WinLDTagCount(const TKoData& data);

@@ -1,6 +1,9 @@
 #include "ui/open_document.h"
 
+#include "interchange/bell_time_import.h"
 #include "interchange/csv_lessons.h"
+#include "interchange/period_import.h"
+#include "interchange/winld_exchange.h"
 #include "model/kodata.h"
 #include "model/ui_texts.h"
 #include "persistence/kdm.h"
@@ -251,21 +254,42 @@ bool TOpenDocument::NewTimetable()
     return written;
 }
 
-bool TOpenDocument::ImportCsv()
+bool TOpenDocument::ImportCsv(const QString& fileName)
 {
     TBatch batch(*this);
     if (!Close()) return false;
-    const QString file = ChooseCsvFile ? ChooseCsvFile(ProgramSettings.Folders.GreloDir) : QString();
+    QString file = fileName;
+    if (file.isEmpty() && ChooseCsvFile) file = ChooseCsvFile(ProgramSettings.Folders.GreloDir);
     if (file.isEmpty()) return false;
+    return ImportLessonList(
+        file, [&file](TCsvLessonList& list, const TCsvReport& report) { return ReadCsvLessons(file, list, report); });
+}
+
+bool TOpenDocument::ImportWinLD(const QString& winldFile)
+{
+    TBatch batch(*this);
+    if (!Close() || winldFile.isEmpty()) return false;
+    const bool built = ImportLessonList(winldFile, [&winldFile](TCsvLessonList& list, const TCsvReport& report) {
+        return ReadWinLDLessons(winldFile, list, report);
+    });
+    if (const TKoData* d = Data(); built && d)
+        if (const int tagged = WinLDTagCount(*d); tagged > 0)
+            Ui().ShowMessage(WinLDTexts::TagWarning + QString::number(tagged));
+    return built;
+}
+
+bool TOpenDocument::ImportLessonList(const QString& fileName,
+                                     const std::function<bool(TCsvLessonList&, const TCsvReport&)>& readList)
+{
     TCsvLessonList list;
     TCsvReport report;
     report.Error = [this](const QString& message) { Ui().ShowMessage(message); };
     report.Status = [](const QString& message) { GreloUI().Flash(message); };
-    const bool read = ReadCsvLessons(file, list, report);
+    const bool read = readList(list, report);
     GreloUI().Unflash();
     bool built = false;
     if (!read) {
-        TextParams[0] = file;
+        TextParams[0] = fileName;
         Ui().Error(CaptionError, CannotOpenFile);
     } else {
         // The lines read otherwise than they stand, in one report of at most
@@ -274,7 +298,7 @@ bool TOpenDocument::ImportCsv()
             constexpr int shown = 20;
             QStringList lines = list.Notes.mid(0, shown);
             if (list.Notes.size() > shown) lines << GetUIText(731, QString::number(list.Notes.size() - shown));
-            Ui().ShowMessage(GetUIText(730, file) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+            Ui().ShowMessage(GetUIText(730, fileName) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
         }
         Ui().Inform(CaptionMessage, CsvRead);
         if (NewTimetable()) {
@@ -296,6 +320,33 @@ bool TOpenDocument::ImportCsv()
     }
     if (built) Announce(TDocumentChange::Resources | TDocumentChange::Bindings | TDocumentChange::Placements);
     return built;
+}
+
+int TOpenDocument::ImportPeriods(const QString& fileName)
+{
+    TKoData* d = Data();
+    if (!d || fileName.isEmpty()) return -1;
+    GreloUI().Flash(PeriodImportTexts::Loading + fileName);
+    QStringList names;
+    const bool read = ReadPeriodFile(fileName, names, Ui());
+    GreloUI().Unflash();
+    if (!read) return -1;
+    const int added = AddPeriods(*d, names);
+    if (added > 0) Announce(TDocumentChange::Resources);
+    Ui().ShowMessage(PeriodImportTexts::Done);
+    return added;
+}
+
+bool TOpenDocument::ImportBellTimes(const QString& fileName)
+{
+    TKoData* d = Data();
+    TBatch batch(*this);
+    if (fileName.isEmpty() || !::ImportBellTimes(ProgramSettings.sGrelo, d, fileName, Ui())) return false;
+    // The clock spans of the hours, and with them the fault totals, follow.
+    TDocumentChanges kinds = TDocumentChange::LabelsAndSize;
+    if (d) kinds |= TDocumentChange::Placements;
+    Announce(kinds);
+    return true;
 }
 
 bool TOpenDocument::ImportFromOtherTimetable(int tag)

@@ -32,6 +32,8 @@
 
 class TKoData;
 class TTouple;
+class TCsvLessonList;
+struct TCsvReport;
 
 // What changed in the open document.
 enum class TDocumentChange : unsigned {
@@ -152,9 +154,22 @@ public:
     // (asking before replacing one), its size, written at once. True when the
     // new timetable was written.
     bool NewTimetable();
-    // CSV import: close, the CSV dialog, a new timetable built from the list,
-    // saved and read again. True when a timetable was built.
-    bool ImportCsv();
+    // CSV import: close, the CSV dialog (none when the file is given), a new
+    // timetable built from the list, saved and read again. True when a
+    // timetable was built.
+    bool ImportCsv(const QString& fileName = QString());
+    // WinLD import: close, then the WinLD file's lessons (carried over into a
+    // lesson list on the way) built into a new timetable as the CSV import
+    // builds one. True when a timetable was built.
+    bool ImportWinLD(const QString& winldFile);
+    // Period names from the administration system's file: the names the open
+    // timetable has no period of become periods. The number added, or -1
+    // when the file was refused (nothing changed).
+    int ImportPeriods(const QString& fileName);
+    // Bell times from an hour-name file become the hour names of the labels
+    // (the open timetable, if any, keeps its placement). False when the file
+    // was refused (nothing changed).
+    bool ImportBellTimes(const QString& fileName);
     // Import from another timetable: a backup of the open document is the
     // target, the chosen timetable the source; tag 1 class settings, 2 rooms,
     // 6 colours. The placement is kept; the report is shown.
@@ -198,6 +213,10 @@ private:
     TInteraction& Ui() const;
     void EndBatch();
     void AfterOpen(TGrelo& grelo);
+    // The import of a lesson list named fileName (read calls the reader):
+    // the new-timetable dialog, the timetable built, saved and read again.
+    bool ImportLessonList(const QString& fileName,
+                          const std::function<bool(TCsvLessonList&, const TCsvReport&)>& read);
     void PlanningRoundEnded(const TRoundReport& report);
 
     std::unique_ptr<TGrelo> fGrelo;

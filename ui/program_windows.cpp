@@ -1,5 +1,6 @@
 #include "ui/program_windows.h"
 
+#include "interchange/exchange_commands.h"
 #include "model/kodata.h"
 #include "model/teacher.h"
 #include "printing/print_window.h"
@@ -7,12 +8,12 @@
 #include "ui/korvela_app.h"
 #include "ui/open_document.h"
 #include "ui/screenshot_tour.h"
-#include "model/kodata.h"
 #include "ui/single_grelo.h"
 #include "ui/ui_services.h"
 
 #include <QListWidget>
 #include <QObject>
+#include <QPointer>
 
 // One block per window: make it, register its hook with main.Windows(), and
 // add its screenshot step (ui/screenshot_tour.h).
@@ -110,6 +111,24 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
             AddScreenshotStep(step);
         }
         fWindows.push_back(std::move(view));
+    }
+
+    // Exchange with other systems: calendar export, WinLD and MPL files,
+    // period and bell-time imports (interchange/exchange_commands.h).
+    {
+        auto exchange = std::make_unique<TExchangeCommands>(document, &main);
+        QPointer<TExchangeCommands> x(exchange.get());
+        TGreloWindows& w = main.Windows();
+        w.ShowCalendarExport = [x] { if (x) x->ShowCalendarExport(); };
+        w.ExportWinLD = [x] { if (x) x->ExportWinLD(); };
+        w.ImportWinLD = [x] { return x ? x->ImportWinLD() : QString(); };
+        w.ExportMordal = [x] { if (x) x->ExportMordal(); };
+        w.ImportPeriods = [x] { if (x) x->ImportPeriods(); };
+        w.ImportBellTimes = [x] { if (x) x->ImportBellTimes(); };
+        AddScreenshotStep({QStringLiteral("calendar_export"),
+                           [x]() -> QWidget* { return x ? x->ShowCalendarFormModeless() : nullptr; },
+                           [x] { if (x) x->CloseCalendarForm(); }});
+        fWindows.push_back(std::move(exchange));
     }
 }
 

@@ -353,6 +353,37 @@ TEST_F(CalendarWriteTest, WritesOneFilePerResourceInUtf8WithAByteOrderMark)
                            "END:VCALENDAR"}));
 }
 
+TEST_F(CalendarWriteTest, NamesThatGiveTheSameFileKeepEveryCalendar)
+{
+    // "A/B" and "A:B" both clean to "A-B"; "a-b" is the same file where case
+    // does not count; "A-B_2" is the name the second one would get; a class
+    // of the same name is another kind's file.
+    TTeacher* slash = school.Teacher("A/B");
+    TTeacher* colon = school.Teacher("A:B");
+    TTeacher* lower = school.Teacher("a-b");
+    TTeacher* suffixed = school.Teacher("A-B_2");
+    TClas* clas = school.Class("A/B");
+    const std::vector<TGreloObject*> list = {slash, colon, lower, suffixed, clas, an};
+    EXPECT_EQ(CalendarFileNames("out/Korvela", list),
+              QStringList({"out/Korvela_T_A-B.ics", "out/Korvela_T_A-B_2.ics", "out/Korvela_T_a-b_3.ics",
+                           "out/Korvela_T_A-B_2_2.ics", "out/Korvela_C_A-B.ics", "out/Korvela_T_AN.ics"}));
+
+    TICalendarOptions o;
+    o.Ressources = list;
+    o.StartDate = D(2025, 9, 3);
+    o.EndDate = D(2025, 9, 30);
+    o.Folder = folder.Path("");
+    QStringList written;
+    ASSERT_TRUE(ExportCalendars(school.Data(), labels, o, ui, &written)) << ui.Messages.join('\n').toStdString();
+    ASSERT_EQ(written.size(), 6);
+    // Every calendar is in a file of its own, named after its resource inside.
+    const QStringList names = {"A/B", "A:B", "a-b", "A-B_2", "A/B", "AN"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(UnfoldedLines(TCsvFolder::Read(written[i])).contains("X-WR-CALNAME:" + names[i]))
+            << written[i].toStdString();
+    EXPECT_EQ(QDir(folder.Path("")).entryList(QDir::Files).size(), 6);
+}
+
 TEST_F(CalendarWriteTest, ARefusalWritesNothing)
 {
     TICalendarOptions o;

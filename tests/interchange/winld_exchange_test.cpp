@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <map>
 #include <tuple>
@@ -250,6 +252,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid format: %1 -> line 2: control character 0x02; this is not a WinLD file"},
         TBadWinLD{"Empty", {"", "  "}, "Invalid format: File is empty: %1"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The program's import writes its lesson list in a folder of its own: a file
+// or a link of the intermediate file's name left in the temporary folder is
+// neither read nor written, and nothing stays behind.
+TEST(WinLDImport, TheIntermediateListCannotBeTakenOverInTheTemporaryFolder)
+{
+    TCsvFolder temp;
+    TCsvFolder elsewhere;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.Path("").toUtf8());
+    // A stale list of other lessons, and in a second run a link to a file
+    // that must not be written.
+    const QString stale = temp.WriteLines("tmp_winld.csv", {FullHeader(), "1;;XX;9z;FY;;0;0;;;"});
+    const QString victim = elsewhere.Write("victim.txt", "keep");
+    const QString winld = elsewhere.WriteLines("in.txt", {R"("1","7a","DA","AB","2","","R1","","","SC","","","","","")"});
+
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1) {
+            ASSERT_TRUE(QFile::remove(stale));
+            ASSERT_TRUE(QFile::link(victim, stale));
+        }
+        TRecordedReport report;
+        TCsvLessonList list;
+        ASSERT_TRUE(ReadWinLDLessons(winld, list, report.Report())) << report.Errors.join('\n').toStdString();
+        auto imported = EmptyData();
+        BuildTimetableFromCsv(*imported, list);
+        EXPECT_EQ(LessonKeys(*imported).size(), 1u) << "run " << run;
+        EXPECT_EQ(LessonKeys(*imported).begin()->second, 2) << "run " << run;
+        EXPECT_EQ(imported->TeacherList.Count(), 2) << "only AB besides the none entry";
+        EXPECT_EQ(QDir(temp.Path("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList{"tmp_winld.csv"})
+            << "its own folder is gone";
+    }
+    EXPECT_EQ(TCsvFolder::Read(victim), "keep");
+    if (oldTmp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", oldTmp);
+}
 
 TEST(WinLDImport, AFileThatCannotBeOpenedIsReported)
 {

@@ -88,6 +88,60 @@ TEST_F(DocumentFixture, CsvImportOfAMissingListSaysSoAndOpensNothing)
     EXPECT_FALSE(document.IsOpen());
 }
 
+TEST_F(DocumentFixture, CsvImportOfANamedListAsksForNoFileAndWinLDImportBuildsTheSameWay)
+{
+    OpenSchool();
+    document.ChooseCsvFile = [](const QString&) {
+        ADD_FAILURE() << "no file dialog for a named list";
+        return QString();
+    };
+    document.ChooseNewTimetable = [] { return TNewTimetableChoice{QStringLiteral("fra liste"), 5, 8}; };
+    ASSERT_TRUE(document.ImportCsv(QStringLiteral(GRELO_SOURCE_DIR "/samples/M_school.csv")));
+    EXPECT_EQ(QFileInfo(document.Grelo()->FileName()).fileName(), QStringLiteral("fra liste.grl"));
+    EXPECT_GT(document.Data()->ToupleList.Count(), 100);
+
+    // The WinLD import closes, builds and reads back like the CSV import.
+    const QString winld = sandbox.Path(QStringLiteral("winld.txt"));
+    TGreloSandbox::Write(winld, "\"1\",\"7a\",\"DA\",\"AB\",\"2\",\"\",\"R1\",\"\",\"\",\"SC\",\"\",\"\",\"\",\"\",\"1\"\r\n");
+    document.ChooseNewTimetable = [] { return TNewTimetableChoice{QStringLiteral("fra winld"), 5, 8}; };
+    TListener listener(document);
+    ui.Forget();
+    ASSERT_TRUE(document.ImportWinLD(winld));
+    EXPECT_EQ(ui.Texts(), (std::vector<int>{255, 595, 243}));
+    EXPECT_TRUE(ui.Messages.isEmpty()) << ui.Messages.join(QLatin1Char('\n')).toStdString();
+    const QString path = sandbox.Path(QStringLiteral("fra winld.grl"));
+    EXPECT_EQ(Absolute(document.Grelo()->LoadedFrom()), Absolute(path)) << "read again from its file";
+    EXPECT_EQ(document.Data()->ToupleList.Count(), 3);
+    EXPECT_EQ(listener.Heard.size(), 1u) << "one announcement when the import is done";
+    EXPECT_TRUE(listener.All() & TDocumentChange::Replaced);
+    EXPECT_EQ(listener.Lessons.back(), 3);
+}
+
+TEST_F(DocumentFixture, PeriodAndBellTimeImportsAnnounceWhatTheyChanged)
+{
+    OpenSchool();
+    TListener listener(document);
+    const QString periods = sandbox.Path(QStringLiteral("perioder.csv"));
+    TGreloSandbox::Write(periods, "betegnelse;startdato;slutdato\r\nVinter;x;y\r\n");
+    EXPECT_EQ(document.ImportPeriods(periods), 1);
+    EXPECT_EQ(document.ImportPeriods(periods), 0);
+    EXPECT_EQ(listener.Heard, std::vector<TDocumentChanges>{TDocumentChange::Resources});
+    EXPECT_EQ(ui.Messages, QStringList({QStringLiteral("Perioder indl\u00E6st!"), QStringLiteral("Perioder indl\u00E6st!")}));
+
+    const QString hours = sandbox.Path(QStringLiteral("timer.ths"));
+    TGreloSandbox::Write(hours, "08:00-08:45\r\n08:50-09:35\r\n");
+    ASSERT_TRUE(document.ImportBellTimes(hours));
+    EXPECT_EQ(listener.Heard.back(), TDocumentChange::LabelsAndSize | TDocumentChange::Placements);
+    EXPECT_EQ(ProgramSettings.sGrelo.HourName(2), QStringLiteral("08:50-09:35"));
+
+    // Refused files change nothing and are not announced.
+    const size_t heard = listener.Heard.size();
+    EXPECT_EQ(document.ImportPeriods(sandbox.Path(QStringLiteral("mangler.csv"))), -1);
+    EXPECT_FALSE(document.ImportBellTimes(sandbox.Path(QStringLiteral("mangler.ths"))));
+    EXPECT_EQ(listener.Heard.size(), heard);
+    EXPECT_EQ(ui.Errors, (std::vector<int>{78, 78}));
+}
+
 TEST_F(DocumentFixture, ImportOfColoursKeepsTheDocumentItsPlacementAndTheBackupItStartedFrom)
 {
     const QString other =
