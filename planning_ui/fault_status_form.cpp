@@ -64,7 +64,9 @@ TShowFaultStatusForm::TShowFaultStatusForm(TOpenDocument& document, QWidget* par
         number->setObjectName(QStringLiteral("Counter%1").arg(row));
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         number->setMinimumWidth(40);
-        grid->addWidget(new QLabel(GetUIText(Labels[row]), this), line, 0);
+        auto* name = new QLabel(GetUIText(Labels[row]), this);
+        name->setMinimumWidth(150); // the gauges of every group in one line
+        grid->addWidget(name, line, 0);
         grid->addWidget(gauge, line, 1);
         grid->addWidget(number, line, 2);
         fGauges[static_cast<size_t>(row)] = gauge;

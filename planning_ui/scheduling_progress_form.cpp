@@ -131,6 +131,7 @@ void TSchedulingProgressForm::Build()
         QGridLayout* grid = grids[static_cast<size_t>(r.Group)];
         const int line = grid->rowCount();
         r.Name = new QLabel(GetUIText(RowLabels[static_cast<size_t>(row)]));
+        r.Name->setMinimumWidth(150); // the gauges of every group in one line
         r.Gauge = new QProgressBar;
         r.Gauge->setRange(0, 50);
         r.Gauge->setTextVisible(false);
