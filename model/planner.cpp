@@ -2,10 +2,13 @@
 #include "model/kodata.h"
 
 #include "model/annealing.h"
+#include "model/display_figures.h"
 #include "model/planning_shared.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
+#include <mutex>
 
 void TKoData::ForceNewPlanning()
 {
@@ -101,6 +104,41 @@ void TKoData::CoolDown()
     if (b < 0.001f) b = 0.001f;
 }
 
+namespace {
+std::mutex DisplayLock;
+std::array<TDisplayFigures, MaxDisplayCopies> DisplayCopies; // guarded by DisplayLock
+} // namespace
+
+void PublishDisplayFigures(const TKoData& copy)
+{
+    if (copy.Tag < 0 || copy.Tag >= MaxDisplayCopies) return;
+    std::unique_lock lock(DisplayLock, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    TDisplayFigures& f = DisplayCopies[static_cast<size_t>(copy.Tag)];
+    f.Valid = true;
+    f.Total = copy.Total;
+    f.Hard = copy.TotalHard;
+    f.Soft = copy.TotalSoft;
+    f.Keep = copy.SumTotalKeep();
+    f.None = copy.TotalNone;
+    f.TotalIterations = copy.TotalIterations;
+    f.BugFixParameter = copy.BugFixParameter;
+}
+
+bool ReadDisplayFigures(int tag, TDisplayFigures& figures)
+{
+    if (tag < 0 || tag >= MaxDisplayCopies) return false;
+    std::lock_guard lock(DisplayLock);
+    figures = DisplayCopies[static_cast<size_t>(tag)];
+    return figures.Valid;
+}
+
+void ClearDisplayFigures()
+{
+    std::lock_guard lock(DisplayLock);
+    DisplayCopies.fill(TDisplayFigures{});
+}
+
 bool TKoData::DoPlanning(int64_t newMaxIterations)
 {
     TPlanningShared& shared = PlanningShared();
@@ -108,6 +146,8 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
     const int threads = std::max(1, shared.PlanningThreadCount.load());
     const float f = BugFixParameter <= 0.18f ? 0.18f : BugFixParameter;
     const int D = FGreloPeriod, H = FGreloTimer;
+    // Moves since the figures were last published for the window.
+    int unpublished = 0;
     while (TotalIterations < newMaxIterations && !stop()) {
         if (TotalHard != 0 || f == 1.0f) {
             while (TotalIterations < newMaxIterations && (TotalHard >= TotMulGangeTidlTotBug || f == 1.0f)) {
@@ -150,7 +190,14 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
                     Interaction().ShowMessage(QStringLiteral("Catastrophic planning failure line 735: ") +
                                               QString::fromUtf8(e.what()));
                 }
-                if (stop()) return false;
+                if (++unpublished >= 2048) {
+                    unpublished = 0;
+                    PublishDisplayFigures(*this);
+                }
+                if (stop()) {
+                    PublishDisplayFigures(*this);
+                    return false;
+                }
                 if (f <= 0.7f && ThisScheduleIsTheBestSoFar()) {
                     SetBestProposal(Tag);
                     SnapshotSchedule(SnapShotList, *this);
@@ -188,5 +235,6 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
         TidligereTotalBug = TotalHard;
         TotMulGangeTidlTotBug = static_cast<float>(TotalHard);
     }
+    PublishDisplayFigures(*this);
     return true;
 }

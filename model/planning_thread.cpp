@@ -1,5 +1,6 @@
 #include "model/planning_thread.h"
 
+#include "model/display_figures.h"
 #include "model/planning_shared.h"
 
 #include <condition_variable>
@@ -69,6 +70,7 @@ bool TPlanningRunner::Start(bool forceNew, const TPlanningBudget& budget)
     fBudget = budget;
     fStopRequested = false;
     if (!fDocument.PrepareToPlan(forceNew)) return false;
+    if (PilotRound > 0) fDocument.PilotRound = PilotRound;
     TPlanningShared& shared = PlanningShared();
     shared.PlanningThreadCount.store(fThreadCount);
     fCopies.clear();
@@ -87,6 +89,7 @@ bool TPlanningRunner::Start(bool forceNew, const TPlanningBudget& budget)
     }
     fStarted = std::chrono::steady_clock::now();
     fLastCollection = fStarted;
+    fLastImprovement = fStarted;
     fBestCopy = -1;
     fRound = 0;
     fRestorePending.assign(shared.PlannerCopies.size(), 0);
@@ -122,6 +125,7 @@ void TPlanningRunner::StartRound()
             }
             copy->RecomputeClassSums();
             copy->InitPlanningList();
+            PublishDisplayFigures(*copy);
             fIterationsAtRoundStart[i] = copy->TotalIterations;
         };
         fThreads.push_back(std::make_unique<TPlanningThread>(
@@ -146,25 +150,26 @@ void TPlanningRunner::RoundEnded()
     TPlanningShared& shared = PlanningShared();
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - fStarted).count();
-    fDocument.RecomputeClassSums();
-    const bool done = fStopRequested || (fBudget.StopAtZeroHard && fDocument.TotalHard == 0) ||
-                      (fBudget.Rounds > 0 && fRound >= fBudget.Rounds) ||
-                      (fBudget.Seconds > 0 && elapsed >= fBudget.Seconds);
-    // Collect the round: a copy that reported an improvement becomes the best
-    // copy, and every copy goes on from its snapshot. Without a report the
-    // copies go on where they are, but the best copy is taken back at least
-    // every ten seconds and at the end.
     // Every move adds the thread count to its copy's iteration figure.
     int64_t moves = 0;
     for (size_t i = 0; i < shared.PlannerCopies.size() && i < fIterationsAtRoundStart.size(); ++i)
         moves += shared.PlannerCopies[i]->TotalIterations - fIterationsAtRoundStart[i];
     moves /= std::max<int64_t>(1, static_cast<int64_t>(shared.PlannerCopies.size()));
     const int reported = GetBestProposal();
+    // A snapshot saved inside a run is a better timetable than the best so far.
+    const bool improved = reported >= 0 && shared.MidRoundSnapshot.load();
+    if (improved) fLastImprovement = now;
     if (reported >= 0 && reported < static_cast<int>(shared.PlannerCopies.size())) fBestCopy = reported;
-    const bool collect = reported >= 0 || (fBestCopy >= 0 && (done || std::chrono::duration<double>(now - fLastCollection).count() > 10));
-    if (collect && fBestCopy >= 0) {
+    // Collect the round: a copy that reported an improvement becomes the best
+    // copy, and every copy goes on from its snapshot. Without a report the
+    // copies go on where they are, but the best copy is taken back at least
+    // every ten seconds and at the end.
+    bool collected = false;
+    auto collect = [&] {
+        if (fBestCopy < 0) return;
         // The document is restored here; the other copies when their next
         // round starts, from the snapshot and figures captured now.
+        collected = true;
         fLastCollection = now;
         TKoData* source = shared.PlannerCopies[static_cast<size_t>(fBestCopy)];
         fBestSnapshot = source->SnapShotList;
@@ -176,17 +181,32 @@ void TPlanningRunner::RoundEnded()
             fDocument.SnapShotList = fBestSnapshot;
         }
         for (size_t i = 1; i < shared.PlannerCopies.size(); ++i) fRestorePending[i] = 1;
-    }
+    };
+    if (reported >= 0 || std::chrono::duration<double>(now - fLastCollection).count() > 10) collect();
     TRoundReport report;
+    auto figures = [&] {
+        fDocument.RecomputeClassSums();
+        report.Hard = fDocument.TotalHard;
+        report.Soft = fDocument.TotalSoft;
+        report.None = fDocument.TotalNone;
+        report.Keep = fDocument.TotalKeep;
+        report.PhysicalConflicts = fDocument.PhysicalConflicts();
+    };
     report.Round = fRound;
     report.Seconds = elapsed;
-    fDocument.RecomputeClassSums();
-    report.Hard = fDocument.TotalHard;
-    report.Soft = fDocument.TotalSoft;
-    report.None = fDocument.TotalNone;
-    report.Keep = fDocument.TotalKeep;
-    report.PhysicalConflicts = fDocument.PhysicalConflicts();
     report.MovesTried = moves;
+    report.Improved = improved;
+    report.SecondsSinceImprovement = std::chrono::duration<double>(now - fLastImprovement).count();
+    figures();
+    const bool done = fStopRequested || (fBudget.StopAtZeroHard && fDocument.TotalHard == 0) ||
+                      (fBudget.Rounds > 0 && fRound >= fBudget.Rounds) ||
+                      (fBudget.Seconds > 0 && elapsed >= fBudget.Seconds) ||
+                      (fBudget.StopWhen && fBudget.StopWhen(fDocument, report));
+    // The document holds the best timetable when the rounds end.
+    if (done && !collected) {
+        collect();
+        figures();
+    }
     report.Finished = done;
     if (OnRoundEnd) OnRoundEnd(report);
     if (done || fStopRequested) Finish();

@@ -38,11 +38,17 @@ private:
     std::thread fThread;
 };
 
+struct TRoundReport;
+
 // When a series of rounds stops.
 struct TPlanningBudget {
     double Seconds = 0; // 0 = no time limit
     int Rounds = 0;     // 0 = no round limit
     bool StopAtZeroHard = true;
+    // The caller's own criterion (the planner window's strategies), tested at
+    // each round's end on the document, which then holds the round's result;
+    // report is the round's report so far (Finished not yet set).
+    std::function<bool(const TKoData& document, const TRoundReport& report)> StopWhen;
 };
 
 // What the owner learns at the end of each round.
@@ -52,6 +58,11 @@ struct TRoundReport {
     int Hard = 0, Soft = 0, None = 0, Keep = 0;
     int PhysicalConflicts = 0;
     int64_t MovesTried = 0; // moves tried by all threads in this round
+    // A copy found a better timetable inside this round's runs.
+    bool Improved = false;
+    // Since the start, or the last round in which a copy found a better
+    // timetable inside its run.
+    double SecondsSinceImprovement = 0;
     bool Finished = false;  // no further round follows
 };
 
@@ -73,6 +84,9 @@ public:
     std::function<void(TKoData&)> ApplyLevels;
     // Seed of copy i is Seed + i, so that the threads search differently.
     uint64_t Seed = 20261213;
+    // The strategy round the planner window is in (the document's
+    // PilotRound, set after the preparation); 0 leaves it as it is.
+    int PilotRound = 0;
 
     // Prepares the copies and starts the first round; false when there is
     // nothing to plan (the document's PrepareToPlan refused).
@@ -97,6 +111,7 @@ private:
     TPlanningBudget fBudget;
     std::chrono::steady_clock::time_point fStarted;
     std::chrono::steady_clock::time_point fLastCollection;
+    std::chrono::steady_clock::time_point fLastImprovement;
     int fBestCopy = -1;
     std::vector<int64_t> fIterationsAtRoundStart; // written by each worker for its copy
     std::vector<TSnapshotRecord> fBestSnapshot;   // the round's best, read by the workers

@@ -53,6 +53,26 @@ static_assert(StoredCounterCount == 37);
 constexpr int OldStoredCounterCount = 21;
 } // namespace
 
+TStoredFaultFigures ReadStoredFaultFigures(TValueReader& r, TFileIDTypes kind)
+{
+    TStoredFaultFigures f;
+    f.Keep = r.ReadInteger();
+    f.Hard = r.ReadInteger();
+    f.Soft = r.ReadInteger();
+    f.None = r.ReadInteger();
+    f.Physical = r.ReadInteger();
+    f.TotalIterations = r.ReadInt64();
+    f.BugFixParameter = r.ReadFloat();
+    r.ReadFloat(); // Konst
+    const int counters = kind >= fitKo2000 ? r.ReadCount(2) : OldStoredCounterCount;
+    for (int i = 0; i < counters; ++i) {
+        const int32_t v = r.ReadInteger();
+        if (i < StoredCounterCount) f.Total.*StoredCounters[i] = v;
+    }
+    f.Counters = std::min(counters, StoredCounterCount);
+    return f;
+}
+
 int PrioritySlot(int i, TFileIDTypes kind)
 {
     int j = i;

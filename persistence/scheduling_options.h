@@ -3,6 +3,7 @@
 // file; edited in the planner window.
 #pragma once
 
+#include "model/bug_counters.h"
 #include "persistence/file_kinds.h"
 
 #include <array>
@@ -50,6 +51,19 @@ public:
     // except the planner state, which is returned.
     TOptionsPlanningState ReadStream(TValueReader& reader, TFileIDTypes kind);
 };
+
+// The figures an options block stores before its settings: the fault sums,
+// the planner state and the total counters (fewer in files of older kinds).
+struct TStoredFaultFigures {
+    int Keep = 0, Hard = 0, Soft = 0, None = 0, Physical = 0;
+    int64_t TotalIterations = 0;
+    double BugFixParameter = 1.0;
+    TBugCounters Total;
+    int Counters = 0; // how many counters the file stored
+};
+// Reads them from the start of an options block (the reader stands just
+// after the version string); raises the reader's error when they cannot be read.
+TStoredFaultFigures ReadStoredFaultFigures(TValueReader& reader, TFileIDTypes kind);
 
 // The slot that the i-th stored priority (or keep) value of a
 // file of the given kind goes to; never beyond the last slot.

@@ -4,7 +4,9 @@
 #include "model/kodata.h"
 #include "persistence/scheduling_levels.h"
 #include "persistence/scheduling_options.h"
+#include "planning_ui/pilot_rounds.h"
 
+#include <algorithm>
 #include <utility>
 
 // The document's interaction while a run lasts. On the owner's thread it is
@@ -110,6 +112,18 @@ bool ApplyPlanningLevels(TKoData& data, const TSchedulingOptions* options)
     return false;
 }
 
+bool ApplyPlanningLevels(TKoData& data, const TPlanningRunSettings& settings)
+{
+    const TPilot pilot = settings.PilotRound <= 0 ? TPilot::None
+                         : settings.Autopilot     ? TPilot::Autopilot
+                         : settings.TestPlacing   ? TPilot::TestPlacing
+                                                  : TPilot::None;
+    if (pilot == TPilot::None || !settings.Options) return ApplyPlanningLevels(data, settings.Options);
+    if (ApplyPilotLevels(data, *settings.Options, pilot, settings.PilotRound) > 0) return true;
+    data.ClassifyPhysicalHard();
+    return false;
+}
+
 bool RefusesContinuedRun(const TKoData& data, const TPlanningRunSettings& settings)
 {
     if (settings.SeriesCriteriaMet && settings.SeriesCriteriaMet(data)) return true;
@@ -159,13 +173,13 @@ const TPlanningRunPrepared& TPlanningRun::Prepare()
     fPrepared.UnplacedBefore = UnplacedBindings(d);
     fPrepared.UnplacedAfter =
         fPrepared.UnplacedBefore > 0 ? FillUnplacedBindings(d, fSettings.Fill) : fPrepared.UnplacedBefore;
-    fPrepared.LevelsFromOptions = ApplyPlanningLevels(d, fSettings.Options);
+    fPrepared.LevelsFromOptions = ApplyPlanningLevels(d, fSettings);
     fPrepared.HardLevels = d.NHard;
     // A timetable planned before has cooled below the starting temperature.
     fPrepared.NewPlan = fSettings.Plan == TPlanChoice::New ||
                         (fSettings.Plan == TPlanChoice::Automatic && d.BugFixParameter == 1.0f);
     // Every run starts in the first strategy round; a new plan sets it anyway.
-    if (!fPrepared.NewPlan) d.PilotRound = 1;
+    if (!fPrepared.NewPlan) d.PilotRound = std::max(1, fSettings.PilotRound);
     return fPrepared;
 }
 
@@ -192,6 +206,17 @@ bool TPlanningRun::StartRunner(const TPlanningBudget& budget, bool blocking, int
     fRunner.reset();
     fRunner = std::make_unique<TPlanningRunner>(fDocument, fSettings.Threads);
     fRunner->Seed = fSettings.Seed;
+    fRunner->PilotRound = fSettings.PilotRound;
+    if (fSettings.Options) {
+        // Every copy gets the levels again at the start of each round (a kept
+        // counter that came down to its value is kept again), from a copy of
+        // the options that nothing changes while the threads read it.
+        TPlanningRunSettings levels = fSettings;
+        auto options = std::make_shared<const TSchedulingOptions>(*fSettings.Options);
+        levels.Options = options.get();
+        levels.SeriesCriteriaMet = nullptr;
+        fRunner->ApplyLevels = [levels, options](TKoData& copy) { ApplyPlanningLevels(copy, levels); };
+    }
     fRunner->OnRoundEnd = [this](const TRoundReport& r) {
         if (OnRoundEnd) OnRoundEnd(r);
         if (!r.Finished) return;

@@ -56,6 +56,10 @@ struct TPlanningRunSettings {
     // refused unless one of them is on.
     bool Autopilot = false;
     bool TestPlacing = false;
+    // With a strategy, its round (1..) whose levels the counters get instead
+    // of the options' own levels (keep values still from the options); it
+    // becomes the document's PilotRound.
+    int PilotRound = 0;
     // The planner window's series stop criteria; a continued run is refused
     // when they are met already.
     std::function<bool(const TKoData&)> SeriesCriteriaMet;
@@ -77,6 +81,8 @@ int FillUnplacedBindings(TKoData& data, TFillStrategy fill);
 // Classifies the counters by the options (see TPlanningRunSettings::Options);
 // true when the options gave the levels.
 bool ApplyPlanningLevels(TKoData& data, const TSchedulingOptions* options);
+// The same for a run: with a strategy round, that round's levels.
+bool ApplyPlanningLevels(TKoData& data, const TPlanningRunSettings& settings);
 // A continued run has nothing to do: no hard fault and neither strategy on,
 // or the series criteria are met.
 bool RefusesContinuedRun(const TKoData& data, const TPlanningRunSettings& settings);

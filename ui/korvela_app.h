@@ -55,6 +55,9 @@ struct TGreloWindows {
     std::function<void()> ShowLogicReport; // teachers, classes and rooms, not silent
     std::function<void()> ShowAutoLock;
     std::function<void()> ShowAutoFreeze;
+    std::function<void()> ShowFaultList;   // every fault of the open timetable, with the way to it
+    std::function<void()> ShowFaultStatus; // the open timetable's fault counters
+    std::function<void(const QString& fileName)> ShowFaultStatusOfFile;
     std::function<void()> ShowCalendarExport;
     std::function<void()> ExportWinLD;
     std::function<void()> ExportMordal;

@@ -10,10 +10,13 @@
 #include "persistence/grelo_dump.h"
 #include "persistence/grelo_workflow.h"
 #include "persistence/kdm.h"
+#include "persistence/timetable_file.h"
+#include "planning_ui/planner_session.h"
 #include "planning_ui/planning_run.h"
 #include "ui/startup.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QThread>
 #include <chrono>
 
@@ -126,6 +129,18 @@ bool ParseAutoPlanOptions(const QStringList& args, TAutoPlanOptions& o, QString&
                 error = QStringLiteral("-seconds takes a positive number, not ") + v;
                 return false;
             }
+        } else if (Is(a, "-autopilot")) {
+            o.Autopilot = true;
+        } else if (Is(a, "-testplan")) {
+            o.TestPlanning = true;
+        } else if (Is(a, "-series")) {
+            if (!value(v)) return false;
+            bool ok = false;
+            o.SeriesPlans = v.toInt(&ok);
+            if (!ok || o.SeriesPlans < 1 || o.SeriesPlans > 999) {
+                error = QStringLiteral("-series takes a number of plans from 1 to 999, not ") + v;
+                return false;
+            }
         } else if (Is(a, "-out")) {
             if (!value(o.Out)) return false;
         } else if (Is(a, "-RANDOM")) {
@@ -142,6 +157,10 @@ bool ParseAutoPlanOptions(const QStringList& args, TAutoPlanOptions& o, QString&
     }
     if (o.File.isEmpty()) {
         error = QStringLiteral("-autoplan needs a timetable file");
+        return false;
+    }
+    if (o.Autopilot && o.TestPlanning) {
+        error = QStringLiteral("-autopilot and -testplan exclude each other");
         return false;
     }
     return true;
@@ -175,13 +194,53 @@ int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
         std::fprintf(out, "%s\n", qPrintable(RoundReportLine(r)));
         std::fflush(out);
     };
-    TPlanningBudget budget;
-    budget.Seconds = options.Seconds;
-    budget.StopAtZeroHard = true;
+    const bool session = options.Autopilot || options.TestPlanning || options.SeriesPlans > 0;
     std::fprintf(out, "planning: %s, %d threads, at most %g s\n",
                  prepared.NewPlan ? "a new plan" : "continuing the earlier plan", how.Threads, options.Seconds);
     std::fflush(out);
-    if (run.RunBlocking(budget) == 0) std::fprintf(out, "planning: nothing to plan\n");
+    if (!session) {
+        TPlanningBudget budget;
+        budget.Seconds = options.Seconds;
+        budget.StopAtZeroHard = true;
+        if (run.RunBlocking(budget) == 0) std::fprintf(out, "planning: nothing to plan\n");
+    } else {
+        // The window's strategies: one run per strategy round, or per plan of a series.
+        TPlannerSessionSettings s;
+        s.Run = how;
+        s.Run.Fill = TFillStrategy::Leave; // placed above
+        s.Run.Plan = prepared.NewPlan ? TPlanChoice::New : TPlanChoice::Continue;
+        s.Pilot = options.Autopilot ? TPilot::Autopilot : options.TestPlanning ? TPilot::TestPlacing : TPilot::None;
+        s.Series = options.SeriesPlans > 0;
+        s.SeriesPlans = options.SeriesPlans;
+        s.TimetableFile = options.File;
+        s.Seconds = options.Seconds;
+        TPlannerSession planner(d, s);
+        planner.SavePlanAs = [&d, g](const QString& file) {
+            QSaveFile f(file);
+            if (!f.open(QIODevice::WriteOnly)) return false;
+            WriteTimetable(f, d, g->Extras);
+            return f.commit();
+        };
+        planner.OnPilotRound = [out, &planner](int round) {
+            std::fprintf(out, "pilot round %d/%d\n", round, planner.LastRound());
+            std::fflush(out);
+        };
+        planner.OnRound = [out, &s](const TSessionRound& r) {
+            QString line = RoundReportLine(r.Round);
+            if (r.PilotRound > 0) line += QStringLiteral(" pilot %1/%2").arg(r.PilotRound).arg(r.LastRound);
+            if (s.Series) line += QStringLiteral(" plan %1").arg(r.Plan);
+            std::fprintf(out, "%s\n", qPrintable(line));
+            std::fflush(out);
+        };
+        planner.OnPlanStored = [out, &planner](int plan, int place) {
+            if (place < 0) std::fprintf(out, "series: plan %d is worse than the five kept\n", plan);
+            else
+                std::fprintf(out, "series: plan %d kept as %d: %s\n", plan, place + 1,
+                             qPrintable(planner.Series().Result(place).FileName));
+            std::fflush(out);
+        };
+        if (planner.RunBlocking() == 0) std::fprintf(out, "planning: nothing to plan\n");
+    }
     d.RecomputeClassSums();
     for (int i = 0; i < BugCounterCount; ++i)
         std::fprintf(out, "total %s %d\n", TBugCounters::Names[size_t(i)], d.Total[i]);
@@ -210,7 +269,7 @@ std::optional<int> RunCommandLine(const QStringList& args, std::FILE* out, std::
         TAutoPlanOptions options;
         QString error;
         if (!ParseAutoPlanOptions(args.mid(1), options, error)) {
-            std::fprintf(err, "grelo: %s\nusage: grelo -autoplan FILE.grl [-threads N] [-seconds S] [-out OUT.grl] [-RANDOM]\n",
+            std::fprintf(err, "grelo: %s\nusage: grelo -autoplan FILE.grl [-threads N] [-seconds S] [-out OUT.grl] [-RANDOM] [-autopilot | -testplan] [-series N]\n",
                          qPrintable(error));
             return 2;
         }

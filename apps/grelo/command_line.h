@@ -20,6 +20,12 @@ struct TAutoPlanOptions {
     int Threads = 0;  // 0: the processor count, at most 8
     double Seconds = 300;
     bool Random = false;
+    // The planner window's strategies: the autopilot's four rounds, test
+    // planning's six, and a series of SeriesPlans plans (0: no series) whose
+    // five best are kept as files beside the timetable.
+    bool Autopilot = false;
+    bool TestPlanning = false;
+    int SeriesPlans = 0;
 };
 // Parses the arguments after "-autoplan"; false with a message in `error`.
 bool ParseAutoPlanOptions(const QStringList& args, TAutoPlanOptions& options, QString& error);

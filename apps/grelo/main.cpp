@@ -1,9 +1,18 @@
 // The main program: the window, or a start without one (-dumptext, -autoplan,
 // or a file name alone for its summary).
 #include "apps/grelo/command_line.h"
+#include "planning_ui/fault_status_form.h"
+#include "ui/open_document.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv)
 {
+    // "-showfaultstatus" file: the figures stored in the file, nothing opened.
+    TGreloStartup::ShowFaultStatus = [](const QString& fileName) {
+        TOpenDocument document;
+        TShowFaultStatusForm form(document);
+        form.OfferLoad = false;
+        return form.SetFileValue(fileName) ? 0 : 1;
+    };
     return RunGreloApplication(argc, argv, [](const QStringList& args) { return RunCommandLine(args); });
 }

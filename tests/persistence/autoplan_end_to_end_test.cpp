@@ -111,6 +111,43 @@ TEST(AutoPlanEndToEndTest, PlansSavesAndPrintsWhatItSaved)
     EXPECT_EQ(planned.Extras.Options, g.Extras.Options);
 }
 
+TEST(AutoPlanEndToEndTest, ASeriesKeepsItsPlansAsFilesBesideTheTimetable)
+{
+    const QString program = GreloProgram();
+    if (program.isEmpty()) GTEST_SKIP() << "the grelo program is not built";
+    TGreloSandbox box;
+    TGrelo& g = box.OpenSchool(QStringLiteral("serie.grl"));
+    for (int row = 0; row < SchedulingCounterRows; ++row)
+        g.Extras.Options.PrioritySetting[size_t(row)] = SchedulingCounter(row) == biTeacherOccupance ? plHard : plSoft;
+    // Each plan ends with its first collected round.
+    g.Extras.Options.HardCheckBoxChecked = true;
+    g.Extras.Options.HardEditValue = 100000;
+    g.Extras.Options.MinutesCheckBoxChecked = false;
+    ASSERT_TRUE(g.SavetoFile(false));
+    const QString out = box.Path(QStringLiteral("serie_out.grl"));
+    const TRun run = RunGrelo(program,
+                              {QStringLiteral("-autoplan"), g.FileName(), QStringLiteral("-threads"), QStringLiteral("1"),
+                               QStringLiteral("-seconds"), QStringLiteral("60"), QStringLiteral("-series"),
+                               QStringLiteral("2"), QStringLiteral("-out"), out},
+                              box.Path(QString()));
+    ASSERT_EQ(run.ExitCode, 0) << qPrintable(run.Err) << qPrintable(run.Out.join(QLatin1Char('\n')));
+    const QStringList kept = run.Out.filter(QRegularExpression(QStringLiteral("^series: plan \\d kept as \\d: ")));
+    ASSERT_EQ(kept.size(), 2) << qPrintable(run.Out.join(QLatin1Char('\n')));
+    for (int n = 1; n <= 2; ++n) {
+        const QString file = box.Path(QStringLiteral("serie_serie%1.grl").arg(n));
+        EXPECT_TRUE(run.Out.join(QLatin1Char('\n')).contains(file)) << qPrintable(file);
+        TGrelo plan(file);
+        EXPECT_TRUE(plan.LoadFromFile(false)) << qPrintable(file);
+    }
+    EXPECT_FALSE(run.Out.filter(QRegularExpression(QStringLiteral(" plan 2$"))).isEmpty());
+
+    const TRun bad = RunGrelo(program, {QStringLiteral("-autoplan"), g.FileName(), QStringLiteral("-autopilot"),
+                                        QStringLiteral("-testplan")},
+                              box.Path(QString()));
+    EXPECT_EQ(bad.ExitCode, 2);
+    EXPECT_TRUE(bad.Err.contains(QStringLiteral("-testplan"))) << qPrintable(bad.Err);
+}
+
 TEST(AutoPlanEndToEndTest, UnreadableFileOrBadOptionFailsWithAMessage)
 {
     const QString program = GreloProgram();

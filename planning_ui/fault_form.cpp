@@ -1,0 +1,235 @@
+#include "planning_ui/fault_form.h"
+
+#include "model/grelo_object.h"
+#include "model/kodata.h"
+#include "model/ui_texts.h"
+#include "persistence/scheduling_levels.h"
+#include "ui/open_document.h"
+#include "ui/ui_services.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+// The label of a counter: its row's label in the planner window.
+QString CounterLabel(TBugIndex counter)
+{
+    static const int labels[SchedulingCounterRows] = {205, 1000, 1001, 1002, 1003, 453, 47,  452, 46,  1004, 1005, 1006,
+                                                      584, 584,  576,  1007, 1008, 205, 608, 609, 1000, 1009, 1003, 453,
+                                                      47,  452,  46,   412,  1004, 1005, 453, 452, 412, 453,  452,  412};
+    for (int row = 0; row < SchedulingCounterRows; ++row) {
+        if (SchedulingCounter(row) != counter) continue;
+        QString text = GetUIText(labels[row]);
+        // Subject repetitions and rooms come in a high and a low priority.
+        if (row == 12 || row == 13 || row >= 30)
+            text += QStringLiteral(" (") + GetUIText(row == 12 || (row >= 30 && row < 33) ? 222 : 352) + QLatin1Char(')');
+        return text;
+    }
+    return QString::number(counter);
+}
+} // namespace
+
+TFaultForm::TFaultForm(TOpenDocument& document, QWidget* parent) : QDialog(parent), fDocument(document)
+{
+    setObjectName(QStringLiteral("FaultForm"));
+    setWindowTitle(GetUIText(1019));
+    auto* top = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    top->addLayout(body, 1);
+    fList = new QTreeWidget(this);
+    fList->setObjectName(QStringLiteral("FaultList"));
+    fList->setRootIsDecorated(false);
+    fList->setUniformRowHeights(true);
+    fList->setHeaderLabels({GetUIText(469), GetUIText(123), GetUIText(282), GetUIText(185), GetUIText(203), GetUIText(13)});
+    fList->header()->setSectionsClickable(true);
+    fList->header()->setSortIndicatorShown(true);
+    body->addWidget(fList, 1);
+    connect(fList->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        fSortSection = section;
+        Fill();
+    });
+    connect(fList, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (fGoTo->isEnabled()) accept();
+    });
+    connect(fList, &QTreeWidget::currentItemChanged, this, [this] { UpdateCount(); });
+
+    // The filter panel: a group per kind, a box per counter.
+    fFilterPanel = new QWidget(this);
+    auto* filter = new QVBoxLayout(fFilterPanel);
+    filter->setContentsMargins(0, 0, 0, 0);
+    auto group = [&](int caption, QCheckBox*& include, const std::vector<std::vector<TBugIndex>>& lists) {
+        auto* box = new QGroupBox(fFilterPanel);
+        auto* l = new QVBoxLayout(box);
+        l->setSpacing(0);
+        include = new QCheckBox(GetUIText(caption), box);
+        include->setChecked(true);
+        QFont bold = include->font();
+        bold.setBold(true);
+        include->setFont(bold);
+        l->addWidget(include);
+        for (const auto& counters : lists)
+            for (TBugIndex c : counters) {
+                auto* check = new QCheckBox(CounterLabel(c), box);
+                check->setChecked(true);
+                check->setObjectName(QStringLiteral("Counter%1").arg(int(c)));
+                fCounterBoxes[int(c)] = check;
+                l->addWidget(check);
+            }
+        filter->addWidget(box);
+    };
+    group(90, fIncludeClasses, {ClassFaultCounters(), SubjectRuleFaultCounters()});
+    group(612, fIncludeTeachers, {TeacherFaultCounters()});
+    group(477, fIncludeRooms, {RoomFaultCounters()});
+    filter->addStretch();
+    fFilterPanel->hide();
+    body->addWidget(fFilterPanel);
+
+    auto* buttons = new QHBoxLayout;
+    top->addLayout(buttons);
+    fCount = new QLabel(this);
+    fCount->setObjectName(QStringLiteral("Count"));
+    fHardOnly = new QCheckBox(GetUIText(1022), this);
+    fHardOnly->setObjectName(QStringLiteral("HardOnly"));
+    fFilterButton = new QPushButton(GetUIText(529), this);
+    fFilterButton->setObjectName(QStringLiteral("FilterButton"));
+    fGoTo = new QPushButton(GetUIText(1020), this);
+    fGoTo->setObjectName(QStringLiteral("GoTo"));
+    auto* close = new QPushButton(GetUIText(93), this);
+    close->setObjectName(QStringLiteral("Close"));
+    buttons->addWidget(fCount);
+    buttons->addStretch();
+    buttons->addWidget(fHardOnly);
+    buttons->addWidget(fFilterButton);
+    buttons->addWidget(fGoTo);
+    buttons->addWidget(close);
+    connect(fGoTo, &QPushButton::clicked, this, [this] {
+        if (fList->currentItem()) accept();
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(fHardOnly, &QCheckBox::toggled, this, [this](bool on) {
+        fFilterButton->setEnabled(!on);
+        Rebuild();
+    });
+    connect(fFilterButton, &QPushButton::clicked, this, [this] {
+        const bool open = fFilterPanel->isHidden();
+        fFilterPanel->setVisible(open);
+        fFilterButton->setText(GetUIText(open ? 530 : 529));
+        if (!open) Rebuild(); // closing the panel lists by the new filter
+    });
+    resize(760, 460);
+}
+
+QCheckBox* TFaultForm::CounterBox(TBugIndex counter) const
+{
+    auto it = fCounterBoxes.find(int(counter));
+    return it == fCounterBoxes.end() ? nullptr : it->second;
+}
+
+std::vector<TBugIndex> TFaultForm::ListedCounters() const
+{
+    const TKoData* d = fDocument.Data();
+    if (!d) return {};
+    if (fRessource) return FaultCountersOfKind(fRessource);
+    if (fHardOnly->isChecked() && fKinds == fkAllKinds) return HardAndKeptCounters(*d);
+    std::vector<TBugIndex> counters;
+    for (const auto& [c, box] : fCounterBoxes)
+        if (box->isChecked()) counters.push_back(static_cast<TBugIndex>(c));
+    return counters;
+}
+
+void TFaultForm::Prepare(unsigned kinds, TGreloObject* ressource, bool goToAllowed)
+{
+    fKinds = kinds;
+    fRessource = ressource;
+    fSelected.reset();
+    fGoTo->setEnabled(goToAllowed);
+    // "Only hard faults" is offered for all kinds and all resources.
+    fHardOnly->setVisible(!ressource && kinds == fkAllKinds);
+    if (fHardOnly->isHidden()) fHardOnly->setChecked(false);
+    Rebuild();
+}
+
+std::optional<TFaultObject> TFaultForm::ShowFaultList(unsigned kinds, TGreloObject* ressource, bool goToAllowed)
+{
+    Prepare(kinds, ressource, goToAllowed);
+    if (exec() == QDialog::Accepted) return fSelected;
+    return std::nullopt;
+}
+
+void TFaultForm::Rebuild()
+{
+    fFaults.clear();
+    TKoData* d = fDocument.Data();
+    if (d) {
+        TFaultListRequest request;
+        request.Counters = ListedCounters();
+        request.Ressource = fRessource;
+        unsigned kinds = fKinds;
+        if (!fRessource) {
+            if (!fIncludeClasses->isChecked()) kinds &= ~unsigned(fkClasses);
+            if (!fIncludeTeachers->isChecked()) kinds &= ~unsigned(fkTeachers);
+            if (!fIncludeRooms->isChecked()) kinds &= ~unsigned(fkRooms);
+            StartFlashProgress(GetUIText(17) + QStringLiteral("..."), false);
+            request.Progress = [](double f) { SetFlashProgress(f); };
+        }
+        request.Kinds = kinds;
+        fFaults = ListFaults(*d, request);
+        if (!fRessource) HideFlash();
+    }
+    Fill();
+}
+
+void TFaultForm::Fill()
+{
+    SortFaults(fFaults, fSortSection);
+    fList->header()->setSortIndicator(fSortSection, Qt::AscendingOrder);
+    fList->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<int>(fFaults.size()));
+    for (const TFaultObject& f : fFaults) {
+        items << new QTreeWidgetItem(QStringList{f.Ressource ? f.Ressource->ResName : QString(), f.Day, f.Hour, f.Desc,
+                                                 f.Found, f.Allowed});
+    }
+    fList->addTopLevelItems(items);
+    for (int c = 0; c < fList->columnCount(); ++c) fList->resizeColumnToContents(c);
+    if (!items.isEmpty()) fList->setCurrentItem(items.first());
+    UpdateCount();
+}
+
+void TFaultForm::UpdateCount()
+{
+    const int n = fList->topLevelItemCount();
+    if (n == 0) {
+        fCount->setText(QStringLiteral("0"));
+        return;
+    }
+    const int row = fList->currentItem() ? fList->indexOfTopLevelItem(fList->currentItem()) + 1 : 0;
+    fCount->setText(QString::number(row) + QLatin1Char(':') + QString::number(n));
+}
+
+void TFaultForm::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && fGoTo->isEnabled() &&
+        fList->currentItem()) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFaultForm::done(int result)
+{
+    // The current row is remembered when the window closes.
+    QTreeWidgetItem* item = fList->currentItem();
+    const int row = item ? fList->indexOfTopLevelItem(item) : -1;
+    if (row >= 0 && row < static_cast<int>(fFaults.size())) fSelected = fFaults[static_cast<size_t>(row)];
+    else fSelected.reset();
+    QDialog::done(result);
+}

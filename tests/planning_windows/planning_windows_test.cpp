@@ -1,0 +1,426 @@
+// The planning windows as a user uses them: reached from the main window's
+// commands, driven with mouse and keys on the offscreen platform; what they
+// show is checked against the document and the independent recount.
+#include "model/fault_recount.h"
+#include "ui/main_window_fixture.h"
+
+#include "model/kodata.h"
+#include "model/touple.h"
+#include "persistence/scheduling_options.h"
+#include "persistence/timetable_file.h"
+#include "planning_ui/fault_form.h"
+#include "planning_ui/fault_status_form.h"
+#include "planning_ui/lock_freeze.h"
+#include "planning_ui/logic_checks.h"
+#include "planning_ui/lock_freeze_forms.h"
+#include "planning_ui/logic_report_form.h"
+#include "planning_ui/planning_run.h"
+#include "planning_ui/scheduling_progress_form.h"
+#include "ui/program_windows.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+template <class T>
+T* OpenWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+    return nullptr;
+}
+
+void ClickItem(QTreeWidget* list, int row, bool twice = false)
+{
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    const QPoint at = list->visualItemRect(item).center();
+    if (twice) QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    else QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+void ClickListRow(QListWidget* list, int row, Qt::KeyboardModifiers mods = {})
+{
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualItemRect(list->item(row)).center());
+}
+
+// A track bar to a level by keys: Home is keep, each Right one level on.
+void SetLevel(QSlider* slider, int level, Qt::KeyboardModifiers mods = {})
+{
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Home, mods);
+    for (int i = 0; i < level; ++i) QTest::keyClick(slider, Qt::Key_Right, mods);
+}
+
+class PlanningWindowsTest : public MainWindowFixture {
+protected:
+    // The main window with the planning windows, on a filled sample school.
+    TKoData& OpenSample(TSchoolSize size, const std::function<void(TKoData&)>& change = {})
+    {
+        if (!windows) windows = std::make_unique<TProgramWindows>(Window(), document);
+        TSilentInteraction silent;
+        SetDefaultInteraction(&silent);
+        TGrelo& g = sandbox.OpenSchool(QStringLiteral("school.grl"), size);
+        SetDefaultInteraction(&MessageBoxes());
+        if (change) change(*g.MainData);
+        g.MainData->ResetFaults();
+        document.Announce(TDocumentChange::Replaced);
+        return *document.Data();
+    }
+    ~PlanningWindowsTest() override { windows.reset(); }
+
+    // The start runs the logic report first; on the sample it has findings,
+    // which the user reads and closes.
+    void ExpectLogicReport(TKoData& d)
+    {
+        if (RunLogicChecks(d, TLogicRequest{}).empty()) return;
+        driver.Then<TLogicReport>([](TLogicReport* report) {
+            EXPECT_GT(report->List()->topLevelItemCount(), 0);
+            report->reject();
+        });
+    }
+
+    std::unique_ptr<TProgramWindows> windows;
+};
+
+// --- the planner window ---
+
+TEST_F(PlanningWindowsTest, PlanningRunsLiveAndStopsWithTheBestTimetableInTheDocument)
+{
+    TKoData& d = OpenSample(TSchoolSize::M);
+    Trigger("MenuSchedulingProgress");
+    auto* form = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(Window().isEnabled()); // the main window waits for the planner
+
+    // Every group to none (Shift moves the whole group), then teacher and
+    // room double bookings hard and the classes' free periods kept at 2.
+    for (int row : {0, 12, 17, 30, 33}) SetLevel(form->LevelSlider(row), plNone, Qt::ShiftModifier);
+    for (int row = 0; row < SchedulingCounterRows; ++row) ASSERT_EQ(form->LevelSlider(row)->value(), plNone) << row;
+    SetLevel(form->LevelSlider(27), plHard);
+    SetLevel(form->LevelSlider(32), plHard);
+    SetLevel(form->LevelSlider(0), plKeep);
+    form->KeepEdit(0)->selectAll();
+    QTest::keyClicks(form->KeepEdit(0), QStringLiteral("2"));
+    EXPECT_EQ(d.NHard + d.NKeep, 3);
+    const int before = form->HardLabel()->text().toInt();
+    ASSERT_GT(before, 0) << "the sample has double bookings to remove";
+    EXPECT_EQ(before, d.TotalHard);
+
+    form->CpuSpin()->selectAll();
+    QTest::keyClicks(form->CpuSpin(), QStringLiteral("2"));
+    ExpectLogicReport(d);
+    if (UnplacedBindings(d) > 0) driver.Answer(QMessageBox::No);
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
+    ASSERT_TRUE(form->Running());
+    EXPECT_EQ(form->StartButton()->text(), GetUIText(571));
+    EXPECT_FALSE(form->LevelSlider(0)->isEnabled());
+    // The window's own labels follow the threads while they work.
+    EXPECT_TRUE(WaitFor([&] { return !form->Running() || form->HardLabel()->text().toInt() < before; }, 60000));
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !form->Running(); }, 60000));
+
+    EXPECT_EQ(form->StartButton()->text(), GetUIText(564));
+    EXPECT_TRUE(TotalsMatchRecount(d));
+    d.RecomputeClassSums();
+    EXPECT_LT(d.TotalHard, before);
+    EXPECT_EQ(form->HardLabel()->text().toInt(), d.TotalHard);
+    EXPECT_EQ(form->TotalLabel(27)->text().toInt(), d.Total.TeacherOccupance);
+
+    // Closing stores the levels with the timetable and gives the main window back.
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Close")), Qt::LeftButton);
+    EXPECT_TRUE(Window().isEnabled());
+    const TSchedulingOptions& o = document.Grelo()->Extras.Options;
+    EXPECT_EQ(o.PrioritySetting[27], plHard);
+    EXPECT_EQ(o.PrioritySetting[1], plNone);
+    EXPECT_EQ(o.PrioritySetting[0], plKeep);
+    EXPECT_EQ(o.PrioritySettingKeepValues[0], 2);
+}
+
+TEST_F(PlanningWindowsTest, AutopilotStartsInItsFirstRoundWithThatRoundsLevels)
+{
+    TKoData& d = OpenSample(TSchoolSize::S);
+    Trigger("MenuSchedulingProgress");
+    auto* form = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->AutopilotBox(), Qt::LeftButton);
+    ASSERT_TRUE(form->AutopilotBox()->isChecked());
+    QTest::mouseClick(form->TestBox(), Qt::LeftButton);
+    EXPECT_FALSE(form->AutopilotBox()->isChecked()) << "the two strategies exclude each other";
+    QTest::mouseClick(form->AutopilotBox(), Qt::LeftButton);
+    EXPECT_EQ(form->RoundLabel()->text(), GetUIText(1041, QStringLiteral("0"), QStringLiteral("4")));
+    // Both teacher free-period rows at work would be asked about; leave them out.
+    SetLevel(form->LevelSlider(18), plNone);
+    SetLevel(form->LevelSlider(19), plNone);
+
+    ExpectLogicReport(d);
+    if (UnplacedBindings(d) > 0) driver.Answer(QMessageBox::No);
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
+    ASSERT_TRUE(form->Running());
+    ASSERT_FALSE(form->PilotRoundsSeen().empty());
+    EXPECT_EQ(form->PilotRoundsSeen().front(), 1);
+    EXPECT_EQ(form->RoundLabel()->text(), GetUIText(1041, QStringLiteral("1"), QStringLiteral("4")));
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !form->Running(); }, 60000));
+    // Round 1 of the autopilot: present every day and the standard rules hard, nothing else.
+    EXPECT_TRUE(TotalsMatchRecount(d));
+    EXPECT_FALSE(form->AutopilotBox()->isChecked()) << "a stop unchecks the strategy";
+    // The rounds the session went through came one after the other.
+    for (size_t i = 0; i < form->PilotRoundsSeen().size(); ++i)
+        EXPECT_EQ(form->PilotRoundsSeen()[i], static_cast<int>(i) + 1);
+    form->close();
+}
+
+// --- the fault list ---
+
+TEST_F(PlanningWindowsTest, FaultListShowsEveryFaultSortsAndGoesToIt)
+{
+    TKoData& d = OpenSample(TSchoolSize::S);
+    std::vector<std::tuple<TGreloObject*, int, int>> shownAt;
+    Window().Windows().ShowSingleTable = [&](TGreloObject* r, int day, int hour) { shownAt.emplace_back(r, day, hour); };
+    TFaultObject expected;
+    driver.Then<TFaultForm>([&](TFaultForm* form) {
+        QTreeWidget* list = form->List();
+        // The rows add up to the totals, counter by counter.
+        const TBugCounters recount = RecountFaults(d);
+        std::map<int, int> sums;
+        for (const TFaultObject& f : form->Faults()) sums[f.Counter] += f.Count;
+        for (TBugIndex c : AllFaultCounters()) EXPECT_EQ(sums[c], recount[c]) << "counter " << c;
+        ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(form->Faults().size()));
+        ASSERT_GT(list->topLevelItemCount(), 1);
+        EXPECT_EQ(form->CountLabel()->text(), QStringLiteral("1:%1").arg(list->topLevelItemCount()));
+
+        // A click on "Fundet" sorts by the found value, 9 before 10.
+        QHeaderView* header = list->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(4) + 5, header->height() / 2));
+        // (Whole numbers among themselves; a time span such as 7.5 pads as text.)
+        int last = -1;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            bool whole = false;
+            const int v = list->topLevelItem(row)->text(4).toInt(&whole);
+            if (!whole) continue;
+            EXPECT_LE(last, v) << "row " << row;
+            last = v;
+        }
+        EXPECT_GT(last, 0);
+        // Go to the second row.
+        ClickItem(list, 1);
+        EXPECT_EQ(form->CountLabel()->text(), QStringLiteral("2:%1").arg(list->topLevelItemCount()));
+        expected = form->Faults()[1];
+        ClickItem(list, 1, true);
+    });
+    Trigger("MenuFaultList");
+    ASSERT_TRUE(driver.Done());
+    ASSERT_EQ(shownAt.size(), 1u);
+    EXPECT_EQ(std::get<0>(shownAt[0]), expected.Ressource);
+    EXPECT_EQ(std::get<1>(shownAt[0]), expected.DayNumber);
+    EXPECT_EQ(std::get<2>(shownAt[0]), expected.HourNumber);
+}
+
+TEST_F(PlanningWindowsTest, FaultListFilterAndHardOnly)
+{
+    TKoData& d = OpenSample(TSchoolSize::S);
+    TFaultForm form(document);
+    form.Prepare(fkAllKinds, nullptr, true);
+    const size_t all = form.Faults().size();
+    // Leave out teacher double bookings by the filter: the panel closes and the list follows.
+    QTest::mouseClick(form.FilterButton(), Qt::LeftButton);
+    EXPECT_EQ(form.FilterButton()->text(), GetUIText(530));
+    QCheckBox* box = form.CounterBox(biTeacherOccupance);
+    ASSERT_NE(box, nullptr);
+    box->setChecked(false);
+    QTest::mouseClick(form.FilterButton(), Qt::LeftButton);
+    int occupance = 0;
+    for (const TFaultObject& f : form.Faults()) occupance += f.Counter == biTeacherOccupance;
+    EXPECT_EQ(occupance, 0);
+    EXPECT_LE(form.Faults().size(), all);
+    // Only the counters the planner treats as hard or keep.
+    TSchedulingOptions o;
+    for (int row = 0; row < SchedulingCounterRows; ++row) o.PrioritySetting[static_cast<size_t>(row)] = plSoft;
+    o.PrioritySetting[27] = plHard;
+    ApplySchedulingLevels(d, o);
+    QTest::mouseClick(form.HardOnlyBox(), Qt::LeftButton);
+    EXPECT_FALSE(form.FilterButton()->isEnabled());
+    int sum = 0;
+    for (const TFaultObject& f : form.Faults()) {
+        EXPECT_EQ(f.Counter, biTeacherOccupance);
+        sum += f.Count;
+    }
+    EXPECT_EQ(sum, d.Total.TeacherOccupance);
+}
+
+// --- the logic report ---
+
+TEST_F(PlanningWindowsTest, LogicReportSaysNothingIsWrongOnACleanSchool)
+{
+    // A school without lessons has nothing to contradict.
+    Window();
+    auto g = std::make_unique<TGrelo>(sandbox.Path(QStringLiteral("empty.grl")));
+    g->MainData = std::make_unique<TKoData>();
+    SetCurrentGrelo(std::move(g));
+    TLogicReport report(document);
+    bool goTo = true;
+    driver.Answer(QMessageBox::Ok);
+    EXPECT_FALSE(report.RunLogicReport(fkAllKinds, nullptr, false, goTo));
+    EXPECT_FALSE(goTo);
+    EXPECT_TRUE(driver.Done());
+    // Quiet: no message.
+    EXPECT_FALSE(report.RunLogicReport(fkAllKinds, nullptr, true, goTo));
+}
+
+TEST_F(PlanningWindowsTest, LogicReportListsASeededContradictionFromTheMainWindow)
+{
+    QString className;
+    OpenSample(TSchoolSize::S, [&className](TKoData& d) {
+        // A class whose every hour is blocked red has no usable hour for its lessons.
+        TClas* c = d.ClasList[1];
+        className = c->ResName;
+        for (int day = 1; day <= d.Greloperiod(); ++day)
+            for (int hour = 1; hour <= d.Grelotimer(); ++hour) c->SetBlock(day, hour, bvRedBlocking);
+    });
+    bool listed = false;
+    driver.Then<TLogicReport>([&](TLogicReport* report) {
+        QTreeWidget* list = report->List();
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            listed = listed || list->topLevelItem(row)->text(0).endsWith(QLatin1Char(' ') + className);
+        EXPECT_EQ(report->CountLabel()->text(), QStringLiteral("1:%1").arg(list->topLevelItemCount()));
+        // A double-click on a finding without a binding does nothing.
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (list->topLevelItem(row)->text(2).isEmpty()) {
+                ClickItem(list, row, true);
+                EXPECT_TRUE(report->isVisible());
+                break;
+            }
+        report->reject();
+    });
+    Trigger("MenuLogicReport");
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(listed);
+}
+
+// --- locking and freezing ---
+
+TEST_F(PlanningWindowsTest, LockedLessonsStayWhereTheyWereThroughAPlanningRun)
+{
+    TKoData& d = OpenSample(TSchoolSize::S);
+    TGreloObject* teacher = nullptr;
+    driver.Then<TAutoLockForm>([&](TAutoLockForm* form) {
+        QListWidget* teachers = form->List(0);
+        ClickListRow(teachers, 1); // the first teacher after the placeholder
+        teacher = form->Ressource(0, 1);
+        EXPECT_EQ(teachers->item(1)->data(Qt::UserRole).toInt(), int(TLockState::Free));
+        QTest::mouseClick(form->OnButton(), Qt::LeftButton);
+        EXPECT_EQ(teachers->item(1)->data(Qt::UserRole).toInt(), int(TLockState::Locked));
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    Trigger("MenuAutoLock");
+    ASSERT_TRUE(driver.Done());
+    ASSERT_NE(teacher, nullptr);
+    std::vector<std::tuple<TTouple*, int, int>> locked;
+    for (TTouple* t : d.ToupleList)
+        if (t->AutoLock()) {
+            EXPECT_TRUE(t->Unmovable());
+            locked.emplace_back(t, t->Day(), t->Hour());
+        }
+    ASSERT_FALSE(locked.empty());
+
+    TPlanningRunSettings settings;
+    settings.Threads = 2;
+    settings.Plan = TPlanChoice::New;
+    auto run = document.NewPlanningRun(settings);
+    TPlanningBudget budget;
+    budget.Rounds = 3;
+    run->RunBlocking(budget);
+    run.reset();
+    for (const auto& [t, day, hour] : locked) {
+        EXPECT_EQ(t->Day(), day);
+        EXPECT_EQ(t->Hour(), hour);
+    }
+    EXPECT_TRUE(TotalsMatchRecount(d));
+}
+
+TEST_F(PlanningWindowsTest, FreezingLocksTheEmptyHoursAroundEachDayAndReleasingClearsThem)
+{
+    TKoData& d = OpenSample(TSchoolSize::S);
+    TAutoFrysMoedetiderForm form(document);
+    form.ShowLists(false);
+    QListWidget* classes = form.List(1);
+    ASSERT_GT(classes->count(), 1);
+    // The placeholder is not listed: row 0 is the first real class.
+    TGreloObject* c = form.Ressource(1, 0);
+    EXPECT_EQ(c, d.ClasList[1]);
+    ClickListRow(classes, 0);
+    QTest::mouseClick(form.OnButton(), Qt::LeftButton);
+    EXPECT_EQ(classes->item(0)->data(Qt::UserRole).toInt(), int(TFreezeState::Frozen));
+    bool any = false;
+    for (int day = 1; day <= d.Greloperiod(); ++day)
+        for (int hour = 1; hour <= d.Grelotimer(); ++hour) {
+            any = any || c->GetLock(day, hour);
+            // A locked hour is never one with a lesson.
+            if (c->GetLock(day, hour)) EXPECT_EQ(static_cast<TClas*>(c)->GetLesson(day, hour), nullptr);
+        }
+    EXPECT_TRUE(any);
+    QTest::mouseClick(form.OffButton(), Qt::LeftButton);
+    for (auto v : c->FLockMatrix.Data()) EXPECT_FALSE(v);
+    form.close();
+}
+
+// --- the fault status ---
+
+TEST_F(PlanningWindowsTest, FaultStatusOfTheOpenTimetableAndOfAFile)
+{
+    TKoData& d = OpenSample(TSchoolSize::S);
+    d.RecomputeClassSums();
+    driver.Then<TShowFaultStatusForm>([&](TShowFaultStatusForm* form) {
+        EXPECT_EQ(form->HardLabel()->text().toInt(), d.SumTotalHard());
+        for (int row = 0; row < SchedulingCounterRows; ++row)
+            EXPECT_EQ(form->CounterLabel(row)->text().toInt(), d.Total[SchedulingCounter(row)]) << row;
+        EXPECT_FALSE(form->LoadButton()->isVisible());
+        QTest::mouseClick(form->DeltasButton(), Qt::LeftButton);
+        EXPECT_EQ(form->CounterLabel(27)->text().toInt(), d.Delta.TeacherOccupance);
+        form->reject();
+    });
+    Trigger("MenuFaultStatus");
+    ASSERT_TRUE(driver.Done());
+
+    // A file: its stored figures, without opening it.
+    const QString file = sandbox.Path(QStringLiteral("other.grl"));
+    {
+        QSaveFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        WriteTimetable(out, d, document.Grelo()->Extras);
+        ASSERT_TRUE(out.commit());
+    }
+    TShowFaultStatusForm form(document);
+    ASSERT_TRUE(form.SetFileValue(file, false));
+    EXPECT_EQ(form.HardLabel()->text().toInt(), d.TotalHard);
+    EXPECT_EQ(form.CounterLabel(27)->text().toInt(), d.Total.TeacherOccupance);
+    EXPECT_TRUE(form.LoadButton()->isVisible());
+    form.close();
+    // A file that is not a timetable: the message and nothing else.
+    const QString junk = sandbox.Path(QStringLiteral("junk.grl"));
+    QFile j(junk);
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+    j.write("not a timetable");
+    j.close();
+    driver.Answer(QMessageBox::Ok);
+    EXPECT_FALSE(form.SetFileValue(junk, false));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(form.isVisible());
+}
+
+} // namespace
