@@ -806,18 +806,6 @@ const TUITextEntry DanishUITexts[] = {
     {997, "HTML..."},
     {998, "Ingen"},
     {999, "Printeropsætning..."},
-    // exchange dialogs: calendar export, WinLD, MPL, periods and bell times
-    {1050, "%1 valgt"},
-    {1051, "Vælg alle"},
-    {1052, "Fravælg alle"},
-    {1053, "Vælg mappe til kalenderfilerne"},
-    {1054, "Mappen %1 findes ikke. Skal den oprettes?"},
-    {1055, "Mappen %1 kunne ikke oprettes. Intet er skrevet."},
-    {1056, "Gem WinLD-fil"},
-    {1057, "Åbn WinLD-fil"},
-    {1058, "Åbn periodefil fra Pendo"},
-    {1059, "Åbn timenavnefil med ringetider"},
-    {1060, "Filen %1 findes allerede. Vil du erstatte den?"},
     // planner window, fault list, fault status, logic report, locking and freezing
     {1000, "Møde hver dag"},
     {1001, "Mødetid"},
@@ -863,6 +851,18 @@ const TUITextEntry DanishUITexts[] = {
     {1041, "Runde %1/%2"},
     {1042, "Fasthold, hård, blød, ignorer"},
     {1043, "Filen %1 gemmer ingen fejltal."},
+    // exchange dialogs: calendar export, WinLD, MPL, periods and bell times
+    {1050, "%1 valgt"},
+    {1051, "Vælg alle"},
+    {1052, "Fravælg alle"},
+    {1053, "Vælg mappe til kalenderfilerne"},
+    {1054, "Mappen %1 findes ikke. Skal den oprettes?"},
+    {1055, "Mappen %1 kunne ikke oprettes. Intet er skrevet."},
+    {1056, "Gem WinLD-fil"},
+    {1057, "Åbn WinLD-fil"},
+    {1058, "Åbn periodefil fra Pendo"},
+    {1059, "Åbn timenavnefil med ringetider"},
+    {1060, "Filen %1 findes allerede. Vil du erstatte den?"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

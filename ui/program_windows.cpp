@@ -3,6 +3,11 @@
 #include "interchange/exchange_commands.h"
 #include "model/kodata.h"
 #include "model/teacher.h"
+#include "planning_ui/fault_form.h"
+#include "planning_ui/fault_status_form.h"
+#include "planning_ui/lock_freeze_forms.h"
+#include "planning_ui/logic_report_form.h"
+#include "planning_ui/scheduling_progress_form.h"
 #include "printing/print_window.h"
 #include "resources_ui/ressource_window.h"
 #include "ui/korvela_app.h"
@@ -11,21 +16,10 @@
 #include "ui/single_grelo.h"
 #include "ui/ui_services.h"
 
+#include <QEventLoop>
 #include <QListWidget>
 #include <QObject>
 #include <QPointer>
-#include "model/kodata.h"
-#include "planning_ui/fault_form.h"
-#include "planning_ui/fault_status_form.h"
-#include "planning_ui/lock_freeze_forms.h"
-#include "planning_ui/logic_report_form.h"
-#include "planning_ui/scheduling_progress_form.h"
-#include "ui/korvela_app.h"
-#include "ui/open_document.h"
-#include "ui/screenshot_tour.h"
-
-#include <QEventLoop>
-#include <QObject>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
