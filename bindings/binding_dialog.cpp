@@ -322,7 +322,7 @@ TBindingDialog::TBindingDialog(QWidget* parent, TOpenDocument* document, TBindin
     const QList<int> inner = store.ReadIntList(QStringLiteral("RightWidths"), {260, 260});
     fSplitter->setSizes(outer);
     fRightSplitter->setSizes(inner);
-    resize(std::max(850, outer.value(0) + outer.value(1) + 30), 600);
+    resize(std::max(850, outer.value(0) + outer.value(1) + 30), 680);
 
     connect(fDocument, &TOpenDocument::changed, this, [this](TDocumentChanges kinds) {
         if (kinds & (TDocumentChange::Replaced | TDocumentChange::Resources)) {
@@ -560,6 +560,12 @@ void TBindingDialog::PrepareShowing(TGreloObject* r, TTouple* t)
 void TBindingDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The lists have their widths now: as many columns as the names need.
+    for (TCtrlListBox* l : Lists) {
+        QStringList names;
+        for (int k = 0; k < l->count(); ++k) names << l->item(k)->text();
+        l->SetColumns(std::max(1, l->ColumnsFor(names)));
+    }
     if (SelectedBinding) {
         BindingListBox->setFocus();
         BindingListBox->ShowTouple(SelectedBinding);
@@ -630,6 +636,10 @@ void TBindingDialog::FillLists(TGreloObject* r)
             }
         }
         if (l->count() == 0) continue;
+        // As many columns as the names need.
+        QStringList names;
+        for (int k = 0; k < l->count(); ++k) names << l->item(k)->text();
+        l->SetColumns(std::max(1, l->ColumnsFor(names)));
         if (!r) {
             for (int s : selected)
                 if (s < l->count()) l->item(s)->setSelected(true);

@@ -142,6 +142,8 @@ TBindingStatusReport::TBindingStatusReport(QWidget* parent, TOpenDocument* docum
     Header->setModel(fHeaderModel);
     Header->setSectionsClickable(true);
     Header->setStretchLastSection(true);
+    Header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    Header->setFixedHeight(QFontMetrics(Header->font()).height() + 10);
     for (int c = 0; c < 5; ++c) Header->resizeSection(c, DesignWidths[c]);
     connect(Header, &QHeaderView::sectionClicked, this, [this](int c) { SortBy(c); });
     connect(Header, &QHeaderView::sectionResized, this, [this] { Layout(); });
@@ -524,12 +526,16 @@ void TBindingStatusReport::SortBy(int column)
     }
     std::stable_sort(fRows.begin(), fRows.end(),
                      [](const TRow& a, const TRow& b) { return CompareResNames(a.Key, b.Key) < 0; });
+    fFocused = nullptr;
     Layout();
     if (!fRows.empty() && !fRows.front().Cells.empty()) FocusCell(0, 0);
 }
 
 void TBindingStatusReport::Layout()
 {
+    // A new layout keeps the framed cell.
+    const int focusRow = fFocused ? fFocused->Row : -1;
+    const int focusIndex = fFocused ? fFocused->Index : 0;
     fFocused = nullptr;
     for (TRow& r : fRows) {
         delete r.Widget;
@@ -582,6 +588,7 @@ void TBindingStatusReport::Layout()
         r.Widget = w;
     }
     fTable->resize(width, static_cast<int>(fRows.size()) * RowHeight);
+    if (focusRow >= 0) FocusCell(focusRow, focusIndex);
 }
 
 void TBindingStatusReport::FocusCell(int row, int index)
