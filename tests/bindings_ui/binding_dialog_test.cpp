@@ -269,6 +269,7 @@ TEST_F(BindingDialogTest, CopyDeleteAndActiveFromTheBindingListMenu)
     Make(QStringLiteral("1b"), QStringLiteral("BO"), 2);
     TTouple* made = dialog->BindingListBox->CurrentBinding();
     ASSERT_NE(made, nullptr);
+    const QByteArray afterMake = Reread(Saved());
     // Copy x 3.
     emit dialog->BindingMenu->aboutToShow();
     dialog->ActCopy.at(2)->trigger();
@@ -313,6 +314,7 @@ TEST_F(BindingDialogTest, CopyDeleteAndActiveFromTheBindingListMenu)
     EXPECT_FALSE(Data().ToupleList[0]->Scheduled());
     EXPECT_EQ(Hours(dialog->BindingListBox->CurrentBinding()), (QStringList{QStringLiteral("BO 1b"), QStringLiteral("BO 1b")}));
     ASSERT_EQ(dialog->UndoMenu->actions().size(), 1);
+    EXPECT_EQ(Saved(), afterMake);
     EXPECT_TRUE(TotalsMatchRecount(Data()));
 }
 
