@@ -338,6 +338,8 @@ TBindingDialog::TBindingDialog(QWidget* parent, TOpenDocument* document, TBindin
 
 TBindingDialog::~TBindingDialog() = default;
 
+void TBindingDialog::SetStatusReport(TBindingStatusReport* report) { fStatusReport = report; }
+
 void TBindingDialog::BuildMenus()
 {
     BindingMenu = new QMenu(this);

@@ -98,7 +98,7 @@ public:
     void RebuildFilter();
 
     // The status report of the F2 entry (set by the program's windows).
-    void SetStatusReport(TBindingStatusReport* report) { fStatusReport = report; }
+    void SetStatusReport(TBindingStatusReport* report);
     // Search and replace (F11), when the program has it.
     std::function<void()> ShowSearchAndReplace;
 
