@@ -863,6 +863,8 @@ const TUITextEntry DanishUITexts[] = {
     {1058, "Åbn periodefil fra Pendo"},
     {1059, "Åbn timenavnefil med ringetider"},
     {1060, "Filen %1 findes allerede. Vil du erstatte den?"},
+    // binding dialog
+    {850, "En binding kan ikke have flere timer, end dagen har."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

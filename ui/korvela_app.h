@@ -45,6 +45,7 @@ struct TExtraMenuItem;
 struct TGreloWindows {
     std::function<void(TGreloObject* ressource)> ShowRessource;                        // resource editor
     std::function<void(TGreloObject* ressource, TTouple* touple)> ShowBindingWindow;    // binding dialog
+    std::function<bool(TTouple* touple)> EditBinding;                                   // binding editor (modal)
     std::function<void(TGreloObject* ressource, int day, int hour)> ShowSingleTable;    // normal view
     std::function<void(TGreloObject* ressource)> ShowMultiTable;                        // overview
     std::function<void()> ShowSingleTableFaults; // normal view, faults of every resource type

@@ -39,6 +39,8 @@ TOpenDocument::TOpenDocument(QObject* parent) : QObject(parent)
 {
     fUndoHistory.SetMaxBookMarks(MaxCommandBookmarks);
     fUndoHistory.OnRestored = [this](TGrelo& g) { AfterOpen(g); };
+    fBindingUndoHistory.OnRestored = [this](TGrelo& g) { AfterOpen(g); };
+    fBindingUndoHistory.SetMaxBookMarks(MaxBindingSteps);
     fMoves.GetBookMarkLibrary().OnRestored = [this](TGrelo& g) { AfterOpen(g); };
     fMoves.FAfterPlace = [this] { Announce(TDocumentChange::Placements); };
     // An undo replaces the document, which is announced with its history.
@@ -63,6 +65,7 @@ TOpenDocument::~TOpenDocument()
 {
     // The histories' files go with the document.
     fUndoHistory.Clear();
+    fBindingUndoHistory.Clear();
     fMoves.Clear();
     if (gFront == this) {
         gFront = fBehind;
@@ -200,6 +203,7 @@ bool TOpenDocument::Close()
     // Bookmarks belong to the closed document: going back to one of them
     // later would put its contents under another document's name.
     fUndoHistory.Clear();
+    fBindingUndoHistory.Clear();
     fMoves.Clear();
     return true;
 }

@@ -85,6 +85,10 @@ public:
     // --- what belongs to it ---
     // Command bookmarks of the frame's commands (at most MaxCommandBookmarks).
     TBookMarkLibrary& UndoHistory() { return fUndoHistory; }
+    // The undo steps of the binding dialog and the status report (at most
+    // MaxBindingSteps; the dialog clears it each time it is shown).
+    static constexpr int MaxBindingSteps = 20;
+    TBookMarkLibrary& BindingUndoHistory() { return fBindingUndoHistory; }
     // The views' move history. Its notifications are the layer's: listen to
     // changed() instead of setting FAfterPlace or FAfterUndo.
     TMoveLibrary& Moves() { return fMoves; }
@@ -221,6 +225,7 @@ private:
 
     std::unique_ptr<TGrelo> fGrelo;
     TBookMarkLibrary fUndoHistory;
+    TBookMarkLibrary fBindingUndoHistory;
     TMoveLibrary fMoves;
     TGreloFileCommands fFiles;
     int fHoldingBoxesInUse = 0;

@@ -5,11 +5,13 @@
 // the platform would deliver them.
 #pragma once
 
+#include "bindings/binding_creator.h"
 #include "bindings/touple_drag.h"
 #include "model/fault_recount.h"
 #include "model/kodata.h"
 #include "model/school_builder_fixture.h"
 #include "persistence/grelo_sandbox.h"
+#include "persistence/timetable_file.h"
 #include "support/scripted_interaction.h"
 #include "ui/modal_driver.h"
 #include "ui/offscreen_app.h"
@@ -77,6 +79,8 @@ protected:
     {
         EnsureOffscreenApp();
         SetDefaultInteraction(&ui);
+        // As the program does at start-up: documents read rebuild their bindings.
+        if (!TKoData::RebuildBindingsHook) TKoData::RebuildBindingsHook = RebuildAllBindings;
     }
     ~BindingWindowsFixture() override
     {
@@ -95,6 +99,16 @@ protected:
         return *opened->MainData;
     }
     TKoData& Data() { return *document.Data(); }
+    // The document as its file would hold it.
+    QByteArray Saved() { return WriteTimetable(Data(), TTimetableExtras{}); }
+    // The file of the document as it comes back from saving and reading it
+    // (reading rebuilds the bindings, which leaves derived fields in their
+    // read form), as a restored undo step or a reopened file holds it.
+    static QByteArray Reread(const QByteArray& file)
+    {
+        TLoadedTimetable read = ReadTimetable(file, TTimetableExtras{});
+        return WriteTimetable(*read.Data, TTimetableExtras{});
+    }
 
     TGreloSandbox sandbox;
     TOpenDocument document;

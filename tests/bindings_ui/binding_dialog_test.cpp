@@ -1,0 +1,344 @@
+#include "binding_windows_fixture.h"
+
+#include "bindings/binding_dialog.h"
+#include "bindings/binding_editor.h"
+#include "bindings/binding_list_box.h"
+#include "bindings/binding_scroll_box.h"
+#include "bindings/binding_status_report.h"
+#include "persistence/timetable_file.h"
+#include "ui/ctrl_list_box.h"
+#include "ui/num_pad.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+// Clicks the entry of the resource in the list (with the keys held).
+void ClickEntry(TCtrlListBox* list, const QString& name, Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == name) {
+            list->scrollToItem(list->item(i));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(i)).center());
+            return;
+        }
+    ADD_FAILURE() << "no entry " << name.toStdString();
+}
+
+QByteArray Bytes(const TKoData& d) { return WriteTimetable(d, TTimetableExtras{}); }
+
+// "teacher class" of every lesson of the binding, sorted, for each hour.
+QStringList Hours(TTouple* start)
+{
+    QStringList out;
+    for (int h = 0; h < start->GetModuleSize(); ++h) {
+        QStringList at;
+        start->ForEachInBinding([&](TTouple* x) {
+            if (x->StartOffSet() == h) at << x->GetResName(rtTeacher) + QLatin1Char(' ') + x->GetResName(rtClas);
+        });
+        at.sort();
+        out << at.join(QStringLiteral(", "));
+    }
+    return out;
+}
+} // namespace
+
+// Classes 1a, 1b and a teaching group 1ab of both; teachers AN, BO, CE;
+// subjects da, ma; a room. CE already teaches 1a one single hour of ma.
+class BindingDialogTest : public BindingWindowsFixture {
+protected:
+    BindingDialogTest()
+    {
+        TSchoolBuilder s;
+        c1a = s.Class(QStringLiteral("1a"));
+        c1b = s.Class(QStringLiteral("1b"));
+        s.Group(QStringLiteral("1ab"), {c1a, c1b});
+        an = s.Teacher(QStringLiteral("AN"));
+        bo = s.Teacher(QStringLiteral("BO"));
+        ce = s.Teacher(QStringLiteral("CE"));
+        s.Subject(QStringLiteral("da"));
+        ma = s.Subject(QStringLiteral("ma"));
+        s.Room(QStringLiteral("r1"));
+        existing = s.Binding(1, c1a, ce, nullptr, ma);
+        s.Reset();
+        Open(s);
+        editor = std::make_unique<TBindingEditor>(nullptr, &document);
+        dialog = std::make_unique<TBindingDialog>(nullptr, &document, editor.get());
+        dialog->PrepareShowing(nullptr, nullptr);
+        dialog->show();
+        before = Bytes(Data());
+    }
+    ~BindingDialogTest() override
+    {
+        if (dialog && !dialog->SecondaryBindingBox->Empty()) dialog->SecondaryBindingBox->DisconnectIntoPrimary();
+    }
+
+    // Selects exactly the class and the teacher and presses n on the pad.
+    void Make(const QString& clas, const QString& teacher, int n)
+    {
+        ClickEntry(dialog->ClasListBox, clas);
+        ClickEntry(dialog->TeacherListBox, teacher);
+        QTest::mouseClick(dialog->NumPadCtrl->Keys().at(n - 1), Qt::LeftButton);
+    }
+    int Lessons() { return Data().ToupleList.Count(); }
+
+    TClas *c1a = nullptr, *c1b = nullptr;
+    TTeacher *an = nullptr, *bo = nullptr, *ce = nullptr;
+    TSubject* ma = nullptr;
+    TTouple* existing = nullptr;
+    std::unique_ptr<TBindingEditor> editor;
+    std::unique_ptr<TBindingDialog> dialog;
+    QByteArray before;
+};
+
+TEST_F(BindingDialogTest, TwoClassesInParallelWithTwoTeachersAsADoubleLessonAndUndoBackToTheStart)
+{
+    EXPECT_EQ(dialog->NumPadCtrl->Keys().size(), 8);
+    Make(QStringLiteral("1a"), QStringLiteral("AN"), 2);
+    Make(QStringLiteral("1b"), QStringLiteral("BO"), 2);
+    ASSERT_EQ(Lessons(), 5);
+    TTouple* anDouble = Data().ToupleList[1];
+    TTouple* boDouble = Data().ToupleList[3];
+    EXPECT_EQ(Hours(anDouble), (QStringList{QStringLiteral("AN 1a"), QStringLiteral("AN 1a")}));
+    EXPECT_EQ(Hours(boDouble), (QStringList{QStringLiteral("BO 1b"), QStringLiteral("BO 1b")}));
+
+    // Both onto the table by Enter in the binding list, then connect.
+    dialog->SecondaryBindingBox->Panel(0)->setFocus();
+    EXPECT_FALSE(dialog->BtnConnectBinding->isEnabled());
+    for (TTouple* t : {anDouble, boDouble}) {
+        dialog->SecondaryBindingBox->SetLastFocusedPanel(dialog->SecondaryBindingBox->Panel(0));
+        ASSERT_TRUE(dialog->BindingListBox->ShowTouple(t));
+        QTest::keyClick(dialog->BindingListBox, Qt::Key_Return);
+    }
+    EXPECT_EQ(document.HoldingBoxesInUse(), 1);
+    EXPECT_TRUE(dialog->BtnConnectBinding->isEnabled());
+    // Closing is refused while lessons lie on the table.
+    QTest::mouseClick(dialog->BtnClose, Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(ui.Errors, std::vector<int>{650});
+    QTest::mouseClick(dialog->BtnConnectBinding, Qt::LeftButton);
+
+    TTouple* course = dialog->BindingListBox->CurrentBinding();
+    ASSERT_NE(course, nullptr);
+    EXPECT_EQ(Hours(course), (QStringList{QStringLiteral("AN 1a, BO 1b"), QStringLiteral("AN 1a, BO 1b")}));
+    EXPECT_EQ(course->GetModuleSize(), 2);
+    EXPECT_EQ(dialog->BindingListBox->RowLines(dialog->BindingListBox->currentRow()).size(), 2);
+    EXPECT_EQ(document.HoldingBoxesInUse(), 0);
+    EXPECT_FALSE(dialog->BtnConnectBinding->isEnabled());
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // Three steps: two bindings made, the table; newest first in the drop-down.
+    ASSERT_EQ(dialog->UndoMenu->actions().size(), 3);
+    EXPECT_TRUE(dialog->UndoMenu->actions()[0]->text().startsWith(GetUIText(41) + QLatin1Char('|')));
+    EXPECT_TRUE(dialog->UndoMenu->actions()[2]->text().startsWith(GetUIText(105) + QStringLiteral(" [2]|AN 1a")))
+        << dialog->UndoMenu->actions()[2]->text().toStdString();
+    // The drop-down's oldest step goes back to the start and empties the history.
+    dialog->UndoMenu->actions()[2]->trigger();
+    EXPECT_EQ(Bytes(Data()), before);
+    EXPECT_EQ(Lessons(), 1);
+    EXPECT_FALSE(dialog->Undobutton->isEnabled());
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(BindingDialogTest, TheUndoButtonWalksBackOneStepAtATime)
+{
+    Make(QStringLiteral("1a"), QStringLiteral("AN"), 1);
+    const QByteArray afterOne = Bytes(Data());
+    Make(QStringLiteral("1b"), QStringLiteral("BO"), 3);
+    Make(QStringLiteral("1a"), QStringLiteral("BO"), 2);
+    EXPECT_EQ(Lessons(), 7);
+    QTest::mouseClick(dialog->Undobutton, Qt::LeftButton);
+    QTest::mouseClick(dialog->Undobutton, Qt::LeftButton);
+    EXPECT_EQ(Bytes(Data()), afterOne);
+    QTest::mouseClick(dialog->Undobutton, Qt::LeftButton);
+    EXPECT_EQ(Bytes(Data()), before);
+    EXPECT_FALSE(dialog->Undobutton->isEnabled());
+}
+
+TEST_F(BindingDialogTest, SeveralClassesMakeOneParallelBindingWithoutThePlaceholder)
+{
+    ClickEntry(dialog->ClasListBox, Data().NoClas->ResName);
+    ClickEntry(dialog->ClasListBox, QStringLiteral("1a"), Qt::ControlModifier);
+    ClickEntry(dialog->ClasListBox, QStringLiteral("1b"), Qt::ControlModifier);
+    ClickEntry(dialog->TeacherListBox, QStringLiteral("AN"));
+    EXPECT_EQ(dialog->ClasListBox->selectedItems().size(), 3);
+    QTest::mouseClick(dialog->NumPadCtrl->Keys().at(1), Qt::LeftButton);
+    ASSERT_EQ(Lessons(), 5);
+    TTouple* made = dialog->BindingListBox->CurrentBinding();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Hours(made), (QStringList{QStringLiteral("AN 1a, AN 1b"), QStringLiteral("AN 1a, AN 1b")}));
+    EXPECT_TRUE(ui.Errors.empty());
+}
+
+TEST_F(BindingDialogTest, RefusalsChangeNothingAndSayWhy)
+{
+    // Two lists with several entries.
+    ClickEntry(dialog->ClasListBox, QStringLiteral("1a"));
+    ClickEntry(dialog->ClasListBox, QStringLiteral("1b"), Qt::ControlModifier);
+    ClickEntry(dialog->TeacherListBox, QStringLiteral("AN"));
+    ClickEntry(dialog->TeacherListBox, QStringLiteral("BO"), Qt::ControlModifier);
+    QTest::mouseClick(dialog->NumPadCtrl->Keys().at(1), Qt::LeftButton);
+    EXPECT_EQ(ui.Errors, std::vector<int>{379});
+    // A block longer than the day (a digit typed on a list; the day has 8 hours).
+    ClickEntry(dialog->TeacherListBox, QStringLiteral("AN"));
+    dialog->TeacherListBox->setFocus();
+    const int current = dialog->TeacherListBox->currentRow();
+    QTest::keyClick(dialog->TeacherListBox, Qt::Key_9);
+    EXPECT_EQ(ui.Errors, (std::vector<int>{379, 850}));
+    // The digit did not reach the list.
+    EXPECT_EQ(dialog->TeacherListBox->currentRow(), current);
+    EXPECT_EQ(Bytes(Data()), before);
+    EXPECT_FALSE(dialog->Undobutton->isEnabled());
+    // A typed digit that fits makes the binding.
+    ClickEntry(dialog->ClasListBox, QStringLiteral("1b"));
+    dialog->TeacherListBox->setFocus();
+    QTest::keyClick(dialog->TeacherListBox, Qt::Key_3);
+    EXPECT_EQ(Lessons(), 4);
+}
+
+TEST_F(BindingDialogTest, AConnectTheCreatorRefusesLeavesTheTableAndTheDocument)
+{
+    Make(QStringLiteral("1a"), QStringLiteral("AN"), 1);
+    Make(QStringLiteral("1a"), QStringLiteral("BO"), 1);
+    TTouple* first = Data().ToupleList[1];
+    TTouple* second = Data().ToupleList[2];
+    const QByteArray made = Bytes(Data());
+    // 1a on hour 1 and hour 3: a gap inside the block.
+    drags.Target = dialog->SecondaryBindingBox->Panel(0);
+    auto dragOnto = [&](TTouple* t, int panel) {
+        drags.Target = dialog->SecondaryBindingBox->Panel(panel);
+        drags.At = QPoint(10, 5);
+        ASSERT_TRUE(dialog->BindingListBox->ShowTouple(t));
+        const QRect r = dialog->BindingListBox->visualItemRect(dialog->BindingListBox->item(dialog->BindingListBox->currentRow()));
+        QTest::mousePress(dialog->BindingListBox->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseMove(dialog->BindingListBox->viewport(), r.center() + QPoint(0, 12));
+        QTest::mouseRelease(dialog->BindingListBox->viewport(), Qt::LeftButton, Qt::NoModifier, r.center() + QPoint(0, 12));
+    };
+    dragOnto(first, 0);
+    dragOnto(second, 2);
+    ASSERT_EQ(dialog->SecondaryBindingBox->Panel(0)->Count(), 1);
+    ASSERT_EQ(dialog->SecondaryBindingBox->Panel(2)->Count(), 1);
+    ui.Forget();
+    QTest::keyClick(dialog->SecondaryBindingBox->Panel(2), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(ui.Said.empty()); // the creator said why
+    EXPECT_EQ(dialog->SecondaryBindingBox->Panel(0)->Count(), 1);
+    EXPECT_EQ(dialog->SecondaryBindingBox->Panel(2)->Count(), 1);
+    EXPECT_EQ(Lessons(), 3);
+    // Del takes each lesson back into a binding of its own.
+    QTest::keyClick(dialog->SecondaryBindingBox->Panel(2), Qt::Key_Delete);
+    QTest::keyClick(dialog->SecondaryBindingBox->Panel(0), Qt::Key_Delete);
+    EXPECT_TRUE(dialog->SecondaryBindingBox->Empty());
+    EXPECT_EQ(document.HoldingBoxesInUse(), 0);
+    EXPECT_EQ(Bytes(Data()), made);
+}
+
+TEST_F(BindingDialogTest, TogglesControlAndCtrlAddsListsToTheFilter)
+{
+    Make(QStringLiteral("1a"), QStringLiteral("AN"), 1);
+    Make(QStringLiteral("1b"), QStringLiteral("AN"), 2);
+    Make(QStringLiteral("1b"), QStringLiteral("BO"), 1);
+    // Every binding while no toggle is down.
+    EXPECT_EQ(dialog->BindingListBox->count(), 5);
+    ClickEntry(dialog->TeacherListBox, QStringLiteral("AN"));
+    QTest::mouseClick(dialog->ToggleOf(rtTeacher), Qt::LeftButton);
+    EXPECT_EQ(dialog->BindingListCaption(), GetUIText(643) + QStringLiteral(" (Lærere)"));
+    EXPECT_EQ(dialog->BindingListBox->count(), 3); // AN's single and double
+    // Ctrl adds the classes to the filter: AN's lessons of 1b.
+    QTest::mouseClick(dialog->ToggleOf(rtClas), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(dialog->ToggleOf(rtTeacher)->isChecked());
+    EXPECT_TRUE(dialog->ToggleOf(rtClas)->isChecked());
+    ClickEntry(dialog->ClasListBox, QStringLiteral("1b"));
+    EXPECT_EQ(dialog->BindingListCaption(), GetUIText(643) + QStringLiteral(" (Filter)"));
+    ASSERT_EQ(dialog->BindingListBox->count(), 2);
+    EXPECT_EQ(dialog->BindingListBox->RowLines(0), QStringList{QStringLiteral("AN 1b - - -")});
+    // A teaching group that contains the selected class comes along.
+    TTouple* groupLesson = nullptr;
+    document.Change(TDocumentChange::Bindings, [&](TKoData& d) {
+        groupLesson = d.CreatePrimaryBinding(an, d.ClasList[3], d.NoRoom, 1, d.NoPeriod, d.NoRule, d.NoSubject);
+    });
+    EXPECT_TRUE(dialog->BindingListBox->ShowTouple(groupLesson));
+    // A plain click on a toggle makes it the only one down again.
+    QTest::mouseClick(dialog->ToggleOf(rtClas), Qt::LeftButton);
+    EXPECT_FALSE(dialog->ToggleOf(rtTeacher)->isChecked());
+    EXPECT_EQ(dialog->BindingListCaption(), GetUIText(643) + QStringLiteral(" (Klasser)"));
+}
+
+TEST_F(BindingDialogTest, CopyDeleteAndActiveFromTheBindingListMenu)
+{
+    Make(QStringLiteral("1b"), QStringLiteral("BO"), 2);
+    TTouple* made = dialog->BindingListBox->CurrentBinding();
+    ASSERT_NE(made, nullptr);
+    const QByteArray afterMake = Reread(Saved());
+    // Copy x 3.
+    emit dialog->BindingMenu->aboutToShow();
+    dialog->ActCopy.at(2)->trigger();
+    EXPECT_EQ(Lessons(), 3 + 3 * 2);
+    EXPECT_TRUE(dialog->UndoMenu->actions()[0]->text().startsWith(GetUIText(110) + QStringLiteral(" x 3|")));
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    // "Andet..." asks for the number; 0 does nothing.
+    dialog->ChooseCopies = [](int maximum) {
+        EXPECT_EQ(maximum, 40);
+        return 0;
+    };
+    dialog->ActCopy.back()->trigger();
+    EXPECT_EQ(Lessons(), 9);
+    // Delete with Del on the list; Ins deactivates.
+    ASSERT_TRUE(dialog->BindingListBox->ShowTouple(made));
+    dialog->BindingListBox->setFocus();
+    QTest::keyClick(dialog->BindingListBox, Qt::Key_Delete);
+    EXPECT_EQ(Lessons(), 7);
+    TTouple* current = dialog->BindingListBox->CurrentBinding();
+    ASSERT_NE(current, nullptr);
+    const bool wasEnabled = current->Enabled();
+    QTest::keyClick(dialog->BindingListBox, Qt::Key_Insert);
+    EXPECT_NE(current->Enabled(), wasEnabled);
+    // A placed binding cannot be deleted and cannot go onto the table.
+    document.Change(TDocumentChange::Placements, [&](TKoData& d) {
+        d.ResetDeltaVars();
+        EXPECT_EQ(d.SetModule(existing, 1, 1), 0);
+        d.UpdateTotals();
+    });
+    ASSERT_TRUE(dialog->BindingListBox->ShowTouple(existing));
+    emit dialog->BindingMenu->aboutToShow();
+    EXPECT_FALSE(dialog->ActDelete->isEnabled());
+    EXPECT_TRUE(dialog->ActRemove->isEnabled());
+    ui.Forget();
+    QTest::keyClick(dialog->BindingListBox, Qt::Key_Return);
+    EXPECT_EQ(ui.Errors, std::vector<int>{644});
+    EXPECT_TRUE(dialog->SecondaryBindingBox->Empty());
+    // Back to the binding just made, step by step.
+    // Back to the binding just made, step by step: Active, Delete, Copy.
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(dialog->Undobutton, Qt::LeftButton);
+    EXPECT_EQ(Lessons(), 3);
+    EXPECT_FALSE(Data().ToupleList[0]->Scheduled());
+    EXPECT_EQ(Hours(dialog->BindingListBox->CurrentBinding()), (QStringList{QStringLiteral("BO 1b"), QStringLiteral("BO 1b")}));
+    ASSERT_EQ(dialog->UndoMenu->actions().size(), 1);
+    EXPECT_EQ(Saved(), afterMake);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(BindingDialogTest, EditOpensTheEditorOnTheCurrentBinding)
+{
+    Make(QStringLiteral("1b"), QStringLiteral("BO"), 2);
+    TTouple* made = dialog->BindingListBox->CurrentBinding();
+    bool opened = false;
+    driver.Then<TBindingEditor>([&](TBindingEditor* e) {
+        opened = true;
+        EXPECT_EQ(e->OldStartTouple(), made);
+        e->TeacherCombo->setFocus();
+        // BO -> CE
+        QTest::keyClick(e->TeacherCombo, Qt::Key_Down);
+        QTest::mouseClick(e->BtnSave, Qt::LeftButton);
+    });
+    const int row = dialog->BindingListBox->currentRow();
+    QTest::mouseDClick(dialog->BindingListBox->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       dialog->BindingListBox->visualItemRect(dialog->BindingListBox->item(row)).center());
+    EXPECT_TRUE(opened);
+    TTouple* now = dialog->BindingListBox->CurrentBinding();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(Hours(now), (QStringList{QStringLiteral("CE 1b"), QStringLiteral("CE 1b")}));
+    EXPECT_TRUE(dialog->UndoMenu->actions()[0]->text().startsWith(GetUIText(155) + QLatin1Char('|')));
+    QTest::mouseClick(dialog->Undobutton, Qt::LeftButton);
+    EXPECT_EQ(Hours(dialog->BindingListBox->CurrentBinding()), (QStringList{QStringLiteral("BO 1b"), QStringLiteral("BO 1b")}));
+}
