@@ -695,6 +695,8 @@ const TUITextEntry DanishUITexts[] = {
     {751, "Filen %1 kunne ikke skrives."},
     {752, "Filen %1 kan ikke indlæses: linje %2 indeholder et styretegn, så filen er ikke en tekstfil. Intet er ændret."},
     {753, "Filen %1 kan ikke indlæses: højst %2 timer kan have navne, men linje %3 navngiver en til. Intet er ændret."},
+    // search and replace
+    {1080, "Placering"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -3,6 +3,10 @@
 #include "ui/korvela_app.h"
 #include "ui/open_document.h"
 
+#include "ui/screenshot_tour.h"
+#include "ui/search_and_replace.h"
+
+#include <QComboBox>
 #include <QObject>
 
 // One block per window: make it, register its hook with main.Windows(), and
@@ -11,6 +15,19 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
 {
     (void)main;
     (void)document;
+
+    // Search and replace (modal).
+    {
+        auto* w = new TSearchAndReplace(document);
+        fWindows.emplace_back(w);
+        main.Windows().ShowSearchAndReplace = [w] { w->exec(); };
+        AddScreenshotStep({QStringLiteral("search_and_replace"), [w]() -> QWidget* {
+                               w->show();
+                               // A search that lists something: the first teacher after the built-in one.
+                               if (w->SearchLists[skTeacher]->count() > 2) w->SearchLists[skTeacher]->setCurrentIndex(2);
+                               return w;
+                           }});
+    }
 }
 
 TProgramWindows::~TProgramWindows()
