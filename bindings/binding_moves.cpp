@@ -21,6 +21,32 @@ const TBindingMoves& DirectBindingMoves()
     return moves;
 }
 
+bool PlacementStep(TKoData& d, TTouple* touple, int day, int hour, bool chainMode)
+{
+    if (!touple) return false;
+    if (day == 0 && hour == 0) {
+        d.RemoveModule(touple);
+        return true;
+    }
+    if (chainMode) {
+        if (touple->Scheduled()) d.RemoveModule(touple);
+        // Each round takes one blocking binding off; there are never more
+        // rounds than lessons.
+        for (int guard = d.ToupleList.Count() + 1; guard > 0; --guard) {
+            TTouple* blocking = touple;
+            if (d.PossibleToChainPlaceModule(blocking, day, hour)) {
+                d.SetModule(touple, day, hour);
+                break;
+            }
+            if (!blocking || blocking->Unmovable() || !blocking->Scheduled()) break;
+            d.RemoveModule(blocking);
+            if (blocking->Scheduled()) break;
+        }
+        return true;
+    }
+    return touple->Scheduled() ? d.MoveTouple(touple, day, hour) : d.SetModule(touple, day, hour) == 0;
+}
+
 TPlacedBinding TakeBindingOff(TKoData& data, TTouple* lesson, const TBindingMoves& moves)
 {
     TPlacedBinding state;

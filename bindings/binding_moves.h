@@ -22,6 +22,16 @@ struct TBindingMoves {
 };
 const TBindingMoves& DirectBindingMoves();
 
+// The placement step of a view's move: places the binding of `touple` so that
+// the lesson lands on (day, hour). A placed binding is moved (MoveTouple), an
+// unplaced one placed (SetModule); in chain mode the binding is taken off
+// first and the bindings the document names as in the way are taken off one
+// by one until it fits or one of them cannot go. Day and hour 0 take it off
+// the grid. The step counters hold the change (the caller clears them
+// first); true when the totals should take it (UpdateTotals). A lesson that
+// is unmovable is the caller's to refuse.
+bool PlacementStep(TKoData& data, TTouple* touple, int day, int hour, bool chainMode);
+
 // Where a binding stood and how it was locked before an operation took it apart.
 struct TPlacedBinding {
     bool Placed = false;

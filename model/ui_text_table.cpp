@@ -695,6 +695,22 @@ const TUITextEntry DanishUITexts[] = {
     {751, "Filen %1 kunne ikke skrives."},
     {752, "Filen %1 kan ikke indlæses: linje %2 indeholder et styretegn, så filen er ikke en tekstfil. Intet er ændret."},
     {753, "Filen %1 kan ikke indlæses: højst %2 timer kan have navne, men linje %3 navngiver en til. Intet er ændret."},
+    // timetable views: refusals of a drop and the drag tint
+    {800, "Bindingen ville begynde før dagens første time."},
+    {801, "Bindingen ville slutte efter dagens sidste time."},
+    {802, "En låst lektion står i vejen."},
+    {803, "En klasse i bindingen har allerede en lektion her."},
+    {804, "Lektionen vedrører ikke denne ressource."},
+    {805, "Bindingen er låst og kan ikke flyttes."},
+    {806, "Lektionen kan ikke tages ud af sin binding."},
+    {807, "Lektionen kan ikke føjes til denne binding."},
+    {808, "Bindingerne kan ikke forbindes her."},
+    {809, "Bindingen kan ikke flyttes hertil: bindingerne i vejen kan ikke vige."},
+    {810, "Den primære binding kan ikke flyttes ind i denne binding."},
+    {811, "Lektionen ligger allerede i denne binding."},
+    {812, "Ingen placering bruger disse taster."},
+    {813, "Vis hvor bindingen passer"},
+    {814, "Placeret / ikke placeret"},
     // search and replace
     {1080, "Placering"},
 };

@@ -45,30 +45,7 @@ void TMoveLibrary::Place(TTouple* touple, int day, int hour)
 {
     TKoData& d = *CurrentGrelo()->MainData;
     d.ResetDeltaVars();
-    if (day == 0 && hour == 0) {
-        d.RemoveModule(touple);
-        d.UpdateTotals();
-        return;
-    }
-    if (ChainMode) {
-        if (touple->Scheduled()) d.RemoveModule(touple);
-        // Each round takes one blocking binding off; there are never more
-        // rounds than lessons.
-        for (int guard = d.ToupleList.Count() + 1; guard > 0; --guard) {
-            TTouple* blocking = touple;
-            if (d.PossibleToChainPlaceModule(blocking, day, hour)) {
-                d.SetModule(touple, day, hour);
-                break;
-            }
-            if (!blocking || blocking->Unmovable() || !blocking->Scheduled()) break;
-            d.RemoveModule(blocking);
-            if (blocking->Scheduled()) break;
-        }
-        d.UpdateTotals();
-        return;
-    }
-    const bool done = touple->Scheduled() ? d.MoveTouple(touple, day, hour) : d.SetModule(touple, day, hour) == 0;
-    if (done) d.UpdateTotals();
+    if (PlacementStep(d, touple, day, hour, ChainMode)) d.UpdateTotals();
 }
 
 void TMoveLibrary::GlueSingleToupleToBinding(TTouple* targetTouple, TTouple* sourceTouple)
