@@ -713,6 +713,12 @@ const TUITextEntry DanishUITexts[] = {
     {814, "Placeret / ikke placeret"},
     // search and replace
     {1080, "Placering"},
+    // overview
+    {1081, "Opstilling..."},
+    {1082, "Tøm oversigten"},
+    {1083, "Indsæt kolonne"},
+    {1084, "Fjern kolonne"},
+    {1085, "Minimalgrelo"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -3,6 +3,7 @@
 #include "ui/korvela_app.h"
 #include "ui/open_document.h"
 
+#include "ui/multi_grelo.h"
 #include "ui/screenshot_tour.h"
 #include "ui/search_and_replace.h"
 
@@ -25,6 +26,18 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
                                w->show();
                                // A search that lists something: the first teacher after the built-in one.
                                if (w->SearchLists[skTeacher]->count() > 2) w->SearchLists[skTeacher]->setCurrentIndex(2);
+                               return w;
+                           }});
+    }
+
+    // Overview (modal).
+    {
+        auto* w = new TMultiGrelo(document);
+        fWindows.emplace_back(w);
+        main.Windows().ShowMultiTable = [w](TGreloObject* r) { w->ShowMultiTable(r); };
+        AddScreenshotStep({QStringLiteral("overview"), [w]() -> QWidget* {
+                               w->LineUp(rtTeacher);
+                               w->show();
                                return w;
                            }});
     }

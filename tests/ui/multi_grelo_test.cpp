@@ -1,0 +1,117 @@
+// The overview as the planner uses it: lessons dragged with the mouse
+// between hours, taken off with Delete and brought back with the undo
+// button; the totals stay equal to the independent recount.
+#include "main_window_fixture.h"
+
+#include "model/ui_texts.h"
+#include "tests/model/fault_recount.h"
+#include "ui/multi_grelo.h"
+#include "ui/program_windows.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+class MultiGreloTest : public MainWindowFixture {
+protected:
+    void Open()
+    {
+        path = WriteSchool(QStringLiteral("oversigt.grl"));
+        ASSERT_TRUE(document.Open(path, true));
+        w = std::make_unique<TMultiGrelo>(document);
+        w->LineUp(rtTeacher);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+    TKoData& D() { return *document.Data(); }
+    int ColOf(const TGreloObject* r) const
+    {
+        for (int c = 1; c <= w->Columns().Count(); ++c)
+            if (w->RessourceFromCol(c) == r) return c;
+        return -1;
+    }
+    int RowOf(int day, int hour) { return (day - 1) * D().Grelotimer() + hour; }
+    QPoint Center(int col, int row)
+    {
+        w->TableGrid->ScrollToCell(col, row);
+        return w->TableGrid->CellRect(col, row).center();
+    }
+    // A movable placed one-hour binding and an hour of its day where it may go.
+    bool FindMove(TTouple*& lesson, int& col, int& toHour)
+    {
+        for (TTouple* t : D().ToupleList) {
+            if (!t->IsStart() || !t->Scheduled() || t->Unmovable() || t->GetModuleSize() != 1) continue;
+            col = ColOf(t->Teacher());
+            if (col < 0) continue;
+            for (int h = 1; h <= D().Grelotimer(); ++h) {
+                if (h == t->Hour() || w->ToupleAtCell(col, RowOf(t->Day(), h))) continue;
+                TViewDrop drop{t, true, TDragMode::Plain, t->Day(), h, nullptr, t->Teacher()};
+                if (w->Editing().TestDrop(drop) == 0) {
+                    lesson = t;
+                    toHour = h;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    QString path;
+    std::unique_ptr<TMultiGrelo> w;
+};
+} // namespace
+
+TEST_F(MultiGreloTest, TheMainWindowsCommandOpensItWithTheStoredColumns)
+{
+    path = WriteSchool(QStringLiteral("oversigt.grl"));
+    TProgramWindows windows(Window(), document);
+    ASSERT_TRUE(document.Open(path, true));
+    TTeacher* first = D().TeacherList[1];
+    document.Grelo()->Extras.OverviewColumns = {nullptr, first};
+    QString header;
+    driver.Then<TMultiGrelo>([&header](TMultiGrelo* m) {
+        header = m->ColHeader(2);
+        QTest::mouseClick(m->CloseButton, Qt::LeftButton);
+    });
+    Trigger("Oversigtsgrelo1");
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(header, GetUIText(607) + QLatin1Char(' ') + first->ResName);
+}
+
+TEST_F(MultiGreloTest, DraggingALessonToAnotherHourMovesItAndKeepsTheTotalsExact)
+{
+    Open();
+    TTouple* lesson = nullptr;
+    int col = -1, toHour = 0;
+    ASSERT_TRUE(FindMove(lesson, col, toHour));
+    const int day = lesson->Day(), fromHour = lesson->Hour();
+    QWidget* view = w->TableGrid->viewport();
+    const QPoint from = Center(col, RowOf(day, fromHour));
+    const QPoint to = w->TableGrid->CellRect(col, RowOf(day, toHour)).center();
+    ASSERT_TRUE(view->rect().contains(to));
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, from + QPoint(0, 6));
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+
+    EXPECT_EQ(lesson->Day(), day);
+    EXPECT_EQ(lesson->Hour(), toHour);
+    EXPECT_EQ(w->ToupleAtCell(col, RowOf(day, toHour)), lesson) << "the column shows it at its new hour";
+    EXPECT_EQ(w->ToupleAtCell(col, RowOf(day, fromHour)), nullptr);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    EXPECT_TRUE(w->UndoButton->isEnabled());
+    EXPECT_TRUE(driver.Texts.isEmpty());
+
+    // Delete takes it off; the undo button brings back the state before.
+    w->TableGrid->SetCurrent(col, RowOf(day, toHour));
+    QTest::keyClick(w->TableGrid, Qt::Key_Delete);
+    EXPECT_FALSE(lesson->Scheduled());
+    EXPECT_EQ(w->ToupleAtCell(col, RowOf(day, toHour)), nullptr);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    QTest::mouseClick(w->UndoButton, Qt::LeftButton);
+    TTouple* back = w->ToupleAtCell(col, RowOf(day, toHour));
+    ASSERT_NE(back, nullptr) << "the undone document is shown";
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+}

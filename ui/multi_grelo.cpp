@@ -1,0 +1,403 @@
+#include "ui/multi_grelo.h"
+
+#include "model/kodata.h"
+#include "model/ui_texts.h"
+#include "persistence/grelo_document.h"
+#include "persistence/table_options.h"
+#include "ui/lesson_cell_painter.h"
+#include "ui/open_document.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <unordered_set>
+
+namespace {
+int TypeWord(TRessourceType kind)
+{
+    switch (kind) {
+    case rtTeacher: return 607;
+    case rtClas: return 88;
+    case rtRoom: return 474;
+    case rtSubject: return 574;
+    default: return -1;
+    }
+}
+
+QFont FontOf(const TFontSpec& spec)
+{
+    QFont f(spec.Name, spec.Size > 0 ? spec.Size : 8);
+    f.setBold(spec.Bold);
+    f.setItalic(spec.Italic);
+    return f;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The grid
+
+TOverviewGrid::TOverviewGrid(TMultiGrelo& owner) : TDrawGrid(&owner), fOwner(owner)
+{
+    setObjectName(QStringLiteral("TableGrid"));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(false);
+}
+
+void TOverviewGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, const TCellState& state)
+{
+    const QPalette& pal = palette();
+    const TKoData* data = fOwner.Document().Data();
+    p.setFont(fOwner.GridFont);
+    if (row == 0) {
+        p.fillRect(rect, pal.color(QPalette::Button));
+        if (col >= 1) {
+            p.setPen(pal.color(QPalette::ButtonText));
+            p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignCenter, fOwner.ColHeader(col));
+        }
+        return;
+    }
+    if (!data) {
+        p.fillRect(rect, pal.color(QPalette::Base));
+        return;
+    }
+    const int hours = std::max(1, data->Grelotimer());
+    const int d = fOwner.DayFrom(row), h = fOwner.HourFrom(row);
+    if (col == 0) {
+        // Day letters on the left, the hour number on the right.
+        p.fillRect(rect, pal.color(QPalette::Button));
+        const TGrelo* g = fOwner.Document().Grelo();
+        const QString day = g ? g->Extras.Labels.DayName(d) : QString::number(d);
+        QString part;
+        if (day.size() > hours) {
+            const int len = hours == 1 ? 2 : day.size() / hours;
+            part = day.mid(hours == 1 ? 0 : (h - 1) * len, len);
+        } else if (h <= day.size()) {
+            part = day.mid(h - 1, 1);
+        }
+        const int half = rect.width() / 2;
+        p.setPen(pal.color(QPalette::ButtonText));
+        p.drawText(QRect(rect.left(), rect.top(), half, rect.height()), Qt::AlignCenter, part);
+        p.setPen(pal.color(QPalette::Dark));
+        p.drawText(QRect(rect.left() + half, rect.top(), rect.width() - half, rect.height()), Qt::AlignCenter,
+                   QString::number(h));
+    } else if (const TTimeTable* model = fOwner.ModelOfCol(col); model && model->GetRessource()) {
+        TLessonCellLook look;
+        look.Font = fOwner.GridFont;
+        look.Selected = state.Selected && state.Focused;
+        PaintLessonCell(p, rect, *data, *model, d, h, look);
+    } else {
+        p.fillRect(rect, state.Selected && state.Focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
+    }
+    // The day's last hour ends with a heavy line.
+    if (h == hours) p.fillRect(QRect(rect.left(), rect.bottom() - 1, rect.width(), 2), Qt::black);
+}
+
+void TOverviewGrid::mousePressEvent(QMouseEvent* event)
+{
+    TDrawGrid::mousePressEvent(event);
+    fDragging = false;
+    fDragSource = nullptr;
+    int col, row;
+    if (event->button() == Qt::LeftButton && MouseToCell(event->position().toPoint(), col, row) && col >= 1 && row >= 1) {
+        fDragSource = fOwner.ToupleAtCell(col, row);
+        fPressAt = event->position().toPoint();
+    }
+}
+
+void TOverviewGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (fDragSource && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - fPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        fDragging = true;
+        viewport()->setCursor(Qt::DragMoveCursor);
+        return;
+    }
+    TDrawGrid::mouseMoveEvent(event);
+}
+
+void TOverviewGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    TDrawGrid::mouseReleaseEvent(event);
+    const bool dragging = fDragging;
+    TTouple* source = fDragSource;
+    fDragging = false;
+    fDragSource = nullptr;
+    viewport()->unsetCursor();
+    int col, row;
+    if (!dragging || !source || !MouseToCell(event->position().toPoint(), col, row) || col < 1 || row < 1) return;
+    TViewDrop drop;
+    drop.Source = source;
+    drop.FromGrid = true;
+    drop.Mode = DragModeOf(event->modifiers());
+    drop.Day = fOwner.DayFrom(row);
+    drop.Hour = fOwner.HourFrom(row);
+    drop.Target = fOwner.ToupleAtCell(col, row);
+    drop.Ressource = fOwner.RessourceFromCol(col);
+    if (!drop.Ressource) return;
+    if (const int refusal = fOwner.Editing().Drop(drop)) fOwner.ShowRefusal(refusal);
+    else SetCurrent(col, row);
+}
+
+void TOverviewGrid::keyPressEvent(QKeyEvent* event)
+{
+    TTouple* t = fOwner.ToupleAtCell(Col(), Row());
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        if (t) fOwner.Editing().RemoveLessons({t}, false, QString());
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier) {
+        if (t)
+            fOwner.Editing().Lock({t}, fOwner.ColHeader(Col()) + QLatin1Char(' ') +
+                                           TViewEditing::CellText(fOwner.DayFrom(Row()), fOwner.HourFrom(Row())));
+        return;
+    }
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::ControlModifier) {
+        if (TTimeTable* m = fOwner.ModelOfCol(Col())) {
+            const int d = fOwner.DayFrom(Row()), h = fOwner.HourFrom(Row());
+            if (event->key() == Qt::Key_Up) m->LineUp(d, h);
+            else m->LineDown(d, h);
+            InvalidateCell(Col(), Row());
+        }
+        return;
+    }
+    TDrawGrid::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
+    : QDialog(parent), fDocument(document), fEditing(document)
+{
+    setObjectName(QStringLiteral("MultiGrelo"));
+    setWindowTitle(GetUIText(229));
+    setMinimumSize(300, 300);
+    resize(1014, 711);
+    GridFont = FontOf(TableOptions.fMultiTableFont);
+
+    auto* layout = new QHBoxLayout(this);
+    TableGrid = new TOverviewGrid(*this);
+    layout->addWidget(TableGrid, 1);
+    auto* controls = new QVBoxLayout;
+    BtnLineUp = new QPushButton(GetUIText(1081));
+    BtnBlank = new QPushButton(GetUIText(1082));
+    UndoButton = new QToolButton;
+    UndoButton->setText(GetUIText(649));
+    UndoButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    CloseButton = new QPushButton(GetUIText(93));
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnLineUp, BtnBlank, UndoButton}) controls->addWidget(w);
+    controls->addStretch();
+    controls->addWidget(CloseButton);
+    layout->addLayout(controls);
+
+    // The line-up menu of the button, also the grid's menu.
+    TablePopUp = new QMenu(this);
+    auto lineUp = [this](int text, TRessourceType kind, QKeySequence keys) {
+        QAction* a = TablePopUp->addAction(GetUIText(text));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, kind] { LineUp(kind); });
+    };
+    lineUp(612, rtTeacher, QKeySequence(Qt::CTRL | Qt::Key_F5));
+    lineUp(90, rtClas, QKeySequence(Qt::CTRL | Qt::Key_F6));
+    lineUp(477, rtRoom, QKeySequence(Qt::CTRL | Qt::Key_F7));
+    TablePopUp->addSeparator();
+    QAction* insert = TablePopUp->addAction(GetUIText(1083));
+    connect(insert, &QAction::triggered, this, [this] {
+        fColumns.InsertColumn(TableGrid->Col() - 1);
+        ShowColumns();
+    });
+    QAction* remove = TablePopUp->addAction(GetUIText(1084));
+    connect(remove, &QAction::triggered, this, [this] {
+        const QRect sel = TableGrid->Selection();
+        for (int c = sel.right(); c >= sel.left(); --c) fColumns.RemoveColumn(c - 1);
+        ShowColumns();
+    });
+    MIMinimal = TablePopUp->addAction(GetUIText(1085));
+    MIMinimal->setCheckable(true);
+    connect(MIMinimal, &QAction::toggled, this, [this] { SizeSchedule(); });
+    QAction* blank = TablePopUp->addAction(GetUIText(1082));
+    connect(blank, &QAction::triggered, this, [this] { Blank(); });
+    TableGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TableGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { TablePopUp->popup(TableGrid->mapToGlobal(at)); });
+    connect(BtnLineUp, &QPushButton::clicked, this,
+            [this] { TablePopUp->popup(BtnLineUp->mapToGlobal(QPoint(0, BtnLineUp->height()))); });
+    connect(BtnBlank, &QPushButton::clicked, this, [this] { Blank(); });
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(UndoButton, &QToolButton::clicked, this, [this] {
+        if (fDocument.Moves().GetExistMovesToUndo()) fDocument.Moves().UndoLast();
+    });
+
+    connect(&fDocument, &TOpenDocument::changed, this,
+            [this](TDocumentChanges c) { DocumentChanged(static_cast<unsigned>(c.toInt())); });
+    fColumns.SetDocument(fDocument.Data());
+    ShowColumns();
+}
+
+void TMultiGrelo::ShowRefusal(int text) const
+{
+    if (TKoData* d = fDocument.Data()) d->Interaction().Inform(663, text);
+}
+
+int TMultiGrelo::DayFrom(int row) const
+{
+    const TKoData* d = fDocument.Data();
+    return TOverviewColumns::DayFrom(row, d ? std::max(1, d->Grelotimer()) : 1);
+}
+
+int TMultiGrelo::HourFrom(int row) const
+{
+    const TKoData* d = fDocument.Data();
+    return TOverviewColumns::HourFrom(row, d ? std::max(1, d->Grelotimer()) : 1);
+}
+
+TTouple* TMultiGrelo::ToupleAtCell(int col, int row) const
+{
+    const TTimeTable* m = ModelOfCol(col);
+    if (!m || row < 1 || !fDocument.Data()) return nullptr;
+    return m->GetTouple(DayFrom(row), HourFrom(row));
+}
+
+QString TMultiGrelo::ColHeader(int col) const
+{
+    const TGreloObject* r = RessourceFromCol(col);
+    if (!r) return {};
+    const int word = TypeWord(r->Kind());
+    if (MIMinimal->isChecked() || word < 0) return r->ResName;
+    return GetUIText(word) + QLatin1Char(' ') + r->ResName;
+}
+
+void TMultiGrelo::SizeSchedule()
+{
+    const TKoData* d = fDocument.Data();
+    const int days = d ? d->Greloperiod() : 0, hours = d ? d->Grelotimer() : 0;
+    const int n = TOverviewColumns::ColumnCount(d);
+    TableGrid->SetSize(n + 1, days * hours + 1);
+    const QFontMetrics fm(GridFont);
+    const int head = fm.height() + 4;
+    TableGrid->SetRowHeight(0, head);
+    TableGrid->SetColWidth(0, 2 * (fm.horizontalAdvance(QString::number(hours)) + 10));
+    const int wwww = fm.horizontalAdvance(QStringLiteral("wwww"));
+    for (int c = 1; c <= n; ++c) {
+        const TGreloObject* r = RessourceFromCol(c);
+        const TRessourceType kind = r ? r->Kind() : rtAny;
+        int w = MIMinimal->isChecked() ? TableOptions.GetMinWidth(kind, wwww) : TableOptions.GetNormWidth(kind, wwww);
+        if (w <= 0) w = wwww + 8;
+        if (!MIMinimal->isChecked()) w = std::max(w, fm.horizontalAdvance(ColHeader(c)) + 8);
+        TableGrid->SetColWidth(c, w);
+    }
+    const int rows = std::max(1, days * hours);
+    const int free = TableGrid->viewport()->height() - head;
+    const int each = std::max(head, free / rows);
+    for (int r = 1; r <= days * hours; ++r) TableGrid->SetRowHeight(r, each);
+    TableGrid->InvalidateGrid();
+}
+
+void TMultiGrelo::RefreshPlaceMatrices()
+{
+    TKoData* d = fDocument.Data();
+    if (!d) return;
+    std::unordered_set<TTouple*> done;
+    for (int c = 0; c < fColumns.Count(); ++c) {
+        const TTimeTable* m = fColumns.Model(c);
+        if (!m || !m->GetRessource()) continue;
+        for (int day = 1; day <= m->Days(); ++day)
+            for (int h = 1; h <= m->Hours(); ++h)
+                for (int line = 0; line < m->GetLineCount(day, h); ++line) {
+                    TTouple* t = m->GetToupleAtLine(day, h, line);
+                    TTouple* s = t && t->StartTouple() ? t->StartTouple() : t;
+                    if (s && done.insert(s).second) d->InitTouplePlaceMatrix(s);
+                }
+    }
+}
+
+void TMultiGrelo::ShowColumns()
+{
+    RefreshPlaceMatrices();
+    SizeSchedule();
+    if (TGrelo* g = fDocument.Grelo()) g->Extras.OverviewColumns = fColumns.Ressources();
+}
+
+void TMultiGrelo::LineUpStored()
+{
+    fColumns.SetDocument(fDocument.Data());
+    TGrelo* g = fDocument.Grelo();
+    fColumns.LineUpFrom(g ? g->Extras.OverviewColumns : std::vector<TGreloObject*>{});
+    ShowColumns();
+}
+
+void TMultiGrelo::LineUp(TRessourceType kind)
+{
+    fColumns.LineUp(kind);
+    ShowColumns();
+}
+
+void TMultiGrelo::Blank()
+{
+    fColumns.Blank();
+    ShowColumns();
+}
+
+void TMultiGrelo::ShowMultiTable(TGreloObject* ressource)
+{
+    LineUpStored();
+    if (ressource) {
+        int found = -1;
+        for (int c = 0; c < fColumns.Count() && found < 0; ++c)
+            if (fColumns.Ressource(c) == ressource) found = c;
+        if (found < 0) {
+            found = TableGrid->Col() - 1;
+            fColumns.SetRessource(found, ressource);
+            ShowColumns();
+        }
+        TableGrid->SetCurrent(found + 1, TableGrid->Row());
+        TableGrid->ScrollToCell(found + 1, TableGrid->Row());
+    }
+    exec();
+}
+
+void TMultiGrelo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    GridFont = FontOf(TableOptions.fMultiTableFont);
+    SizeSchedule();
+    UpdateUndo();
+    TableGrid->setFocus();
+}
+
+void TMultiGrelo::hideEvent(QHideEvent* event)
+{
+    if (TGrelo* g = fDocument.Grelo()) g->Extras.OverviewColumns = fColumns.Ressources();
+    QDialog::hideEvent(event);
+}
+
+void TMultiGrelo::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    SizeSchedule();
+}
+
+void TMultiGrelo::DocumentChanged(unsigned kinds)
+{
+    const TDocumentChanges c = TDocumentChanges::fromInt(kinds);
+    if (c & TDocumentChange::Replaced) {
+        LineUpStored();
+    } else if (c & (TDocumentChange::Placements | TDocumentChange::Bindings | TDocumentChange::Resources |
+                    TDocumentChange::LabelsAndSize)) {
+        fColumns.ReloadAll();
+        RefreshPlaceMatrices();
+        if (c & (TDocumentChange::Resources | TDocumentChange::LabelsAndSize)) SizeSchedule();
+        TableGrid->InvalidateGrid();
+    }
+    UpdateUndo();
+}
+
+void TMultiGrelo::UpdateUndo() { UndoButton->setEnabled(fDocument.Moves().GetExistMovesToUndo()); }

@@ -1,0 +1,99 @@
+// The overview: the timetables of many resources side by side, one column
+// per resource and one row per day and hour. Lessons are moved between hours
+// and columns by dragging, taken off with Delete and locked with Ctrl+Insert,
+// all through the views' editing operations (ui/view_editing.h). The columns
+// travel with the document (the timetable file's overview columns).
+#pragma once
+
+#include "ui/draw_grid.h"
+#include "ui/overview_columns.h"
+#include "ui/view_editing.h"
+
+#include <QDialog>
+#include <QFont>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TOpenDocument;
+class TTouple;
+
+class TMultiGrelo;
+
+// The grid of the overview: column 0 holds the day names and hour numbers,
+// row 0 the column resources' names.
+class TOverviewGrid : public TDrawGrid {
+    Q_OBJECT
+public:
+    explicit TOverviewGrid(TMultiGrelo& owner);
+
+protected:
+    void DrawCell(QPainter& p, int col, int row, const QRect& rect, const TCellState& state) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    TMultiGrelo& fOwner;
+    TTouple* fDragSource = nullptr;
+    QPoint fPressAt;
+    bool fDragging = false;
+};
+
+class TMultiGrelo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMultiGrelo(TOpenDocument& document, QWidget* parent = nullptr);
+
+    // Shows the resource's column (or puts the resource into the current
+    // column), then the view modally.
+    void ShowMultiTable(TGreloObject* ressource);
+    // The columns from the document's stored list (as on showing).
+    void LineUpStored();
+    void LineUp(TRessourceType kind);
+    void Blank();
+
+    TOverviewColumns& Columns() { return fColumns; }
+    // Grid column (1..) to column model (0..) and back.
+    TTimeTable* ModelOfCol(int col) const { return fColumns.Model(col - 1); }
+    TGreloObject* RessourceFromCol(int col) const { return fColumns.Ressource(col - 1); }
+    // The lesson of the cell's current line; nil outside the models.
+    TTouple* ToupleAtCell(int col, int row) const;
+    int DayFrom(int row) const;
+    int HourFrom(int row) const;
+    QString ColHeader(int col) const;
+    // Sizes rows and columns to the document and the window.
+    void SizeSchedule();
+
+    TOverviewGrid* TableGrid = nullptr;
+    QPushButton* BtnLineUp = nullptr;
+    QPushButton* BtnBlank = nullptr;
+    QToolButton* UndoButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+    QMenu* TablePopUp = nullptr;
+    QAction* MIMinimal = nullptr;
+    QFont GridFont;
+    TViewEditing& Editing() { return fEditing; }
+    TOpenDocument& Document() { return fDocument; }
+    // Refusals of the editing operations are shown through the document's interaction.
+    void ShowRefusal(int text) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void DocumentChanged(unsigned kinds);
+    void ShowColumns();
+    // A cell is red when its binding has no free position: the positions
+    // of every shown binding are brought up to date before painting.
+    void RefreshPlaceMatrices();
+    void UpdateUndo();
+
+    TOpenDocument& fDocument;
+    TOverviewColumns fColumns;
+    TViewEditing fEditing;
+};
