@@ -269,3 +269,71 @@ TEST_F(SearchReplaceTest, DeleteAllTakesPlacedBindingsOffFirstAndCopyAllCopies)
     EXPECT_TRUE(TotalsMatchRecount(D()));
     EXPECT_EQ(ui.Texts(), (std::vector<int>{136, 136}));
 }
+
+namespace {
+// Rooms R1 and R2 of the group GRP (R2 at `secondLocation`); on Monday's
+// first hour a lesson in R1 and one in the group.
+std::function<void(TKoData&)> RoomGroupFixture(int secondLocation)
+{
+    return [secondLocation](TKoData& d) {
+        auto* r1 = d.AddRessource<TRoom>(QStringLiteral("R1"));
+        auto* r2 = d.AddRessource<TRoom>(QStringLiteral("R2"));
+        r2->SetLocation(static_cast<TLocation>(secondLocation));
+        auto* group = d.AddRessource<TRoom>(QStringLiteral("GRP"));
+        r1->SetGroup(group);
+        r2->SetGroup(group);
+        auto* x = d.AddRessource<TClas>(QStringLiteral("GX"));
+        auto* y = d.AddRessource<TClas>(QStringLiteral("GY"));
+        auto* a = d.AddRessource<TTeacher>(QStringLiteral("GA"));
+        auto* b = d.AddRessource<TTeacher>(QStringLiteral("GB"));
+        TTouple* inR1 = d.CreatePrimaryBinding(a, x, r1, 1, d.NoPeriod, d.NoRule, d.NoSubject);
+        TTouple* inGroup = d.CreatePrimaryBinding(b, y, group, 1, d.NoPeriod, d.NoRule, d.NoSubject);
+        for (TTouple* t : {inR1, inGroup}) {
+            TBindingCreator bc(d);
+            bc.AddBinding(t, 0);
+            ASSERT_NE(bc.ConnectAndRemoveAll(), nullptr);
+            d.ResetDeltaVars();
+            d.SetModule(t, 1, 1);
+            d.UpdateTotals();
+        }
+    };
+}
+} // namespace
+
+TEST_F(SearchReplaceTest, TheRoomGroupHandOutGivesTheFirstFreeMemberRoom)
+{
+    ASSERT_TRUE(document.Open(WriteSchool(QStringLiteral("gruppe.grl"), RoomGroupFixture(1)), true));
+    engine.ResetCriteria();
+    TRoom* group = Named(D().RoomList, QStringLiteral("GRP"));
+    engine.Selected[skRoom] = {group};
+    engine.ReplaceRoomFirstAvailable = true;
+    engine.Refresh();
+    ASSERT_EQ(engine.SearchedRoomGroup(), group);
+    ASSERT_EQ(engine.ListedBindings().size(), 1u);
+    TTouple* lesson = engine.ListedBindings().front();
+    ASSERT_TRUE(lesson->Scheduled());
+    ASSERT_TRUE(engine.Replace());
+    EXPECT_EQ(lesson->Room(), Named(D().RoomList, QStringLiteral("R2"))) << "R1 is taken at that hour";
+    EXPECT_EQ(std::make_pair(lesson->Day(), lesson->Hour()), std::make_pair(1, 1));
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    ASSERT_EQ(engine.History().GetCount(), 2);
+    EXPECT_TRUE(engine.History().GetBookMark(0)->Explanation.startsWith(GetUIText(198) + QLatin1Char('|')));
+    EXPECT_TRUE(ui.Texts().empty()) << "one location: no question";
+}
+
+TEST_F(SearchReplaceTest, DecliningTheLocationQuestionChangesNothing)
+{
+    ASSERT_TRUE(document.Open(WriteSchool(QStringLiteral("gruppe.grl"), RoomGroupFixture(2)), true));
+    ui.Forget();
+    engine.ResetCriteria();
+    TRoom* group = Named(D().RoomList, QStringLiteral("GRP"));
+    engine.Selected[skRoom] = {group};
+    engine.ReplaceRoomFirstAvailable = true;
+    engine.Refresh();
+    const QByteArray before = document.Grelo()->FileBytes();
+    ui.Answers = {TAnswer::No};
+    EXPECT_FALSE(engine.Replace());
+    EXPECT_EQ(ui.Texts(), std::vector<int>{101});
+    EXPECT_EQ(engine.History().GetCount(), 0);
+    EXPECT_EQ(document.Grelo()->FileBytes(), before);
+}
