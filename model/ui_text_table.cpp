@@ -719,6 +719,9 @@ const TUITextEntry DanishUITexts[] = {
     {1083, "Indsæt kolonne"},
     {1084, "Fjern kolonne"},
     {1085, "Minimalgrelo"},
+    {1086, "Indlæs opstilling..."},
+    {1087, "Gem opstilling..."},
+    {1088, "Filen %1 kunne ikke læses."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

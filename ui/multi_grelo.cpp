@@ -5,9 +5,13 @@
 #include "persistence/grelo_document.h"
 #include "persistence/table_options.h"
 #include "ui/lesson_cell_painter.h"
+#include "persistence/name_list_files.h"
 #include "ui/open_document.h"
+#include "ui/select_ressource_dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -157,6 +161,11 @@ void TOverviewGrid::keyPressEvent(QKeyEvent* event)
                                            TViewEditing::CellText(fOwner.DayFrom(Row()), fOwner.HourFrom(Row())));
         return;
     }
+    if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
+        event->modifiers() == Qt::ControlModifier) {
+        fOwner.StepColumnRessource(event->key() == Qt::Key_PageDown);
+        return;
+    }
     if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::ControlModifier) {
         if (TTimeTable* m = fOwner.ModelOfCol(Col())) {
             const int d = fOwner.DayFrom(Row()), h = fOwner.HourFrom(Row());
@@ -225,11 +234,29 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     connect(MIMinimal, &QAction::toggled, this, [this] { SizeSchedule(); });
     QAction* blank = TablePopUp->addAction(GetUIText(1082));
     connect(blank, &QAction::triggered, this, [this] { Blank(); });
+    TablePopUp->addSeparator();
+    QAction* load = TablePopUp->addAction(GetUIText(1086));
+    connect(load, &QAction::triggered, this, [this] { LoadSetup(); });
+    QAction* save = TablePopUp->addAction(GetUIText(1087));
+    connect(save, &QAction::triggered, this, [this] { SaveSetup(); });
+    ChooseSetupFile = [this](bool saving) {
+        const QString folder = fDocument.Grelo() ? QFileInfo(fDocument.Grelo()->FileName()).absolutePath() : QString();
+        const QString filter = QStringLiteral("*.tsl");
+        return saving ? QFileDialog::getSaveFileName(this, GetUIText(1087), folder, filter)
+                      : QFileDialog::getOpenFileName(this, GetUIText(1086), folder, filter);
+    };
+    // A right click on a column's header chooses its resources; elsewhere the menu.
     TableGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TableGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { TablePopUp->popup(TableGrid->mapToGlobal(at)); });
-    connect(BtnLineUp, &QPushButton::clicked, this,
-            [this] { TablePopUp->popup(BtnLineUp->mapToGlobal(QPoint(0, BtnLineUp->height()))); });
+    connect(TableGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        int col, row;
+        if (TableGrid->MouseToCell(at, col, row) && row == 0 && col >= 1) {
+            TableGrid->SetCurrent(col, TableGrid->Row());
+            ChooseColumns();
+            return;
+        }
+        TablePopUp->popup(TableGrid->viewport()->mapToGlobal(at));
+    });
+    connect(BtnLineUp, &QPushButton::clicked, this, [this] { ChooseColumns(); });
     connect(BtnBlank, &QPushButton::clicked, this, [this] { Blank(); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(UndoButton, &QToolButton::clicked, this, [this] {
@@ -240,6 +267,64 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
             [this](TDocumentChanges c) { DocumentChanged(static_cast<unsigned>(c.toInt())); });
     fColumns.SetDocument(fDocument.Data());
     ShowColumns();
+}
+
+void TMultiGrelo::ChooseColumns()
+{
+    TKoData* d = fDocument.Data();
+    if (!d) return;
+    TFormVaelgGreloRessource chooser(this);
+    chooser.SetDocument(d);
+    if (chooser.Execute(rtAny, false) != QDialog::Accepted) return;
+    std::vector<TGreloObject*> chosen;
+    for (const auto& entry : chooser.SelectedStrings)
+        if (entry.second) chosen.push_back(entry.second);
+    fColumns.FillFrom(TableGrid->Col() - 1, chosen, false);
+    ShowColumns();
+    TableGrid->SetCurrent(TableGrid->Col(), TableGrid->Row());
+}
+
+void TMultiGrelo::StepColumnRessource(bool forward)
+{
+    TKoData* d = fDocument.Data();
+    TGreloObject* r = RessourceFromCol(TableGrid->Col());
+    if (!d || !r) return;
+    TGreloObject* next = forward ? d->GetNextRessource(r) : d->GetPreviousRessource(r);
+    if (!next || next == r) return;
+    fColumns.SetRessource(TableGrid->Col() - 1, next);
+    ShowColumns();
+}
+
+bool TMultiGrelo::LoadSetup()
+{
+    const QString path = ChooseSetupFile ? ChooseSetupFile(false) : QString();
+    if (path.isEmpty()) return false;
+    QStringList lines;
+    if (!ReadListFileLines(path, lines)) {
+        if (TKoData* d = fDocument.Data()) {
+            TextParams[0] = path;
+            d->Interaction().Inform(663, 1088);
+        }
+        return false;
+    }
+    fColumns.LoadSetup(lines);
+    ShowColumns();
+    return true;
+}
+
+bool TMultiGrelo::SaveSetup()
+{
+    QString path = ChooseSetupFile ? ChooseSetupFile(true) : QString();
+    if (path.isEmpty()) return false;
+    if (!path.endsWith(QStringLiteral(".tsl"), Qt::CaseInsensitive)) path += QStringLiteral(".tsl");
+    if (!WriteListFileLines(path, fColumns.SetupLines())) {
+        if (TKoData* d = fDocument.Data()) {
+            TextParams[0] = path;
+            d->Interaction().Inform(663, 751);
+        }
+        return false;
+    }
+    return true;
 }
 
 void TMultiGrelo::ShowRefusal(int text) const

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -77,6 +78,14 @@ public:
     QFont GridFont;
     TViewEditing& Editing() { return fEditing; }
     TOpenDocument& Document() { return fDocument; }
+    // The resource chooser: the chosen resources fill columns from the current one.
+    void ChooseColumns();
+    // Ctrl+PgDn / Ctrl+PgUp: the next or previous resource of the column's kind.
+    void StepColumnRessource(bool forward);
+    // Column set files (".tsl"); the file dialog is ChooseSetupFile (saving or not).
+    bool LoadSetup();
+    bool SaveSetup();
+    std::function<QString(bool saving)> ChooseSetupFile;
     // Refusals of the editing operations are shown through the document's interaction.
     void ShowRefusal(int text) const;
 

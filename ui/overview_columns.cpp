@@ -135,25 +135,23 @@ std::vector<TGreloObject*> TOverviewColumns::Ressources() const
     return out;
 }
 
-QString TOverviewColumns::SetupText() const
+QStringList TOverviewColumns::SetupLines() const
 {
-    QString text;
+    QStringList text;
     for (const auto& m : fModels) {
         const TGreloObject* r = m->GetRessource();
         if (!r) continue;
         const QString prefix = PrefixOf(r->Kind());
-        if (!prefix.isEmpty()) text += prefix + r->ResName + QStringLiteral("\r\n");
+        if (!prefix.isEmpty()) text << prefix + r->ResName;
     }
     return text;
 }
 
-void TOverviewColumns::LoadSetup(const QString& text)
+void TOverviewColumns::LoadSetup(const QStringList& lines)
 {
     fModels.clear();
     const int n = ColumnCount(fData);
-    for (const QString& raw : text.split(QLatin1Char('\n'))) {
-        QString line = raw;
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    for (const QString& line : lines) {
         if (!fData || line.size() < 2 || Count() >= n) continue;
         const QString name = line.mid(2);
         TGreloObject* found = nullptr;

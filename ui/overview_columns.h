@@ -10,6 +10,7 @@
 #include "ui/time_table.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -56,10 +57,10 @@ public:
     // The column resource list as the file stores it: N entries.
     std::vector<TGreloObject*> Ressources() const;
 
-    // Column set file text: a line per column with a teacher, class, room or subject.
-    QString SetupText() const;
-    // Lines naming resources that are not found add nothing.
-    void LoadSetup(const QString& text);
+    // Column set file lines: one per column with a teacher, class, room or subject.
+    QStringList SetupLines() const;
+    // Lines naming resources that are not found, or of another kind, add nothing.
+    void LoadSetup(const QStringList& lines);
 
 private:
     void PadToCount();

@@ -8,6 +8,7 @@
 #include "ui/multi_grelo.h"
 #include "ui/program_windows.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -114,4 +115,38 @@ TEST_F(MultiGreloTest, DraggingALessonToAnotherHourMovesItAndKeepsTheTotalsExact
     TTouple* back = w->ToupleAtCell(col, RowOf(day, toHour));
     ASSERT_NE(back, nullptr) << "the undone document is shown";
     EXPECT_TRUE(TotalsMatchRecount(D()));
+}
+
+TEST_F(MultiGreloTest, ColumnSetsAreSavedAndLoadedAndColumnsStepThroughTheirKind)
+{
+    Open();
+    TTeacher* first = D().TeacherList[1];
+    TTeacher* second = D().TeacherList[2];
+    ASSERT_EQ(w->RessourceFromCol(1), first);
+    // Ctrl+PgDn shows the next teacher in the current column.
+    w->TableGrid->SetCurrent(1, 1);
+    QTest::keyClick(w->TableGrid, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(w->RessourceFromCol(1), second);
+    QTest::keyClick(w->TableGrid, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(w->RessourceFromCol(1), first);
+
+    const QString file = sandbox.Path(QStringLiteral("opstilling"));
+    w->ChooseSetupFile = [file](bool) { return file; };
+    w->Columns().SetRessource(1, nullptr); // an empty column between
+    ASSERT_TRUE(w->SaveSetup());
+    ASSERT_TRUE(QFile::exists(file + QStringLiteral(".tsl")));
+    w->Blank();
+    EXPECT_EQ(w->RessourceFromCol(1), nullptr);
+    w->ChooseSetupFile = [file](bool) { return file + QStringLiteral(".tsl"); };
+    ASSERT_TRUE(w->LoadSetup());
+    EXPECT_EQ(w->RessourceFromCol(1), first);
+    EXPECT_EQ(w->RessourceFromCol(2), D().TeacherList[3]) << "packed to the left";
+    EXPECT_EQ(document.Grelo()->Extras.OverviewColumns[1], D().TeacherList[3]) << "the file's columns follow";
+
+    // A file that cannot be read says so and keeps the columns.
+    w->ChooseSetupFile = [this](bool) { return sandbox.Path(QStringLiteral("mangler.tsl")); };
+    driver.Answer(QMessageBox::Ok);
+    EXPECT_FALSE(w->LoadSetup());
+    EXPECT_EQ(driver.Texts.size(), 1);
+    EXPECT_EQ(w->RessourceFromCol(1), first);
 }

@@ -85,10 +85,10 @@ TEST(OverviewColumns, ASetupFilePacksColumnsAndSkipsUnknownNames)
     TOverviewColumns columns;
     columns.SetDocument(&school.Data());
     columns.LineUpFrom({an, nullptr, a, nullptr, r1, ma});
-    const QString text = columns.SetupText();
-    EXPECT_EQ(text, QStringLiteral("T;AN\r\nC;7a\r\nR;R1\r\nS;MA\r\n"));
+    const QStringList lines = columns.SetupLines();
+    EXPECT_EQ(lines, (QStringList{"T;AN", "C;7a", "R;R1", "S;MA"}));
 
-    columns.LoadSetup(text + QStringLiteral("R;gone\r\nX;AN\r\nT;AN\r\n"));
+    columns.LoadSetup(lines + QStringList{"R;gone", "X;AN", "T;AN"});
     EXPECT_EQ(Names(columns, 6), (std::vector<QString>{"AN", "7a", "R1", "MA", "AN", QString()}));
     EXPECT_EQ(columns.Count(), 31);
 }
