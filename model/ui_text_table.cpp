@@ -722,6 +722,8 @@ const TUITextEntry DanishUITexts[] = {
     {1086, "Indlæs opstilling..."},
     {1087, "Gem opstilling..."},
     {1088, "Filen %1 kunne ikke læses."},
+    {1089, "Lås binding"},
+    {1090, "Fjern binding"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -218,6 +218,31 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     lineUp(90, rtClas, QKeySequence(Qt::CTRL | Qt::Key_F6));
     lineUp(477, rtRoom, QKeySequence(Qt::CTRL | Qt::Key_F7));
     TablePopUp->addSeparator();
+    QAction* involved = TablePopUp->addAction(GetUIText(260));
+    connect(involved, &QAction::triggered, this, [this] { LineUpInvolved(); });
+    QAction* lock = TablePopUp->addAction(GetUIText(1089));
+    lock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    connect(lock, &QAction::triggered, this, [this] {
+        if (TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row()))
+            fEditing.Lock({t}, ColHeader(TableGrid->Col()) + QLatin1Char(' ') +
+                                   TViewEditing::CellText(DayFrom(TableGrid->Row()), HourFrom(TableGrid->Row())));
+    });
+    QAction* removeBinding = TablePopUp->addAction(GetUIText(1090));
+    removeBinding->setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(removeBinding, &QAction::triggered, this, [this] {
+        if (TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row())) fEditing.RemoveLessons({t}, false, QString());
+    });
+    // The involved-resources item names what it lines up, for a teacher or class column only.
+    connect(TablePopUp, &QMenu::aboutToShow, this, [this, involved, lock, removeBinding] {
+        const TGreloObject* r = RessourceFromCol(TableGrid->Col());
+        const bool single = TableGrid->Selection().width() == 1;
+        involved->setVisible(single && r && (r->Kind() == rtTeacher || r->Kind() == rtClas));
+        if (r) involved->setText(GetUIText(r->Kind() == rtTeacher ? 260 : 261));
+        const bool lesson = ToupleAtCell(TableGrid->Col(), TableGrid->Row()) != nullptr;
+        lock->setEnabled(lesson);
+        removeBinding->setEnabled(lesson);
+    });
+    TablePopUp->addSeparator();
     QAction* insert = TablePopUp->addAction(GetUIText(1083));
     connect(insert, &QAction::triggered, this, [this] {
         fColumns.InsertColumn(TableGrid->Col() - 1);
@@ -282,6 +307,18 @@ void TMultiGrelo::ChooseColumns()
     fColumns.FillFrom(TableGrid->Col() - 1, chosen, false);
     ShowColumns();
     TableGrid->SetCurrent(TableGrid->Col(), TableGrid->Row());
+}
+
+void TMultiGrelo::LineUpInvolved()
+{
+    TKoData* d = fDocument.Data();
+    TGreloObject* r = RessourceFromCol(TableGrid->Col());
+    if (!d || !r) return;
+    TRessourceList related(false);
+    d->RelatedRessources(r, related);
+    std::vector<TGreloObject*> list(related.begin(), related.end());
+    fColumns.FillFrom(TableGrid->Col(), list, true);
+    ShowColumns();
 }
 
 void TMultiGrelo::StepColumnRessource(bool forward)

@@ -80,6 +80,9 @@ public:
     TOpenDocument& Document() { return fDocument; }
     // The resource chooser: the chosen resources fill columns from the current one.
     void ChooseColumns();
+    // The resources involved with the current column's teacher or class fill
+    // the columns to its right; the column after them is emptied.
+    void LineUpInvolved();
     // Ctrl+PgDn / Ctrl+PgUp: the next or previous resource of the column's kind.
     void StepColumnRessource(bool forward);
     // Column set files (".tsl"); the file dialog is ChooseSetupFile (saving or not).

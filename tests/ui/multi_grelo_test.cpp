@@ -9,6 +9,7 @@
 #include "ui/program_windows.h"
 
 #include <QFile>
+#include <set>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -149,4 +150,22 @@ TEST_F(MultiGreloTest, ColumnSetsAreSavedAndLoadedAndColumnsStepThroughTheirKind
     EXPECT_FALSE(w->LoadSetup());
     EXPECT_EQ(driver.Texts.size(), 1);
     EXPECT_EQ(w->RessourceFromCol(1), first);
+}
+
+TEST_F(MultiGreloTest, InvolvedResourcesFillTheColumnsToTheRight)
+{
+    Open();
+    TTeacher* teacher = D().TeacherList[1];
+    std::set<TGreloObject*> classes;
+    for (TTouple* t : D().ToupleList)
+        if (t->Teacher() == teacher && t->Clas() != D().NoClas) classes.insert(t->Clas());
+    ASSERT_FALSE(classes.empty());
+    w->TableGrid->SetCurrent(1, 1);
+    w->LineUpInvolved();
+    EXPECT_EQ(w->RessourceFromCol(1), teacher);
+    std::set<TGreloObject*> shown;
+    int col = 2;
+    for (; w->RessourceFromCol(col); ++col) shown.insert(w->RessourceFromCol(col));
+    EXPECT_EQ(shown, classes);
+    EXPECT_EQ(col, 2 + static_cast<int>(classes.size())) << "the column after them is empty";
 }
