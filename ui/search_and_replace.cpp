@@ -72,7 +72,6 @@ TSearchAndReplace::TSearchAndReplace(TOpenDocument& document, QWidget* parent)
         SearchLists[k] = new QComboBox;
         SearchLists[k]->setMaxVisibleItems(20);
         SearchLists[k]->setMinimumWidth(130);
-        SearchLists[k]->setWhatsThis(QStringLiteral("2401"));
         MultipleButtons[k] = new QToolButton;
         MultipleButtons[k]->setText(QStringLiteral("..."));
         MultipleButtons[k]->setToolTip(GetUIText(509));
@@ -140,7 +139,6 @@ TSearchAndReplace::TSearchAndReplace(TOpenDocument& document, QWidget* parent)
     BindingListBox->setRootIsDecorated(false);
     BindingListBox->setUniformRowHeights(true);
     BindingListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    BindingListBox->setWhatsThis(QStringLiteral("2403"));
     QStringList heads;
     for (int k = 0; k < SearchKindCount; ++k) heads << GetUIText(KindText[k]);
     heads << GetUIText(1080);
@@ -152,7 +150,6 @@ TSearchAndReplace::TSearchAndReplace(TOpenDocument& document, QWidget* parent)
     right->addWidget(BindingListBox, 1);
     auto* listButtons = new QHBoxLayout;
     DeleteButton = new QPushButton(GetUIText(135));
-    DeleteButton->setWhatsThis(QStringLiteral("2404"));
     BtnEnableTouples = new QPushButton(GetUIText(51));
     BtnCopy = new QPushButton(GetUIText(110));
     BtnModuleSize = new QPushButton(GetUIText(143));
