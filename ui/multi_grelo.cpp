@@ -490,6 +490,11 @@ void TMultiGrelo::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     GridFont = FontOf(TableOptions.fMultiTableFont);
+    if (fStale) {
+        fStale = false;
+        fColumns.ReloadAll();
+        RefreshPlaceMatrices();
+    }
     SizeSchedule();
     UpdateUndo();
     TableGrid->setFocus();
@@ -514,6 +519,11 @@ void TMultiGrelo::DocumentChanged(unsigned kinds)
         LineUpStored();
     } else if (c & (TDocumentChange::Placements | TDocumentChange::Bindings | TDocumentChange::Resources |
                     TDocumentChange::LabelsAndSize)) {
+        // Hidden (a planning run announces every round): read again when shown.
+        if (!isVisible()) {
+            fStale = true;
+            return;
+        }
         fColumns.ReloadAll();
         RefreshPlaceMatrices();
         if (c & (TDocumentChange::Resources | TDocumentChange::LabelsAndSize)) SizeSchedule();

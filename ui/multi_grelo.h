@@ -108,4 +108,5 @@ private:
     TOpenDocument& fDocument;
     TOverviewColumns fColumns;
     TViewEditing fEditing;
+    bool fStale = false; // the document changed while hidden
 };
