@@ -4,6 +4,7 @@
 #include "model/ui_texts.h"
 #include "persistence/grelo_document.h"
 #include "persistence/table_options.h"
+#include "ui/drop_trial.h"
 #include "ui/lesson_cell_painter.h"
 #include "persistence/name_list_files.h"
 #include "ui/open_document.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,7 +52,8 @@ TOverviewGrid::TOverviewGrid(TMultiGrelo& owner) : TDrawGrid(&owner), fOwner(own
 {
     setObjectName(QStringLiteral("TableGrid"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setMouseTracking(false);
+    // Moves without a button show the blocking buttons while Alt is held.
+    viewport()->setMouseTracking(true);
 }
 
 void TOverviewGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, const TCellState& state)
@@ -94,12 +97,52 @@ void TOverviewGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, c
         TLessonCellLook look;
         look.Font = fOwner.GridFont;
         look.Selected = state.Selected && state.Focused;
+        look.Picked = fOwner.SelectedTouple;
         PaintLessonCell(p, rect, *data, *model, d, h, look);
     } else {
         p.fillRect(rect, state.Selected && state.Focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
     }
     // The day's last hour ends with a heavy line.
     if (h == hours) p.fillRect(QRect(rect.left(), rect.bottom() - 1, rect.width(), 2), Qt::black);
+    if (col == fTintCol && row == fTintRow) p.fillRect(rect, fTint);
+}
+
+void TOverviewGrid::TintAt(int col, int row, Qt::KeyboardModifiers modifiers)
+{
+    if (col == fTintCol && row == fTintRow) return;
+    if (fTintCol >= 0) InvalidateCell(fTintCol, fTintRow);
+    fTintCol = fTintRow = -1;
+    TKoData* data = fOwner.Document().Data();
+    if (!data || !fDragSource || col < 1 || row < 1 || !fOwner.RessourceFromCol(col)) return;
+    TViewDrop drop;
+    drop.Source = fDragSource;
+    drop.FromGrid = true;
+    drop.Mode = DragModeOf(modifiers);
+    drop.Day = fOwner.DayFrom(row);
+    drop.Hour = fOwner.HourFrom(row);
+    drop.Target = fOwner.ToupleAtCell(col, row);
+    drop.Ressource = fOwner.RessourceFromCol(col);
+    TDropOutcome outcome = TDropOutcome::Same;
+    if (drop.Mode == TDragMode::Plain) {
+        // The plain move is tried on the document and undone again.
+        TDropTrial trial(*data, fOwner.Document().ChainMode());
+        const TDropTrialResult result = trial.Try(fDragSource, drop.Day, drop.Hour);
+        outcome = fOwner.Editing().TestDrop(drop, &result) ? TDropOutcome::Refused : result.Outcome;
+    } else if (fOwner.Editing().TestDrop(drop)) {
+        outcome = TDropOutcome::Refused;
+    }
+    fTintCol = col;
+    fTintRow = row;
+    fTint = TintColor(outcome);
+    InvalidateCell(col, row);
+}
+
+void TOverviewGrid::FollowAlt(const QPoint& pos)
+{
+    int col, row;
+    if (!MouseToCell(pos, col, row) || col < 1 || row < 1) return;
+    if (col != Col() || row != Row()) SetCurrent(col, row);
+    fOwner.PlaceBlockButtons(col, row);
 }
 
 void TOverviewGrid::mousePressEvent(QMouseEvent* event)
@@ -107,6 +150,9 @@ void TOverviewGrid::mousePressEvent(QMouseEvent* event)
     TDrawGrid::mousePressEvent(event);
     fDragging = false;
     fDragSource = nullptr;
+    fOwner.BlockBtnPanel->hide();
+    // A mouse-down forgets the picked lesson, except with Shift held.
+    if (!(event->modifiers() & Qt::ShiftModifier)) fOwner.ClearSelectedTouple();
     int col, row;
     if (event->button() == Qt::LeftButton && MouseToCell(event->position().toPoint(), col, row) && col >= 1 && row >= 1) {
         fDragSource = fOwner.ToupleAtCell(col, row);
@@ -120,7 +166,13 @@ void TOverviewGrid::mouseMoveEvent(QMouseEvent* event)
         (event->position().toPoint() - fPressAt).manhattanLength() >= QApplication::startDragDistance()) {
         fDragging = true;
         viewport()->setCursor(Qt::DragMoveCursor);
+        int col, row;
+        if (MouseToCell(event->position().toPoint(), col, row)) TintAt(col, row, event->modifiers());
         return;
+    }
+    if (event->buttons() == Qt::NoButton) {
+        if (event->modifiers() == Qt::AltModifier) FollowAlt(event->position().toPoint());
+        else fOwner.BlockBtnPanel->hide();
     }
     TDrawGrid::mouseMoveEvent(event);
 }
@@ -133,6 +185,8 @@ void TOverviewGrid::mouseReleaseEvent(QMouseEvent* event)
     fDragging = false;
     fDragSource = nullptr;
     viewport()->unsetCursor();
+    if (fTintCol >= 0) InvalidateCell(fTintCol, fTintRow);
+    fTintCol = fTintRow = -1;
     int col, row;
     if (!dragging || !source || !MouseToCell(event->position().toPoint(), col, row) || col < 1 || row < 1) return;
     TViewDrop drop;
@@ -151,6 +205,14 @@ void TOverviewGrid::mouseReleaseEvent(QMouseEvent* event)
 void TOverviewGrid::keyPressEvent(QKeyEvent* event)
 {
     TTouple* t = fOwner.ToupleAtCell(Col(), Row());
+    if (event->key() == Qt::Key_Space) {
+        fOwner.PickOrPut(event->modifiers());
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        fOwner.PopUpAtCell();
+        return;
+    }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         if (t) fOwner.Editing().RemoveLessons({t}, false, QString());
         return;
@@ -242,6 +304,46 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         lock->setEnabled(lesson);
         removeBinding->setEnabled(lesson);
     });
+    // Blocking: red and blue blocking, delete, blue and red attractor.
+    BlockingMenu = TablePopUp->addMenu(GetUIText(44));
+    static const int blockTexts[] = {453, 47, 134, 46, 452};
+    QAction* blockActions[5];
+    for (int v = -2; v <= 2; ++v) {
+        blockActions[v + 2] = BlockingMenu->addAction(GetUIText(blockTexts[v + 2]));
+        connect(blockActions[v + 2], &QAction::triggered, this, [this, v] { SetBlocking(v); });
+    }
+    connect(TablePopUp, &QMenu::aboutToShow, this, [this, blockActions] {
+        const TGreloObject* r = RessourceFromCol(TableGrid->Col());
+        const bool blockable = r && !r->StandardRessource &&
+                               (r->Kind() == rtTeacher || r->Kind() == rtClas || r->Kind() == rtRoom);
+        BlockingMenu->setEnabled(blockable);
+        for (int v : {-1, 1}) blockActions[v + 2]->setEnabled(blockable && r->Kind() != rtRoom);
+    });
+    BlockBtnPanel = new QWidget(TableGrid->viewport());
+    BlockBtnPanel->setObjectName(QStringLiteral("BlockBtnPanel"));
+    BlockBtnPanel->setAutoFillBackground(true);
+    auto* blockRow = new QHBoxLayout(BlockBtnPanel);
+    blockRow->setContentsMargins(1, 1, 1, 1);
+    blockRow->setSpacing(1);
+    for (int v = -2; v <= 2; ++v) {
+        QPixmap icon(16, 16);
+        icon.fill(Qt::transparent);
+        {
+            QPainter ip(&icon);
+            PaintBlockingIcon(ip, icon.rect(), v, true);
+        }
+        QToolButton* b = BlockButtons[v + 2] = new QToolButton(BlockBtnPanel);
+        b->setObjectName(QStringLiteral("BlockBtn%1").arg(v + 2));
+        b->setIcon(v == 0 ? QIcon() : QIcon(icon));
+        if (v == 0) b->setText(QStringLiteral("0"));
+        b->setToolTip(GetUIText(blockTexts[v + 2]));
+        b->setFixedSize(20, 20);
+        b->setFocusPolicy(Qt::NoFocus);
+        blockRow->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, v] { SetBlocking(v); });
+    }
+    BlockBtnPanel->adjustSize();
+    BlockBtnPanel->hide();
     TablePopUp->addSeparator();
     QAction* insert = TablePopUp->addAction(GetUIText(1083));
     connect(insert, &QAction::triggered, this, [this] {
@@ -362,6 +464,79 @@ bool TMultiGrelo::SaveSetup()
         return false;
     }
     return true;
+}
+
+void TMultiGrelo::ClearSelectedTouple()
+{
+    if (!SelectedTouple) return;
+    SelectedTouple = nullptr;
+    TableGrid->InvalidateGrid();
+}
+
+void TMultiGrelo::PickOrPut(Qt::KeyboardModifiers modifiers)
+{
+    const int col = TableGrid->Col(), row = TableGrid->Row();
+    TTouple* t = ToupleAtCell(col, row);
+    if (!SelectedTouple) {
+        SelectedTouple = t;
+        if (t) TableGrid->InvalidateGrid();
+        return;
+    }
+    TTouple* picked = SelectedTouple;
+    ClearSelectedTouple();
+    if (t == picked || !RessourceFromCol(col)) return;
+    TViewDrop drop;
+    drop.Source = picked;
+    drop.FromGrid = true;
+    drop.Mode = DragModeOf(modifiers);
+    drop.Day = DayFrom(row);
+    drop.Hour = HourFrom(row);
+    drop.Target = t;
+    drop.Ressource = RessourceFromCol(col);
+    if (const int refusal = fEditing.Drop(drop)) ShowRefusal(refusal);
+    else TableGrid->SetCurrent(col, row);
+}
+
+void TMultiGrelo::SetBlocking(int value)
+{
+    TGreloObject* r = RessourceFromCol(TableGrid->Col());
+    if (!r || !fDocument.Data()) return;
+    if (r->Kind() == rtRoom && (value == -1 || value == 1)) return; // rooms have no blue values
+    // The selected rows of the current column; a range over several days
+    // blocks the current cell only (the blocking is a days x hours block).
+    const QRect sel = TableGrid->Selection();
+    int first = TableGrid->Row(), last = TableGrid->Row();
+    if (sel.top() >= 1 && DayFrom(sel.top()) == DayFrom(sel.bottom())) {
+        first = sel.top();
+        last = sel.bottom();
+    }
+    const int d = DayFrom(first), h1 = HourFrom(first), h2 = HourFrom(last);
+    QString where = r->ResName + QLatin1Char(' ') + TViewEditing::CellText(d, h1);
+    if (h2 != h1) where += QLatin1Char('-') + QString::number(h2);
+    fEditing.SetBlocking(r, QRect(QPoint(d, h1), QPoint(d, h2)), value, where);
+}
+
+void TMultiGrelo::PlaceBlockButtons(int col, int row)
+{
+    const TGreloObject* r = RessourceFromCol(col);
+    const bool blockable =
+        r && !r->StandardRessource && (r->Kind() == rtTeacher || r->Kind() == rtClas || r->Kind() == rtRoom);
+    if (!blockable) {
+        BlockBtnPanel->hide();
+        return;
+    }
+    for (int v : {-1, 1}) BlockButtons[v + 2]->setEnabled(r->Kind() != rtRoom);
+    const QRect cell = TableGrid->CellRect(col, row);
+    BlockBtnPanel->adjustSize();
+    BlockBtnPanel->move(cell.right() + 1 - BlockBtnPanel->width(), cell.bottom() + 1);
+    BlockBtnPanel->show();
+    BlockBtnPanel->raise();
+}
+
+void TMultiGrelo::PopUpAtCell()
+{
+    const QRect cell = TableGrid->CellRect(TableGrid->Col(), TableGrid->Row());
+    TablePopUp->popup(TableGrid->viewport()->mapToGlobal(cell.bottomRight()));
 }
 
 void TMultiGrelo::ShowRefusal(int text) const
@@ -515,6 +690,8 @@ void TMultiGrelo::resizeEvent(QResizeEvent* event)
 void TMultiGrelo::DocumentChanged(unsigned kinds)
 {
     const TDocumentChanges c = TDocumentChanges::fromInt(kinds);
+    // A picked lesson does not outlive a change (an undo makes every lesson new).
+    SelectedTouple = nullptr;
     if (c & TDocumentChange::Replaced) {
         LineUpStored();
     } else if (c & (TDocumentChange::Placements | TDocumentChange::Bindings | TDocumentChange::Resources |

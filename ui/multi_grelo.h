@@ -9,6 +9,7 @@
 #include "ui/overview_columns.h"
 #include "ui/view_editing.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QFont>
 #include <functional>
@@ -37,10 +38,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The tint of the cell under a drag: how the totals would change there.
+    void TintAt(int col, int row, Qt::KeyboardModifiers modifiers);
+    // Alt held over the day x hour area: the blocking buttons under the cell.
+    void FollowAlt(const QPoint& pos);
+
     TMultiGrelo& fOwner;
     TTouple* fDragSource = nullptr;
     QPoint fPressAt;
     bool fDragging = false;
+    int fTintCol = -1, fTintRow = -1;
+    QColor fTint;
 };
 
 class TMultiGrelo : public QDialog {
@@ -75,6 +83,7 @@ public:
     QPushButton* CloseButton = nullptr;
     QMenu* TablePopUp = nullptr;
     QAction* MIMinimal = nullptr;
+    QMenu* BlockingMenu = nullptr;
     QFont GridFont;
     TViewEditing& Editing() { return fEditing; }
     TOpenDocument& Document() { return fDocument; }
@@ -91,6 +100,20 @@ public:
     std::function<QString(bool saving)> ChooseSetupFile;
     // Refusals of the editing operations are shown through the document's interaction.
     void ShowRefusal(int text) const;
+
+    // The lesson picked up with Space, put down with the next Space.
+    TTouple* SelectedTouple = nullptr;
+    void ClearSelectedTouple();
+    // Space: picks the current cell's lesson, or puts the picked one down there.
+    void PickOrPut(Qt::KeyboardModifiers modifiers);
+    // Blocking value -2..2 over the selected rows of the current column.
+    void SetBlocking(int value);
+    // The five blocking buttons, shown under the cell while Alt is held.
+    QWidget* BlockBtnPanel = nullptr;
+    QToolButton* BlockButtons[5] = {};
+    void PlaceBlockButtons(int col, int row);
+    // Opens the cell menu at the current cell's bottom-right corner.
+    void PopUpAtCell();
 
 protected:
     void showEvent(QShowEvent* event) override;

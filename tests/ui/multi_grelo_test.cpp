@@ -8,7 +8,10 @@
 #include "ui/multi_grelo.h"
 #include "ui/program_windows.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
 #include <set>
 #include <QPushButton>
 #include <QTest>
@@ -168,4 +171,124 @@ TEST_F(MultiGreloTest, InvolvedResourcesFillTheColumnsToTheRight)
     for (; w->RessourceFromCol(col); ++col) shown.insert(w->RessourceFromCol(col));
     EXPECT_EQ(shown, classes);
     EXPECT_EQ(col, 2 + static_cast<int>(classes.size())) << "the column after them is empty";
+}
+
+TEST_F(MultiGreloTest, SpacePicksALessonAndPutsItDownAtAnotherHour)
+{
+    Open();
+    TTouple* lesson = nullptr;
+    int col = -1, toHour = 0;
+    ASSERT_TRUE(FindMove(lesson, col, toHour));
+    const int day = lesson->Day(), fromHour = lesson->Hour();
+    w->TableGrid->SetCurrent(col, RowOf(day, fromHour));
+    QTest::keyClick(w->TableGrid, Qt::Key_Space);
+    EXPECT_EQ(w->SelectedTouple, lesson) << "picked up";
+    EXPECT_EQ(lesson->Hour(), fromHour) << "picking moves nothing";
+
+    // Walk to the free hour with the arrow keys and put it down there.
+    while (w->TableGrid->Row() < RowOf(day, toHour)) QTest::keyClick(w->TableGrid, Qt::Key_Down);
+    while (w->TableGrid->Row() > RowOf(day, toHour)) QTest::keyClick(w->TableGrid, Qt::Key_Up);
+    QTest::keyClick(w->TableGrid, Qt::Key_Space);
+    EXPECT_EQ(w->SelectedTouple, nullptr) << "the pick is used";
+    EXPECT_EQ(lesson->Day(), day);
+    EXPECT_EQ(lesson->Hour(), toHour);
+    EXPECT_EQ(w->ToupleAtCell(col, RowOf(day, toHour)), lesson);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    EXPECT_TRUE(w->UndoButton->isEnabled());
+    EXPECT_TRUE(driver.Texts.isEmpty());
+
+    // Space twice on the same lesson only forgets the pick.
+    QTest::keyClick(w->TableGrid, Qt::Key_Space);
+    QTest::keyClick(w->TableGrid, Qt::Key_Space);
+    EXPECT_EQ(w->SelectedTouple, nullptr);
+    EXPECT_EQ(lesson->Hour(), toHour);
+}
+
+TEST_F(MultiGreloTest, AltShowsTheBlockingButtonsThatBlockAndClearTheCell)
+{
+    Open();
+    TTeacher* teacher = D().TeacherList[1];
+    const int col = ColOf(teacher);
+    ASSERT_GE(col, 1);
+    // An hour where the teacher has nothing blocked yet.
+    int row = -1;
+    for (int d = 1; d <= D().Greloperiod() && row < 0; ++d)
+        for (int h = 1; h <= D().Grelotimer() && row < 0; ++h)
+            if (teacher->GetBlock(d, h) == 0) row = RowOf(d, h);
+    ASSERT_GE(row, 1);
+    const int day = w->DayFrom(row), hour = w->HourFrom(row);
+    QWidget* view = w->TableGrid->viewport();
+    const QPoint at = Center(col, row);
+    auto altMove = [view](QPoint pos) {
+        QMouseEvent move(QEvent::MouseMove, pos, view->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::AltModifier);
+        QCoreApplication::sendEvent(view, &move);
+    };
+    altMove(at);
+    ASSERT_TRUE(w->BlockBtnPanel->isVisible()) << "Alt over a teacher's cell shows the buttons";
+    EXPECT_EQ(w->TableGrid->Col(), col);
+    EXPECT_EQ(w->TableGrid->Row(), row) << "the cell under the mouse becomes current";
+    EXPECT_TRUE(w->BlockButtons[1]->isEnabled()) << "teachers have blue values";
+
+    QTest::mouseClick(w->BlockButtons[0], Qt::LeftButton); // red blocking
+    EXPECT_EQ(teacher->GetBlock(day, hour), -2);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    EXPECT_TRUE(w->UndoButton->isEnabled());
+    QTest::mouseClick(w->BlockButtons[0], Qt::LeftButton); // a second click clears
+    EXPECT_EQ(teacher->GetBlock(day, hour), 0);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+
+    // Moving on without Alt hides them.
+    QTest::mouseMove(view, at + QPoint(1, 1));
+    EXPECT_FALSE(w->BlockBtnPanel->isVisible());
+
+    // A room column: the blue buttons are disabled.
+    w->LineUp(rtRoom);
+    altMove(Center(1, row));
+    if (w->RessourceFromCol(1) && !w->RessourceFromCol(1)->StandardRessource) {
+        ASSERT_TRUE(w->BlockBtnPanel->isVisible());
+        EXPECT_FALSE(w->BlockButtons[1]->isEnabled());
+        EXPECT_FALSE(w->BlockButtons[3]->isEnabled());
+        EXPECT_TRUE(w->BlockButtons[4]->isEnabled());
+    }
+}
+
+TEST_F(MultiGreloTest, EnterOpensTheCellMenuWithItsBlockingItems)
+{
+    Open();
+    w->TableGrid->SetCurrent(1, 1);
+    QTest::keyClick(w->TableGrid, Qt::Key_Return);
+    ASSERT_TRUE(w->TablePopUp->isVisible());
+    EXPECT_TRUE(w->BlockingMenu->isEnabled()) << "a teacher column can be blocked";
+    QTest::keyClick(w->TablePopUp, Qt::Key_Escape);
+    EXPECT_FALSE(w->TablePopUp->isVisible());
+    // The menu's red blocking item blocks the teacher's current cell.
+    TTeacher* teacher = D().TeacherList[1];
+    const int before = teacher->GetBlock(1, 1);
+    w->BlockingMenu->actions()[0]->trigger();
+    EXPECT_EQ(teacher->GetBlock(1, 1), before == -2 ? 0 : -2);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+}
+
+TEST_F(MultiGreloTest, ACellUnderADragIsTintedAndTheTintGoesWithTheDrop)
+{
+    Open();
+    TTouple* lesson = nullptr;
+    int col = -1, toHour = 0;
+    ASSERT_TRUE(FindMove(lesson, col, toHour));
+    const int day = lesson->Day(), fromHour = lesson->Hour();
+    QWidget* view = w->TableGrid->viewport();
+    const QPoint from = Center(col, RowOf(day, fromHour));
+    const QRect target = w->TableGrid->CellRect(col, RowOf(day, toHour));
+    const QPoint probe = target.topLeft() + QPoint(target.width() - 4, target.height() / 2);
+    const QColor plain = view->grab().toImage().pixelColor(probe);
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, from + QPoint(0, 6));
+    QTest::mouseMove(view, target.center());
+    const QColor tinted = view->grab().toImage().pixelColor(probe);
+    EXPECT_NE(tinted, plain) << "the target cell shows how the move would do";
+    EXPECT_EQ(lesson->Hour(), fromHour) << "trying the move leaves the lesson where it is";
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, target.center());
+    EXPECT_EQ(lesson->Hour(), toHour);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
 }
