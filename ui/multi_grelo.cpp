@@ -9,6 +9,8 @@
 #include "persistence/name_list_files.h"
 #include "ui/open_document.h"
 #include "ui/select_ressource_dialogs.h"
+#include "ui/ui_services.h"
+#include "planning_ui/bookmark_library.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -209,6 +211,17 @@ void TOverviewGrid::keyPressEvent(QKeyEvent* event)
         fOwner.PickOrPut(event->modifiers());
         return;
     }
+    // Alt+F9, Alt+F10, Alt+F11: the resource editor, the binding dialog, the
+    // normal view of the column's resource; F11: search and replace.
+    if (event->key() >= Qt::Key_F9 && event->key() <= Qt::Key_F11 && event->modifiers() == Qt::AltModifier) {
+        static const int kinds[] = {srRessource, srBinding, srSingleTable};
+        fOwner.RequestWindow(kinds[event->key() - Qt::Key_F9]);
+        return;
+    }
+    if (event->key() == Qt::Key_F11 && event->modifiers() == Qt::NoModifier) {
+        fOwner.RequestWindow(srSearch);
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         fOwner.PopUpAtCell();
         return;
@@ -261,6 +274,21 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     UndoButton = new QToolButton;
     UndoButton->setText(GetUIText(649));
     UndoButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    UndoButton->setPopupMode(QToolButton::MenuButtonPopup);
+    PopUpUndo = new QMenu(UndoButton);
+    PopUpUndo->setObjectName(QStringLiteral("PopUpUndo"));
+    UndoButton->setMenu(PopUpUndo);
+    connect(PopUpUndo, &QMenu::aboutToShow, this, [this] {
+        PopUpUndo->clear();
+        TBookMarkLibrary& history = fDocument.Moves().GetBookMarkLibrary();
+        for (int i = history.GetCount() - 1; i >= 0; --i) {
+            QAction* a = PopUpUndo->addAction(history.GetBookMark(i)->Explanation);
+            // Choosing a step undoes back to it, that step included.
+            connect(a, &QAction::triggered, this, [this, i] {
+                if (i < fDocument.Moves().GetBookMarkLibrary().GetCount()) fDocument.Moves().UndoMove(i);
+            });
+        }
+    });
     CloseButton = new QPushButton(GetUIText(93));
     for (QWidget* w : std::initializer_list<QWidget*>{BtnLineUp, BtnBlank, UndoButton}) controls->addWidget(w);
     controls->addStretch();
@@ -531,6 +559,17 @@ void TMultiGrelo::PlaceBlockButtons(int col, int row)
     BlockBtnPanel->move(cell.right() + 1 - BlockBtnPanel->width(), cell.bottom() + 1);
     BlockBtnPanel->show();
     BlockBtnPanel->raise();
+}
+
+void TMultiGrelo::RequestWindow(int kind)
+{
+    const int col = TableGrid->Col(), row = TableGrid->Row();
+    ShowRequestKind = kind;
+    ShowRequestRessource = RessourceFromCol(col);
+    ShowRequestTouple = kind == srBinding ? ToupleAtCell(col, row) : nullptr;
+    if (kind == srSearch) ::OpenMe(srMultiTable);
+    accept();
+    PostShowRequest();
 }
 
 void TMultiGrelo::PopUpAtCell()

@@ -114,6 +114,12 @@ public:
     void PlaceBlockButtons(int col, int row);
     // Opens the cell menu at the current cell's bottom-right corner.
     void PopUpAtCell();
+    // Closes the view and asks the main window for another window (a
+    // TShowRequest) with the current column's resource; search and replace
+    // opens the overview again when it closes.
+    void RequestWindow(int kind);
+    // The undo button's drop-down: every step of the move history, newest first.
+    QMenu* PopUpUndo = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,7 @@
 #include "tests/model/fault_recount.h"
 #include "ui/multi_grelo.h"
 #include "ui/program_windows.h"
+#include "ui/ui_services.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -291,4 +292,61 @@ TEST_F(MultiGreloTest, ACellUnderADragIsTintedAndTheTintGoesWithTheDrop)
     QTest::mouseRelease(view, Qt::LeftButton, {}, target.center());
     EXPECT_EQ(lesson->Hour(), toHour);
     EXPECT_TRUE(TotalsMatchRecount(D()));
+}
+
+TEST_F(MultiGreloTest, TheUndoDropDownGoesBackSeveralSteps)
+{
+    Open();
+    auto placed = [this] {
+        int n = 0;
+        for (TTouple* t : D().ToupleList) n += t->Scheduled() ? 1 : 0;
+        return n;
+    };
+    const int placedBefore = placed();
+    // Take two bindings off with Delete: two steps.
+    int removed = 0;
+    for (TTouple* t : D().ToupleList) {
+        if (removed == 2) break;
+        if (!t->IsStart() || !t->Scheduled() || t->Unmovable() || ColOf(t->Teacher()) < 0) continue;
+        w->TableGrid->SetCurrent(ColOf(t->Teacher()), RowOf(t->Day(), t->Hour()));
+        QTest::keyClick(w->TableGrid, Qt::Key_Delete);
+        ASSERT_FALSE(t->Scheduled());
+        ++removed;
+    }
+    ASSERT_EQ(removed, 2);
+    ASSERT_LT(placed(), placedBefore);
+    const int steps = document.Moves().GetBookMarkLibrary().GetCount();
+    ASSERT_GE(steps, 2);
+    w->PopUpUndo->popup(w->UndoButton->mapToGlobal(QPoint(0, w->UndoButton->height())));
+    const QList<QAction*> items = w->PopUpUndo->actions();
+    ASSERT_EQ(items.size(), steps) << "every step, newest first";
+    items[1]->trigger(); // the step before the newest: both removals go back
+    w->PopUpUndo->hide();
+    EXPECT_EQ(document.Moves().GetBookMarkLibrary().GetCount(), steps - 2);
+    EXPECT_EQ(placed(), placedBefore);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+}
+
+TEST_F(MultiGreloTest, AltFunctionKeysCloseTheViewAndAskForAnotherWindow)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int kind;
+    };
+    for (const Case& c : {Case{Qt::Key_F9, Qt::AltModifier, srRessource}, Case{Qt::Key_F10, Qt::AltModifier, srBinding},
+                          Case{Qt::Key_F11, Qt::AltModifier, srSingleTable}, Case{Qt::Key_F11, {}, srSearch}}) {
+        if (!w) Open();
+        else w->show();
+        TTouple* lesson = nullptr;
+        int col = -1, hour = 0;
+        ASSERT_TRUE(FindMove(lesson, col, hour));
+        w->TableGrid->SetCurrent(col, RowOf(lesson->Day(), lesson->Hour()));
+        QTest::keyClick(w->TableGrid, static_cast<Qt::Key>(c.key), c.mods);
+        EXPECT_FALSE(w->isVisible()) << c.kind;
+        EXPECT_EQ(ShowRequestKind, c.kind);
+        EXPECT_EQ(ShowRequestRessource, w->RessourceFromCol(col));
+        EXPECT_EQ(ShowRequestTouple, c.kind == srBinding ? lesson : nullptr);
+        ShowRequestKind = srNone;
+    }
 }
