@@ -38,6 +38,9 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         AddScreenshotStep({QStringLiteral("overview"), [w]() -> QWidget* {
                                w->LineUp(rtTeacher);
                                w->show();
+                               // The blocking buttons as Alt shows them under a cell.
+                               w->TableGrid->SetCurrent(1, 2);
+                               w->PlaceBlockButtons(1, 2);
                                return w;
                            }});
     }
