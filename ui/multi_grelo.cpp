@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -291,7 +293,15 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     });
     CloseButton = new QPushButton(GetUIText(93));
     for (QWidget* w : std::initializer_list<QWidget*>{BtnLineUp, BtnBlank, UndoButton}) controls->addWidget(w);
-    controls->addStretch();
+    GroupBox1 = new QGroupBox(GetUIText(635));
+    Memo = new QPlainTextEdit;
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setTabChangesFocus(true);
+    auto* memoBox = new QVBoxLayout(GroupBox1);
+    memoBox->setContentsMargins(4, 4, 4, 4);
+    memoBox->addWidget(Memo);
+    GroupBox1->setFixedWidth(160);
+    controls->addWidget(GroupBox1, 1);
     controls->addWidget(CloseButton);
     layout->addLayout(controls);
 
@@ -418,6 +428,19 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         if (fDocument.Moves().GetExistMovesToUndo()) fDocument.Moves().UndoLast();
     });
 
+    connect(TableGrid, &TDrawGrid::currentChanged, this, [this] { ShowComment(); });
+    connect(Memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (fWritingComment) return;
+        TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row());
+        if (!t) return;
+        TTouple* start = t->StartTouple() ? t->StartTouple() : t;
+        const QString text = Memo->toPlainText();
+        if (start->ResComment == text) return;
+        // The columns need no reload for a comment.
+        fWritingComment = true;
+        fDocument.Change(TDocumentChange::Bindings, [start, &text](TKoData&) { start->ResComment = text; });
+        fWritingComment = false;
+    });
     connect(&fDocument, &TOpenDocument::changed, this,
             [this](TDocumentChanges c) { DocumentChanged(static_cast<unsigned>(c.toInt())); });
     fColumns.SetDocument(fDocument.Data());
@@ -572,6 +595,16 @@ void TMultiGrelo::RequestWindow(int kind)
     PostShowRequest();
 }
 
+void TMultiGrelo::ShowComment()
+{
+    TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row());
+    TTouple* start = t && t->StartTouple() ? t->StartTouple() : t;
+    fWritingComment = true;
+    Memo->setPlainText(start ? start->ResComment : QString());
+    fWritingComment = false;
+    Memo->setEnabled(start != nullptr);
+}
+
 void TMultiGrelo::PopUpAtCell()
 {
     const QRect cell = TableGrid->CellRect(TableGrid->Col(), TableGrid->Row());
@@ -711,6 +744,7 @@ void TMultiGrelo::showEvent(QShowEvent* event)
     }
     SizeSchedule();
     UpdateUndo();
+    ShowComment();
     TableGrid->setFocus();
 }
 
@@ -728,11 +762,13 @@ void TMultiGrelo::resizeEvent(QResizeEvent* event)
 
 void TMultiGrelo::DocumentChanged(unsigned kinds)
 {
+    if (fWritingComment) return; // the comment typed in the memo: nothing to show anew
     const TDocumentChanges c = TDocumentChanges::fromInt(kinds);
     // A picked lesson does not outlive a change (an undo makes every lesson new).
     SelectedTouple = nullptr;
     if (c & TDocumentChange::Replaced) {
         LineUpStored();
+        ShowComment();
     } else if (c & (TDocumentChange::Placements | TDocumentChange::Bindings | TDocumentChange::Resources |
                     TDocumentChange::LabelsAndSize)) {
         // Hidden (a planning run announces every round): read again when shown.
@@ -744,6 +780,7 @@ void TMultiGrelo::DocumentChanged(unsigned kinds)
         RefreshPlaceMatrices();
         if (c & (TDocumentChange::Resources | TDocumentChange::LabelsAndSize)) SizeSchedule();
         TableGrid->InvalidateGrid();
+        ShowComment();
     }
     UpdateUndo();
 }

@@ -15,7 +15,9 @@
 #include <functional>
 
 class QAction;
+class QGroupBox;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class TOpenDocument;
@@ -118,6 +120,11 @@ public:
     // TShowRequest) with the current column's resource; search and replace
     // opens the overview again when it closes.
     void RequestWindow(int kind);
+    // The comment of the current cell's lesson (its chain start's); editing
+    // it writes the comment back at once.
+    QGroupBox* GroupBox1 = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    void ShowComment();
     // The undo button's drop-down: every step of the move history, newest first.
     QMenu* PopUpUndo = nullptr;
 
@@ -138,4 +145,5 @@ private:
     TOverviewColumns fColumns;
     TViewEditing fEditing;
     bool fStale = false; // the document changed while hidden
+    bool fWritingComment = false;
 };

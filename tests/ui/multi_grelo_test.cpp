@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <set>
 #include <QPushButton>
 #include <QTest>
@@ -349,4 +350,27 @@ TEST_F(MultiGreloTest, AltFunctionKeysCloseTheViewAndAskForAnotherWindow)
         EXPECT_EQ(ShowRequestTouple, c.kind == srBinding ? lesson : nullptr);
         ShowRequestKind = srNone;
     }
+}
+
+TEST_F(MultiGreloTest, TheMemoShowsAndKeepsTheCommentOfTheCellsLesson)
+{
+    Open();
+    TTouple* lesson = nullptr;
+    int col = -1, hour = 0;
+    ASSERT_TRUE(FindMove(lesson, col, hour));
+    const int row = RowOf(lesson->Day(), lesson->Hour());
+    QTest::mouseClick(w->TableGrid->viewport(), Qt::LeftButton, {}, Center(col, row));
+    ASSERT_EQ(w->TableGrid->Row(), row);
+    EXPECT_TRUE(w->Memo->isEnabled());
+    w->Memo->setFocus();
+    w->Memo->selectAll();
+    QTest::keyClicks(w->Memo, QStringLiteral("Husk bøger"));
+    EXPECT_EQ(lesson->ResComment, QStringLiteral("Husk bøger")) << "written back at once";
+
+    // An empty cell shows nothing; back on the lesson its comment is there again.
+    QTest::mouseClick(w->TableGrid->viewport(), Qt::LeftButton, {}, Center(col, RowOf(lesson->Day(), hour)));
+    EXPECT_FALSE(w->Memo->isEnabled());
+    EXPECT_TRUE(w->Memo->toPlainText().isEmpty());
+    QTest::mouseClick(w->TableGrid->viewport(), Qt::LeftButton, {}, Center(col, row));
+    EXPECT_EQ(w->Memo->toPlainText(), QStringLiteral("Husk bøger"));
 }
