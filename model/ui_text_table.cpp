@@ -865,6 +865,19 @@ const TUITextEntry DanishUITexts[] = {
     {1060, "Filen %1 findes allerede. Vil du erstatte den?"},
     // binding dialog
     {850, "En binding kan ikke have flere timer, end dagen har."},
+    // search and replace
+    {1080, "Placering"},
+    // overview
+    {1081, "Opstilling..."},
+    {1082, "Tøm oversigten"},
+    {1083, "Indsæt kolonne"},
+    {1084, "Fjern kolonne"},
+    {1085, "Minimalgrelo"},
+    {1086, "Indlæs opstilling..."},
+    {1087, "Gem opstilling..."},
+    {1088, "Filen %1 kunne ikke læses."},
+    {1089, "Lås binding"},
+    {1090, "Fjern binding"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

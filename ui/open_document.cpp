@@ -172,6 +172,11 @@ void TOpenDocument::FollowSettings() { fMoves.ChainMode = TableOptions.ChainMode
 // ---------------------------------------------------------------------------
 // Workflows
 
+void TOpenDocument::AttachHistory(TBookMarkLibrary& history)
+{
+    history.OnRestored = [this](TGrelo& g) { AfterOpen(g); };
+}
+
 void TOpenDocument::AfterOpen(TGrelo& grelo)
 {
     grelo.MainData->SetInteraction(&Ui());

@@ -95,6 +95,9 @@ public:
     // Save, save as, backups and the close test. The window sets the dialogs
     // (ChooseOpenName, ChooseSaveName); the other hooks are the layer's.
     TGreloFileCommands& Files() { return fFiles; }
+    // A window's own undo history: a document it restores is set up as an
+    // opened one (the user's interaction, the planner's seed).
+    void AttachHistory(TBookMarkLibrary& history);
 
     // --- the frame's state ---
     // Editing tables that hold lessons; while above 0 no backup is taken and

@@ -19,6 +19,10 @@
 #include "ui/single_grelo.h"
 #include "ui/ui_services.h"
 
+#include "ui/multi_grelo.h"
+#include "ui/screenshot_tour.h"
+#include "ui/search_and_replace.h"
+#include <QComboBox>
 #include <QEventLoop>
 #include <QListWidget>
 #include <QObject>
@@ -275,6 +279,34 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
                                return report;
                            },
                            [report] { report->hide(); }});
+    }
+
+    // Search and replace (modal).
+    {
+        auto* w = new TSearchAndReplace(document);
+        fWindows.emplace_back(w);
+        main.Windows().ShowSearchAndReplace = [w] { w->exec(); };
+        AddScreenshotStep({QStringLiteral("search_and_replace"), [w]() -> QWidget* {
+                               w->show();
+                               // A search that lists something: the first teacher after the built-in one.
+                               if (w->SearchLists[skTeacher]->count() > 2) w->SearchLists[skTeacher]->setCurrentIndex(2);
+                               return w;
+                           }});
+    }
+
+    // Overview (modal).
+    {
+        auto* w = new TMultiGrelo(document);
+        fWindows.emplace_back(w);
+        main.Windows().ShowMultiTable = [w](TGreloObject* r) { w->ShowMultiTable(r); };
+        AddScreenshotStep({QStringLiteral("overview"), [w]() -> QWidget* {
+                               w->LineUp(rtTeacher);
+                               w->show();
+                               // The blocking buttons as Alt shows them under a cell.
+                               w->TableGrid->SetCurrent(1, 2);
+                               w->PlaceBlockButtons(1, 2);
+                               return w;
+                           }});
     }
 }
 

@@ -1,0 +1,788 @@
+#include "ui/multi_grelo.h"
+
+#include "model/kodata.h"
+#include "model/ui_texts.h"
+#include "persistence/grelo_document.h"
+#include "persistence/table_options.h"
+#include "ui/drop_trial.h"
+#include "ui/lesson_cell_painter.h"
+#include "persistence/name_list_files.h"
+#include "ui/open_document.h"
+#include "ui/select_ressource_dialogs.h"
+#include "ui/ui_services.h"
+#include "planning_ui/bookmark_library.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <unordered_set>
+
+namespace {
+int TypeWord(TRessourceType kind)
+{
+    switch (kind) {
+    case rtTeacher: return 607;
+    case rtClas: return 88;
+    case rtRoom: return 474;
+    case rtSubject: return 574;
+    default: return -1;
+    }
+}
+
+QFont FontOf(const TFontSpec& spec)
+{
+    QFont f(spec.Name, spec.Size > 0 ? spec.Size : 8);
+    f.setBold(spec.Bold);
+    f.setItalic(spec.Italic);
+    return f;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The grid
+
+TOverviewGrid::TOverviewGrid(TMultiGrelo& owner) : TDrawGrid(&owner), fOwner(owner)
+{
+    setObjectName(QStringLiteral("TableGrid"));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Moves without a button show the blocking buttons while Alt is held.
+    viewport()->setMouseTracking(true);
+}
+
+void TOverviewGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, const TCellState& state)
+{
+    const QPalette& pal = palette();
+    const TKoData* data = fOwner.Document().Data();
+    p.setFont(fOwner.GridFont);
+    if (row == 0) {
+        p.fillRect(rect, pal.color(QPalette::Button));
+        if (col >= 1) {
+            p.setPen(pal.color(QPalette::ButtonText));
+            p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignCenter, fOwner.ColHeader(col));
+        }
+        return;
+    }
+    if (!data) {
+        p.fillRect(rect, pal.color(QPalette::Base));
+        return;
+    }
+    const int hours = std::max(1, data->Grelotimer());
+    const int d = fOwner.DayFrom(row), h = fOwner.HourFrom(row);
+    if (col == 0) {
+        // Day letters on the left, the hour number on the right.
+        p.fillRect(rect, pal.color(QPalette::Button));
+        const TGrelo* g = fOwner.Document().Grelo();
+        const QString day = g ? g->Extras.Labels.DayName(d) : QString::number(d);
+        QString part;
+        if (day.size() > hours) {
+            const int len = hours == 1 ? 2 : day.size() / hours;
+            part = day.mid(hours == 1 ? 0 : (h - 1) * len, len);
+        } else if (h <= day.size()) {
+            part = day.mid(h - 1, 1);
+        }
+        const int half = rect.width() / 2;
+        p.setPen(pal.color(QPalette::ButtonText));
+        p.drawText(QRect(rect.left(), rect.top(), half, rect.height()), Qt::AlignCenter, part);
+        p.setPen(pal.color(QPalette::Dark));
+        p.drawText(QRect(rect.left() + half, rect.top(), rect.width() - half, rect.height()), Qt::AlignCenter,
+                   QString::number(h));
+    } else if (const TTimeTable* model = fOwner.ModelOfCol(col); model && model->GetRessource()) {
+        TLessonCellLook look;
+        look.Font = fOwner.GridFont;
+        look.Selected = state.Selected && state.Focused;
+        look.Picked = fOwner.SelectedTouple;
+        PaintLessonCell(p, rect, *data, *model, d, h, look);
+    } else {
+        p.fillRect(rect, state.Selected && state.Focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
+    }
+    // The day's last hour ends with a heavy line.
+    if (h == hours) p.fillRect(QRect(rect.left(), rect.bottom() - 1, rect.width(), 2), Qt::black);
+    if (col == fTintCol && row == fTintRow) p.fillRect(rect, fTint);
+}
+
+void TOverviewGrid::TintAt(int col, int row, Qt::KeyboardModifiers modifiers)
+{
+    if (col == fTintCol && row == fTintRow) return;
+    if (fTintCol >= 0) InvalidateCell(fTintCol, fTintRow);
+    fTintCol = fTintRow = -1;
+    TKoData* data = fOwner.Document().Data();
+    if (!data || !fDragSource || col < 1 || row < 1 || !fOwner.RessourceFromCol(col)) return;
+    TViewDrop drop;
+    drop.Source = fDragSource;
+    drop.FromGrid = true;
+    drop.Mode = DragModeOf(modifiers);
+    drop.Day = fOwner.DayFrom(row);
+    drop.Hour = fOwner.HourFrom(row);
+    drop.Target = fOwner.ToupleAtCell(col, row);
+    drop.Ressource = fOwner.RessourceFromCol(col);
+    TDropOutcome outcome = TDropOutcome::Same;
+    if (drop.Mode == TDragMode::Plain) {
+        // The plain move is tried on the document and undone again.
+        TDropTrial trial(*data, fOwner.Document().ChainMode());
+        const TDropTrialResult result = trial.Try(fDragSource, drop.Day, drop.Hour);
+        outcome = fOwner.Editing().TestDrop(drop, &result) ? TDropOutcome::Refused : result.Outcome;
+    } else if (fOwner.Editing().TestDrop(drop)) {
+        outcome = TDropOutcome::Refused;
+    }
+    fTintCol = col;
+    fTintRow = row;
+    fTint = TintColor(outcome);
+    InvalidateCell(col, row);
+}
+
+void TOverviewGrid::FollowAlt(const QPoint& pos)
+{
+    int col, row;
+    if (!MouseToCell(pos, col, row) || col < 1 || row < 1) return;
+    if (col != Col() || row != Row()) SetCurrent(col, row);
+    fOwner.PlaceBlockButtons(col, row);
+}
+
+void TOverviewGrid::mousePressEvent(QMouseEvent* event)
+{
+    TDrawGrid::mousePressEvent(event);
+    fDragging = false;
+    fDragSource = nullptr;
+    fOwner.BlockBtnPanel->hide();
+    // A mouse-down forgets the picked lesson, except with Shift held.
+    if (!(event->modifiers() & Qt::ShiftModifier)) fOwner.ClearSelectedTouple();
+    int col, row;
+    if (event->button() == Qt::LeftButton && MouseToCell(event->position().toPoint(), col, row) && col >= 1 && row >= 1) {
+        fDragSource = fOwner.ToupleAtCell(col, row);
+        fPressAt = event->position().toPoint();
+    }
+}
+
+void TOverviewGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (fDragSource && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - fPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        fDragging = true;
+        viewport()->setCursor(Qt::DragMoveCursor);
+        int col, row;
+        if (MouseToCell(event->position().toPoint(), col, row)) TintAt(col, row, event->modifiers());
+        return;
+    }
+    if (event->buttons() == Qt::NoButton) {
+        if (event->modifiers() == Qt::AltModifier) FollowAlt(event->position().toPoint());
+        else fOwner.BlockBtnPanel->hide();
+    }
+    TDrawGrid::mouseMoveEvent(event);
+}
+
+void TOverviewGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    TDrawGrid::mouseReleaseEvent(event);
+    const bool dragging = fDragging;
+    TTouple* source = fDragSource;
+    fDragging = false;
+    fDragSource = nullptr;
+    viewport()->unsetCursor();
+    if (fTintCol >= 0) InvalidateCell(fTintCol, fTintRow);
+    fTintCol = fTintRow = -1;
+    int col, row;
+    if (!dragging || !source || !MouseToCell(event->position().toPoint(), col, row) || col < 1 || row < 1) return;
+    TViewDrop drop;
+    drop.Source = source;
+    drop.FromGrid = true;
+    drop.Mode = DragModeOf(event->modifiers());
+    drop.Day = fOwner.DayFrom(row);
+    drop.Hour = fOwner.HourFrom(row);
+    drop.Target = fOwner.ToupleAtCell(col, row);
+    drop.Ressource = fOwner.RessourceFromCol(col);
+    if (!drop.Ressource) return;
+    if (const int refusal = fOwner.Editing().Drop(drop)) fOwner.ShowRefusal(refusal);
+    else SetCurrent(col, row);
+}
+
+void TOverviewGrid::keyPressEvent(QKeyEvent* event)
+{
+    TTouple* t = fOwner.ToupleAtCell(Col(), Row());
+    if (event->key() == Qt::Key_Space) {
+        fOwner.PickOrPut(event->modifiers());
+        return;
+    }
+    // Alt+F9, Alt+F10, Alt+F11: the resource editor, the binding dialog, the
+    // normal view of the column's resource; F11: search and replace.
+    if (event->key() >= Qt::Key_F9 && event->key() <= Qt::Key_F11 && event->modifiers() == Qt::AltModifier) {
+        static const int kinds[] = {srRessource, srBinding, srSingleTable};
+        fOwner.RequestWindow(kinds[event->key() - Qt::Key_F9]);
+        return;
+    }
+    if (event->key() == Qt::Key_F11 && event->modifiers() == Qt::NoModifier) {
+        fOwner.RequestWindow(srSearch);
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        fOwner.PopUpAtCell();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        if (t) fOwner.Editing().RemoveLessons({t}, false, QString());
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier) {
+        if (t)
+            fOwner.Editing().Lock({t}, fOwner.ColHeader(Col()) + QLatin1Char(' ') +
+                                           TViewEditing::CellText(fOwner.DayFrom(Row()), fOwner.HourFrom(Row())));
+        return;
+    }
+    if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
+        event->modifiers() == Qt::ControlModifier) {
+        fOwner.StepColumnRessource(event->key() == Qt::Key_PageDown);
+        return;
+    }
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::ControlModifier) {
+        if (TTimeTable* m = fOwner.ModelOfCol(Col())) {
+            const int d = fOwner.DayFrom(Row()), h = fOwner.HourFrom(Row());
+            if (event->key() == Qt::Key_Up) m->LineUp(d, h);
+            else m->LineDown(d, h);
+            InvalidateCell(Col(), Row());
+        }
+        return;
+    }
+    TDrawGrid::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
+    : QDialog(parent), fDocument(document), fEditing(document)
+{
+    setObjectName(QStringLiteral("MultiGrelo"));
+    setWindowTitle(GetUIText(229));
+    setMinimumSize(300, 300);
+    resize(1014, 711);
+    GridFont = FontOf(TableOptions.fMultiTableFont);
+
+    auto* layout = new QHBoxLayout(this);
+    TableGrid = new TOverviewGrid(*this);
+    layout->addWidget(TableGrid, 1);
+    auto* controls = new QVBoxLayout;
+    BtnLineUp = new QPushButton(GetUIText(1081));
+    BtnBlank = new QPushButton(GetUIText(1082));
+    UndoButton = new QToolButton;
+    UndoButton->setText(GetUIText(649));
+    UndoButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    UndoButton->setPopupMode(QToolButton::MenuButtonPopup);
+    PopUpUndo = new QMenu(UndoButton);
+    PopUpUndo->setObjectName(QStringLiteral("PopUpUndo"));
+    UndoButton->setMenu(PopUpUndo);
+    connect(PopUpUndo, &QMenu::aboutToShow, this, [this] {
+        PopUpUndo->clear();
+        TBookMarkLibrary& history = fDocument.Moves().GetBookMarkLibrary();
+        for (int i = history.GetCount() - 1; i >= 0; --i) {
+            QAction* a = PopUpUndo->addAction(history.GetBookMark(i)->Explanation);
+            // Choosing a step undoes back to it, that step included.
+            connect(a, &QAction::triggered, this, [this, i] {
+                if (i < fDocument.Moves().GetBookMarkLibrary().GetCount()) fDocument.Moves().UndoMove(i);
+            });
+        }
+    });
+    CloseButton = new QPushButton(GetUIText(93));
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnLineUp, BtnBlank, UndoButton}) controls->addWidget(w);
+    GroupBox1 = new QGroupBox(GetUIText(635));
+    Memo = new QPlainTextEdit;
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setTabChangesFocus(true);
+    auto* memoBox = new QVBoxLayout(GroupBox1);
+    memoBox->setContentsMargins(4, 4, 4, 4);
+    memoBox->addWidget(Memo);
+    GroupBox1->setFixedWidth(160);
+    controls->addWidget(GroupBox1, 1);
+    controls->addWidget(CloseButton);
+    layout->addLayout(controls);
+
+    // The line-up menu of the button, also the grid's menu.
+    TablePopUp = new QMenu(this);
+    auto lineUp = [this](int text, TRessourceType kind, QKeySequence keys) {
+        QAction* a = TablePopUp->addAction(GetUIText(text));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, kind] { LineUp(kind); });
+    };
+    lineUp(612, rtTeacher, QKeySequence(Qt::CTRL | Qt::Key_F5));
+    lineUp(90, rtClas, QKeySequence(Qt::CTRL | Qt::Key_F6));
+    lineUp(477, rtRoom, QKeySequence(Qt::CTRL | Qt::Key_F7));
+    TablePopUp->addSeparator();
+    QAction* involved = TablePopUp->addAction(GetUIText(260));
+    connect(involved, &QAction::triggered, this, [this] { LineUpInvolved(); });
+    QAction* lock = TablePopUp->addAction(GetUIText(1089));
+    lock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    connect(lock, &QAction::triggered, this, [this] {
+        if (TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row()))
+            fEditing.Lock({t}, ColHeader(TableGrid->Col()) + QLatin1Char(' ') +
+                                   TViewEditing::CellText(DayFrom(TableGrid->Row()), HourFrom(TableGrid->Row())));
+    });
+    QAction* removeBinding = TablePopUp->addAction(GetUIText(1090));
+    removeBinding->setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(removeBinding, &QAction::triggered, this, [this] {
+        if (TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row())) fEditing.RemoveLessons({t}, false, QString());
+    });
+    // The involved-resources item names what it lines up, for a teacher or class column only.
+    connect(TablePopUp, &QMenu::aboutToShow, this, [this, involved, lock, removeBinding] {
+        const TGreloObject* r = RessourceFromCol(TableGrid->Col());
+        const bool single = TableGrid->Selection().width() == 1;
+        involved->setVisible(single && r && (r->Kind() == rtTeacher || r->Kind() == rtClas));
+        if (r) involved->setText(GetUIText(r->Kind() == rtTeacher ? 260 : 261));
+        const bool lesson = ToupleAtCell(TableGrid->Col(), TableGrid->Row()) != nullptr;
+        lock->setEnabled(lesson);
+        removeBinding->setEnabled(lesson);
+    });
+    // Blocking: red and blue blocking, delete, blue and red attractor.
+    BlockingMenu = TablePopUp->addMenu(GetUIText(44));
+    static const int blockTexts[] = {453, 47, 134, 46, 452};
+    QAction* blockActions[5];
+    for (int v = -2; v <= 2; ++v) {
+        blockActions[v + 2] = BlockingMenu->addAction(GetUIText(blockTexts[v + 2]));
+        connect(blockActions[v + 2], &QAction::triggered, this, [this, v] { SetBlocking(v); });
+    }
+    connect(TablePopUp, &QMenu::aboutToShow, this, [this, blockActions] {
+        const TGreloObject* r = RessourceFromCol(TableGrid->Col());
+        const bool blockable = r && !r->StandardRessource &&
+                               (r->Kind() == rtTeacher || r->Kind() == rtClas || r->Kind() == rtRoom);
+        BlockingMenu->setEnabled(blockable);
+        for (int v : {-1, 1}) blockActions[v + 2]->setEnabled(blockable && r->Kind() != rtRoom);
+    });
+    BlockBtnPanel = new QWidget(TableGrid->viewport());
+    BlockBtnPanel->setObjectName(QStringLiteral("BlockBtnPanel"));
+    BlockBtnPanel->setAutoFillBackground(true);
+    auto* blockRow = new QHBoxLayout(BlockBtnPanel);
+    blockRow->setContentsMargins(1, 1, 1, 1);
+    blockRow->setSpacing(1);
+    for (int v = -2; v <= 2; ++v) {
+        QPixmap icon(16, 16);
+        icon.fill(Qt::transparent);
+        {
+            QPainter ip(&icon);
+            PaintBlockingIcon(ip, icon.rect(), v, true);
+        }
+        QToolButton* b = BlockButtons[v + 2] = new QToolButton(BlockBtnPanel);
+        b->setObjectName(QStringLiteral("BlockBtn%1").arg(v + 2));
+        b->setIcon(v == 0 ? QIcon() : QIcon(icon));
+        if (v == 0) b->setText(QStringLiteral("0"));
+        b->setToolTip(GetUIText(blockTexts[v + 2]));
+        b->setFixedSize(20, 20);
+        b->setFocusPolicy(Qt::NoFocus);
+        blockRow->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, v] { SetBlocking(v); });
+    }
+    BlockBtnPanel->adjustSize();
+    BlockBtnPanel->hide();
+    TablePopUp->addSeparator();
+    QAction* insert = TablePopUp->addAction(GetUIText(1083));
+    connect(insert, &QAction::triggered, this, [this] {
+        fColumns.InsertColumn(TableGrid->Col() - 1);
+        ShowColumns();
+    });
+    QAction* remove = TablePopUp->addAction(GetUIText(1084));
+    connect(remove, &QAction::triggered, this, [this] {
+        const QRect sel = TableGrid->Selection();
+        for (int c = sel.right(); c >= sel.left(); --c) fColumns.RemoveColumn(c - 1);
+        ShowColumns();
+    });
+    MIMinimal = TablePopUp->addAction(GetUIText(1085));
+    MIMinimal->setCheckable(true);
+    connect(MIMinimal, &QAction::toggled, this, [this] { SizeSchedule(); });
+    QAction* blank = TablePopUp->addAction(GetUIText(1082));
+    connect(blank, &QAction::triggered, this, [this] { Blank(); });
+    TablePopUp->addSeparator();
+    QAction* load = TablePopUp->addAction(GetUIText(1086));
+    connect(load, &QAction::triggered, this, [this] { LoadSetup(); });
+    QAction* save = TablePopUp->addAction(GetUIText(1087));
+    connect(save, &QAction::triggered, this, [this] { SaveSetup(); });
+    ChooseSetupFile = [this](bool saving) {
+        const QString folder = fDocument.Grelo() ? QFileInfo(fDocument.Grelo()->FileName()).absolutePath() : QString();
+        const QString filter = QStringLiteral("*.tsl");
+        return saving ? QFileDialog::getSaveFileName(this, GetUIText(1087), folder, filter)
+                      : QFileDialog::getOpenFileName(this, GetUIText(1086), folder, filter);
+    };
+    // A right click on a column's header chooses its resources; elsewhere the menu.
+    TableGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TableGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        int col, row;
+        if (TableGrid->MouseToCell(at, col, row) && row == 0 && col >= 1) {
+            TableGrid->SetCurrent(col, TableGrid->Row());
+            ChooseColumns();
+            return;
+        }
+        TablePopUp->popup(TableGrid->viewport()->mapToGlobal(at));
+    });
+    connect(BtnLineUp, &QPushButton::clicked, this, [this] { ChooseColumns(); });
+    connect(BtnBlank, &QPushButton::clicked, this, [this] { Blank(); });
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(UndoButton, &QToolButton::clicked, this, [this] {
+        if (fDocument.Moves().GetExistMovesToUndo()) fDocument.Moves().UndoLast();
+    });
+
+    connect(TableGrid, &TDrawGrid::currentChanged, this, [this] { ShowComment(); });
+    connect(Memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (fWritingComment) return;
+        TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row());
+        if (!t) return;
+        TTouple* start = t->StartTouple() ? t->StartTouple() : t;
+        const QString text = Memo->toPlainText();
+        if (start->ResComment == text) return;
+        // The columns need no reload for a comment.
+        fWritingComment = true;
+        fDocument.Change(TDocumentChange::Bindings, [start, &text](TKoData&) { start->ResComment = text; });
+        fWritingComment = false;
+    });
+    connect(&fDocument, &TOpenDocument::changed, this,
+            [this](TDocumentChanges c) { DocumentChanged(static_cast<unsigned>(c.toInt())); });
+    fColumns.SetDocument(fDocument.Data());
+    ShowColumns();
+}
+
+void TMultiGrelo::ChooseColumns()
+{
+    TKoData* d = fDocument.Data();
+    if (!d) return;
+    TFormVaelgGreloRessource chooser(this);
+    chooser.SetDocument(d);
+    if (chooser.Execute(rtAny, false) != QDialog::Accepted) return;
+    std::vector<TGreloObject*> chosen;
+    for (const auto& entry : chooser.SelectedStrings)
+        if (entry.second) chosen.push_back(entry.second);
+    fColumns.FillFrom(TableGrid->Col() - 1, chosen, false);
+    ShowColumns();
+    TableGrid->SetCurrent(TableGrid->Col(), TableGrid->Row());
+}
+
+void TMultiGrelo::LineUpInvolved()
+{
+    TKoData* d = fDocument.Data();
+    TGreloObject* r = RessourceFromCol(TableGrid->Col());
+    if (!d || !r) return;
+    TRessourceList related(false);
+    d->RelatedRessources(r, related);
+    std::vector<TGreloObject*> list(related.begin(), related.end());
+    fColumns.FillFrom(TableGrid->Col(), list, true);
+    ShowColumns();
+}
+
+void TMultiGrelo::StepColumnRessource(bool forward)
+{
+    TKoData* d = fDocument.Data();
+    TGreloObject* r = RessourceFromCol(TableGrid->Col());
+    if (!d || !r) return;
+    TGreloObject* next = forward ? d->GetNextRessource(r) : d->GetPreviousRessource(r);
+    if (!next || next == r) return;
+    fColumns.SetRessource(TableGrid->Col() - 1, next);
+    ShowColumns();
+}
+
+bool TMultiGrelo::LoadSetup()
+{
+    const QString path = ChooseSetupFile ? ChooseSetupFile(false) : QString();
+    if (path.isEmpty()) return false;
+    QStringList lines;
+    if (!ReadListFileLines(path, lines)) {
+        if (TKoData* d = fDocument.Data()) {
+            TextParams[0] = path;
+            d->Interaction().Inform(663, 1088);
+        }
+        return false;
+    }
+    fColumns.LoadSetup(lines);
+    ShowColumns();
+    return true;
+}
+
+bool TMultiGrelo::SaveSetup()
+{
+    QString path = ChooseSetupFile ? ChooseSetupFile(true) : QString();
+    if (path.isEmpty()) return false;
+    if (!path.endsWith(QStringLiteral(".tsl"), Qt::CaseInsensitive)) path += QStringLiteral(".tsl");
+    if (!WriteListFileLines(path, fColumns.SetupLines())) {
+        if (TKoData* d = fDocument.Data()) {
+            TextParams[0] = path;
+            d->Interaction().Inform(663, 751);
+        }
+        return false;
+    }
+    return true;
+}
+
+void TMultiGrelo::ClearSelectedTouple()
+{
+    if (!SelectedTouple) return;
+    SelectedTouple = nullptr;
+    TableGrid->InvalidateGrid();
+}
+
+void TMultiGrelo::PickOrPut(Qt::KeyboardModifiers modifiers)
+{
+    const int col = TableGrid->Col(), row = TableGrid->Row();
+    TTouple* t = ToupleAtCell(col, row);
+    if (!SelectedTouple) {
+        SelectedTouple = t;
+        if (t) TableGrid->InvalidateGrid();
+        return;
+    }
+    TTouple* picked = SelectedTouple;
+    ClearSelectedTouple();
+    if (t == picked || !RessourceFromCol(col)) return;
+    TViewDrop drop;
+    drop.Source = picked;
+    drop.FromGrid = true;
+    drop.Mode = DragModeOf(modifiers);
+    drop.Day = DayFrom(row);
+    drop.Hour = HourFrom(row);
+    drop.Target = t;
+    drop.Ressource = RessourceFromCol(col);
+    if (const int refusal = fEditing.Drop(drop)) ShowRefusal(refusal);
+    else TableGrid->SetCurrent(col, row);
+}
+
+void TMultiGrelo::SetBlocking(int value)
+{
+    TGreloObject* r = RessourceFromCol(TableGrid->Col());
+    if (!r || !fDocument.Data()) return;
+    if (r->Kind() == rtRoom && (value == -1 || value == 1)) return; // rooms have no blue values
+    // The selected rows of the current column; a range over several days
+    // blocks the current cell only (the blocking is a days x hours block).
+    const QRect sel = TableGrid->Selection();
+    int first = TableGrid->Row(), last = TableGrid->Row();
+    if (sel.top() >= 1 && DayFrom(sel.top()) == DayFrom(sel.bottom())) {
+        first = sel.top();
+        last = sel.bottom();
+    }
+    const int d = DayFrom(first), h1 = HourFrom(first), h2 = HourFrom(last);
+    QString where = r->ResName + QLatin1Char(' ') + TViewEditing::CellText(d, h1);
+    if (h2 != h1) where += QLatin1Char('-') + QString::number(h2);
+    fEditing.SetBlocking(r, QRect(QPoint(d, h1), QPoint(d, h2)), value, where);
+}
+
+void TMultiGrelo::PlaceBlockButtons(int col, int row)
+{
+    const TGreloObject* r = RessourceFromCol(col);
+    const bool blockable =
+        r && !r->StandardRessource && (r->Kind() == rtTeacher || r->Kind() == rtClas || r->Kind() == rtRoom);
+    if (!blockable) {
+        BlockBtnPanel->hide();
+        return;
+    }
+    for (int v : {-1, 1}) BlockButtons[v + 2]->setEnabled(r->Kind() != rtRoom);
+    const QRect cell = TableGrid->CellRect(col, row);
+    BlockBtnPanel->adjustSize();
+    BlockBtnPanel->move(cell.right() + 1 - BlockBtnPanel->width(), cell.bottom() + 1);
+    BlockBtnPanel->show();
+    BlockBtnPanel->raise();
+}
+
+void TMultiGrelo::RequestWindow(int kind)
+{
+    const int col = TableGrid->Col(), row = TableGrid->Row();
+    ShowRequestKind = kind;
+    ShowRequestRessource = RessourceFromCol(col);
+    ShowRequestTouple = kind == srBinding ? ToupleAtCell(col, row) : nullptr;
+    if (kind == srSearch) ::OpenMe(srMultiTable);
+    accept();
+    PostShowRequest();
+}
+
+void TMultiGrelo::ShowComment()
+{
+    TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row());
+    TTouple* start = t && t->StartTouple() ? t->StartTouple() : t;
+    fWritingComment = true;
+    Memo->setPlainText(start ? start->ResComment : QString());
+    fWritingComment = false;
+    Memo->setEnabled(start != nullptr);
+}
+
+void TMultiGrelo::PopUpAtCell()
+{
+    const QRect cell = TableGrid->CellRect(TableGrid->Col(), TableGrid->Row());
+    TablePopUp->popup(TableGrid->viewport()->mapToGlobal(cell.bottomRight()));
+}
+
+void TMultiGrelo::ShowRefusal(int text) const
+{
+    if (TKoData* d = fDocument.Data()) d->Interaction().Inform(663, text);
+}
+
+int TMultiGrelo::DayFrom(int row) const
+{
+    const TKoData* d = fDocument.Data();
+    return TOverviewColumns::DayFrom(row, d ? std::max(1, d->Grelotimer()) : 1);
+}
+
+int TMultiGrelo::HourFrom(int row) const
+{
+    const TKoData* d = fDocument.Data();
+    return TOverviewColumns::HourFrom(row, d ? std::max(1, d->Grelotimer()) : 1);
+}
+
+TTouple* TMultiGrelo::ToupleAtCell(int col, int row) const
+{
+    const TTimeTable* m = ModelOfCol(col);
+    if (!m || row < 1 || !fDocument.Data()) return nullptr;
+    return m->GetTouple(DayFrom(row), HourFrom(row));
+}
+
+QString TMultiGrelo::ColHeader(int col) const
+{
+    const TGreloObject* r = RessourceFromCol(col);
+    if (!r) return {};
+    const int word = TypeWord(r->Kind());
+    if (MIMinimal->isChecked() || word < 0) return r->ResName;
+    return GetUIText(word) + QLatin1Char(' ') + r->ResName;
+}
+
+void TMultiGrelo::SizeSchedule()
+{
+    const TKoData* d = fDocument.Data();
+    const int days = d ? d->Greloperiod() : 0, hours = d ? d->Grelotimer() : 0;
+    const int n = TOverviewColumns::ColumnCount(d);
+    TableGrid->SetSize(n + 1, days * hours + 1);
+    const QFontMetrics fm(GridFont);
+    const int head = fm.height() + 4;
+    TableGrid->SetRowHeight(0, head);
+    TableGrid->SetColWidth(0, 2 * (fm.horizontalAdvance(QString::number(hours)) + 10));
+    const int wwww = fm.horizontalAdvance(QStringLiteral("wwww"));
+    for (int c = 1; c <= n; ++c) {
+        const TGreloObject* r = RessourceFromCol(c);
+        const TRessourceType kind = r ? r->Kind() : rtAny;
+        int w = MIMinimal->isChecked() ? TableOptions.GetMinWidth(kind, wwww) : TableOptions.GetNormWidth(kind, wwww);
+        if (w <= 0) w = wwww + 8;
+        if (!MIMinimal->isChecked()) w = std::max(w, fm.horizontalAdvance(ColHeader(c)) + 8);
+        TableGrid->SetColWidth(c, w);
+    }
+    const int rows = std::max(1, days * hours);
+    const int free = TableGrid->viewport()->height() - head;
+    const int each = std::max(head, free / rows);
+    for (int r = 1; r <= days * hours; ++r) TableGrid->SetRowHeight(r, each);
+    TableGrid->InvalidateGrid();
+}
+
+void TMultiGrelo::RefreshPlaceMatrices()
+{
+    TKoData* d = fDocument.Data();
+    if (!d) return;
+    std::unordered_set<TTouple*> done;
+    for (int c = 0; c < fColumns.Count(); ++c) {
+        const TTimeTable* m = fColumns.Model(c);
+        if (!m || !m->GetRessource()) continue;
+        for (int day = 1; day <= m->Days(); ++day)
+            for (int h = 1; h <= m->Hours(); ++h)
+                for (int line = 0; line < m->GetLineCount(day, h); ++line) {
+                    TTouple* t = m->GetToupleAtLine(day, h, line);
+                    TTouple* s = t && t->StartTouple() ? t->StartTouple() : t;
+                    if (s && done.insert(s).second) d->InitTouplePlaceMatrix(s);
+                }
+    }
+}
+
+void TMultiGrelo::ShowColumns()
+{
+    RefreshPlaceMatrices();
+    SizeSchedule();
+    if (TGrelo* g = fDocument.Grelo()) g->Extras.OverviewColumns = fColumns.Ressources();
+}
+
+void TMultiGrelo::LineUpStored()
+{
+    fColumns.SetDocument(fDocument.Data());
+    TGrelo* g = fDocument.Grelo();
+    fColumns.LineUpFrom(g ? g->Extras.OverviewColumns : std::vector<TGreloObject*>{});
+    ShowColumns();
+}
+
+void TMultiGrelo::LineUp(TRessourceType kind)
+{
+    fColumns.LineUp(kind);
+    ShowColumns();
+}
+
+void TMultiGrelo::Blank()
+{
+    fColumns.Blank();
+    ShowColumns();
+}
+
+void TMultiGrelo::ShowMultiTable(TGreloObject* ressource)
+{
+    LineUpStored();
+    if (ressource) {
+        int found = -1;
+        for (int c = 0; c < fColumns.Count() && found < 0; ++c)
+            if (fColumns.Ressource(c) == ressource) found = c;
+        if (found < 0) {
+            found = TableGrid->Col() - 1;
+            fColumns.SetRessource(found, ressource);
+            ShowColumns();
+        }
+        TableGrid->SetCurrent(found + 1, TableGrid->Row());
+        TableGrid->ScrollToCell(found + 1, TableGrid->Row());
+    }
+    exec();
+}
+
+void TMultiGrelo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    GridFont = FontOf(TableOptions.fMultiTableFont);
+    if (fStale) {
+        fStale = false;
+        fColumns.ReloadAll();
+        RefreshPlaceMatrices();
+    }
+    SizeSchedule();
+    UpdateUndo();
+    ShowComment();
+    TableGrid->setFocus();
+}
+
+void TMultiGrelo::hideEvent(QHideEvent* event)
+{
+    if (TGrelo* g = fDocument.Grelo()) g->Extras.OverviewColumns = fColumns.Ressources();
+    QDialog::hideEvent(event);
+}
+
+void TMultiGrelo::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    SizeSchedule();
+}
+
+void TMultiGrelo::DocumentChanged(unsigned kinds)
+{
+    if (fWritingComment) return; // the comment typed in the memo: nothing to show anew
+    const TDocumentChanges c = TDocumentChanges::fromInt(kinds);
+    // A picked lesson does not outlive a change (an undo makes every lesson new).
+    SelectedTouple = nullptr;
+    if (c & TDocumentChange::Replaced) {
+        LineUpStored();
+        ShowComment();
+    } else if (c & (TDocumentChange::Placements | TDocumentChange::Bindings | TDocumentChange::Resources |
+                    TDocumentChange::LabelsAndSize)) {
+        // Hidden (a planning run announces every round): read again when shown.
+        if (!isVisible()) {
+            fStale = true;
+            return;
+        }
+        fColumns.ReloadAll();
+        RefreshPlaceMatrices();
+        if (c & (TDocumentChange::Resources | TDocumentChange::LabelsAndSize)) SizeSchedule();
+        TableGrid->InvalidateGrid();
+        ShowComment();
+    }
+    UpdateUndo();
+}
+
+void TMultiGrelo::UpdateUndo() { UndoButton->setEnabled(fDocument.Moves().GetExistMovesToUndo()); }

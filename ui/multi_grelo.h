@@ -1,0 +1,149 @@
+// The overview: the timetables of many resources side by side, one column
+// per resource and one row per day and hour. Lessons are moved between hours
+// and columns by dragging, taken off with Delete and locked with Ctrl+Insert,
+// all through the views' editing operations (ui/view_editing.h). The columns
+// travel with the document (the timetable file's overview columns).
+#pragma once
+
+#include "ui/draw_grid.h"
+#include "ui/overview_columns.h"
+#include "ui/view_editing.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <functional>
+
+class QAction;
+class QGroupBox;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class TOpenDocument;
+class TTouple;
+
+class TMultiGrelo;
+
+// The grid of the overview: column 0 holds the day names and hour numbers,
+// row 0 the column resources' names.
+class TOverviewGrid : public TDrawGrid {
+    Q_OBJECT
+public:
+    explicit TOverviewGrid(TMultiGrelo& owner);
+
+protected:
+    void DrawCell(QPainter& p, int col, int row, const QRect& rect, const TCellState& state) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The tint of the cell under a drag: how the totals would change there.
+    void TintAt(int col, int row, Qt::KeyboardModifiers modifiers);
+    // Alt held over the day x hour area: the blocking buttons under the cell.
+    void FollowAlt(const QPoint& pos);
+
+    TMultiGrelo& fOwner;
+    TTouple* fDragSource = nullptr;
+    QPoint fPressAt;
+    bool fDragging = false;
+    int fTintCol = -1, fTintRow = -1;
+    QColor fTint;
+};
+
+class TMultiGrelo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMultiGrelo(TOpenDocument& document, QWidget* parent = nullptr);
+
+    // Shows the resource's column (or puts the resource into the current
+    // column), then the view modally.
+    void ShowMultiTable(TGreloObject* ressource);
+    // The columns from the document's stored list (as on showing).
+    void LineUpStored();
+    void LineUp(TRessourceType kind);
+    void Blank();
+
+    TOverviewColumns& Columns() { return fColumns; }
+    // Grid column (1..) to column model (0..) and back.
+    TTimeTable* ModelOfCol(int col) const { return fColumns.Model(col - 1); }
+    TGreloObject* RessourceFromCol(int col) const { return fColumns.Ressource(col - 1); }
+    // The lesson of the cell's current line; nil outside the models.
+    TTouple* ToupleAtCell(int col, int row) const;
+    int DayFrom(int row) const;
+    int HourFrom(int row) const;
+    QString ColHeader(int col) const;
+    // Sizes rows and columns to the document and the window.
+    void SizeSchedule();
+
+    TOverviewGrid* TableGrid = nullptr;
+    QPushButton* BtnLineUp = nullptr;
+    QPushButton* BtnBlank = nullptr;
+    QToolButton* UndoButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+    QMenu* TablePopUp = nullptr;
+    QAction* MIMinimal = nullptr;
+    QMenu* BlockingMenu = nullptr;
+    QFont GridFont;
+    TViewEditing& Editing() { return fEditing; }
+    TOpenDocument& Document() { return fDocument; }
+    // The resource chooser: the chosen resources fill columns from the current one.
+    void ChooseColumns();
+    // The resources involved with the current column's teacher or class fill
+    // the columns to its right; the column after them is emptied.
+    void LineUpInvolved();
+    // Ctrl+PgDn / Ctrl+PgUp: the next or previous resource of the column's kind.
+    void StepColumnRessource(bool forward);
+    // Column set files (".tsl"); the file dialog is ChooseSetupFile (saving or not).
+    bool LoadSetup();
+    bool SaveSetup();
+    std::function<QString(bool saving)> ChooseSetupFile;
+    // Refusals of the editing operations are shown through the document's interaction.
+    void ShowRefusal(int text) const;
+
+    // The lesson picked up with Space, put down with the next Space.
+    TTouple* SelectedTouple = nullptr;
+    void ClearSelectedTouple();
+    // Space: picks the current cell's lesson, or puts the picked one down there.
+    void PickOrPut(Qt::KeyboardModifiers modifiers);
+    // Blocking value -2..2 over the selected rows of the current column.
+    void SetBlocking(int value);
+    // The five blocking buttons, shown under the cell while Alt is held.
+    QWidget* BlockBtnPanel = nullptr;
+    QToolButton* BlockButtons[5] = {};
+    void PlaceBlockButtons(int col, int row);
+    // Opens the cell menu at the current cell's bottom-right corner.
+    void PopUpAtCell();
+    // Closes the view and asks the main window for another window (a
+    // TShowRequest) with the current column's resource; search and replace
+    // opens the overview again when it closes.
+    void RequestWindow(int kind);
+    // The comment of the current cell's lesson (its chain start's); editing
+    // it writes the comment back at once.
+    QGroupBox* GroupBox1 = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    void ShowComment();
+    // The undo button's drop-down: every step of the move history, newest first.
+    QMenu* PopUpUndo = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void DocumentChanged(unsigned kinds);
+    void ShowColumns();
+    // A cell is red when its binding has no free position: the positions
+    // of every shown binding are brought up to date before painting.
+    void RefreshPlaceMatrices();
+    void UpdateUndo();
+
+    TOpenDocument& fDocument;
+    TOverviewColumns fColumns;
+    TViewEditing fEditing;
+    bool fStale = false; // the document changed while hidden
+    bool fWritingComment = false;
+};

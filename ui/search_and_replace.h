@@ -1,0 +1,82 @@
+// The search and replace window: picks bindings by their resources, lists
+// them, and changes every listed binding at once (replacing resources,
+// deleting, activating, copying, dissolving and joining), with an undo
+// history of its own. The work itself is TSearchAndReplaceEngine's
+// (ui/search_replace.h); this window holds the controls.
+#pragma once
+
+#include "ui/search_replace.h"
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class TOpenDocument;
+
+class TSearchAndReplace : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSearchAndReplace(TOpenDocument& document, QWidget* parent = nullptr);
+
+    TSearchAndReplaceEngine& Engine() { return fEngine; }
+    // The start state: every criterion at "*", lists refilled, list empty.
+    void StartState();
+    // The listed binding of the current row, or nil.
+    TTouple* CurrentBinding() const;
+
+    std::array<QComboBox*, SearchKindCount> SearchLists{};
+    std::array<QToolButton*, SearchKindCount> MultipleButtons{};
+    std::array<QComboBox*, SearchKindCount> ReplaceLists{};
+    std::array<QLabel*, SearchKindCount> SearchPanel{};
+    std::array<QLabel*, SearchKindCount> ReplacePanel{};
+    QComboBox* SearchModuleSize = nullptr;
+    QComboBox* SearchActiveStatus = nullptr;
+    QCheckBox* CBSearchIsPartClasOnly = nullptr;
+    QCheckBox* CBSearchChangedTouplesOnly = nullptr;
+    QPushButton* ResetButton = nullptr;
+    QPushButton* ReplaceButton = nullptr;
+    QToolButton* Undobutton = nullptr;
+    QGroupBox* BindingListBoxPanel = nullptr;
+    QTreeWidget* BindingListBox = nullptr;
+    QPushButton* DeleteButton = nullptr;
+    QPushButton* BtnEnableTouples = nullptr;
+    QPushButton* BtnCopy = nullptr;
+    QPushButton* BtnModuleSize = nullptr;
+    QPushButton* CloseButton = nullptr;
+    QMenu* PopupMenuActivate = nullptr;
+    QMenu* PopupMenuCopy = nullptr;
+    QMenu* PopupMenuBlockSize = nullptr;
+    QMenu* PopupUndo = nullptr;
+    QMenu* BindingListBoxPopUp = nullptr;
+
+    // Asks the number of copies for "Andet" (0: cancelled); tests replace it.
+    std::function<int()> AskCopies;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FillLists();
+    void FillBlockSizeMenu();
+    void SearchChosen(int kind);
+    void ReplaceChosen(int kind);
+    void ChooseMultiple(int kind);
+    void UpdateRoomGroupEntry();
+    void CriteriaChanged();
+    void ShowList();
+    void AfterCommand();
+    void UpdateUndo();
+    void ShowListMenu(const QPoint& at);
+
+    TOpenDocument& fDocument;
+    TSearchAndReplaceEngine fEngine;
+    bool fFilling = false;
+};
