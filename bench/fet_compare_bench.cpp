@@ -166,6 +166,9 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--calls") && i + 1 < args.size()) s.construction.CallsPerAttempt = args[++i].toInt();
         else if (args[i] == QLatin1String("--repair") && i + 1 < args.size()) s.construction.RepairPasses = args[++i].toInt();
         else if (args[i] == QLatin1String("--seed") && i + 1 < args.size()) s.construction.Seed = args[++i].toULongLong();
+        else if (args[i] == QLatin1String("--search-share") && i + 1 < args.size()) s.construction.SearchShare = args[++i].toDouble();
+        else if (args[i] == QLatin1String("--tabu") && i + 1 < args.size()) s.construction.TabuSteps = args[++i].toLongLong();
+        else if (args[i] == QLatin1String("--construction-s") && i + 1 < args.size()) s.construction.Seconds = args[++i].toDouble();
     }
     const QString fetCl = QStandardPaths::findExecutable(QStringLiteral("fet-cl"));
     if (fetCl.isEmpty()) std::printf("# fet-cl not found (Debian package \"fet\"): the FET side is skipped\n");
@@ -200,6 +203,7 @@ int main(int argc, char** argv)
         Line("grelo_construction_unplaced", name, QString::number(built.Unplaced.size()), "bindings");
         Line("grelo_construction_conflicted", name, QString::number(built.Conflicted), "bindings");
         Line("grelo_construction_ejections", name, QString::number(built.Ejections), "ejections");
+        Line("grelo_construction_tabu_steps", name, QString::number(built.TabuSteps), "steps");
         Line(hard == 0 ? "grelo_zero_hard_s" : "grelo_not_zero_hard_s", name, QString::number(grelo, 'f', 2), "s");
         Line("grelo_final_hard", name, QString::number(hard), "faults");
         if (fetSeconds > 0 && hard == 0)

@@ -61,9 +61,12 @@ public:
                 return x.cap.size() + x.classWrite.size() < y.cap.size() + y.classWrite.size();
             });
             const int64_t budget = static_cast<int64_t>(fOptions.EffortPerBinding) * static_cast<int64_t>(todo.size());
+            fSearchShare = fOptions.SearchShare;
             std::vector<int> left = Search(todo, budget, result.Ejections);
             std::reverse(left.begin(), left.end());
             left = Chain(left, false, budget, result.Ejections);
+            fSearchShare = 1.0;
+            Tabu(result);
             Repair(result.Ejections);
         }
         Commit(result);
@@ -94,6 +97,9 @@ private:
         fOcc.assign(n, 0);
         fRed.assign(n, 0);
         fWho.assign(n, {});
+        fTest.assign(n, 0);
+        fTesters.assign(n, {});
+        fClassKeys = static_cast<size_t>(fData.ClasList.Count() - 1) * static_cast<size_t>(fCells);
         for (int d = 1; d <= D; ++d)
             for (int h = 1; h <= H; ++h) {
                 const int cell = Cell(d, h);
@@ -214,6 +220,20 @@ private:
         };
         for (const TFoot& f : x.classWrite) apply(f);
         for (const TFoot& f : x.cap) apply(f);
+        for (const TFoot& f : x.classTest) {
+            const size_t k = Key(f.res, base + f.offset);
+            fTest[k] += sign * f.need;
+            auto& who = fTesters[k];
+            if (sign > 0) {
+                who.push_back(b);
+            } else {
+                auto it = std::find(who.begin(), who.end(), b);
+                if (it != who.end()) {
+                    *it = who.back();
+                    who.pop_back();
+                }
+            }
+        }
         if (sign < 0) x.day = x.hour = 0;
     }
 
@@ -399,7 +419,7 @@ private:
         while (!todo.empty()) {
             const int b = todo.back();
             todo.pop_back();
-            if (used >= budget || TimeUp()) {
+            if (used >= budget || TimeUp(fSearchShare)) {
                 left.push_back(b);
                 continue;
             }
@@ -553,10 +573,249 @@ private:
         }
     }
 
-    bool TimeUp() const
+    // What placing b at (day, hour) adds to the hard costs while b itself
+    // is out of the plan: pairs of a lesson and a class cell it needs free
+    // that another lesson takes, lessons over a teacher's or room's
+    // capacity, and red blockings.
+    void AddCost(int b, int day, int hour, int& classCost, int& otherCost, int& weighted) const
+    {
+        const TBind& x = fBinds[static_cast<size_t>(b)];
+        const int base = Cell(day, hour);
+        int c = 0, o = 0, w = 0;
+        for (const TFoot& f : x.classTest) {
+            const size_t k = Key(f.res, base + f.offset);
+            const int n = f.need * fOcc[k];
+            c += n;
+            w += n * fKeyWeight[k];
+        }
+        for (const TFoot& f : x.classWrite) {
+            const size_t k = Key(f.res, base + f.offset);
+            c += fTest[k];
+            w += fTest[k] * fKeyWeight[k];
+        }
+        w *= fClassWeight;
+        for (const TFoot& f : x.cap) {
+            const size_t k = Key(f.res, base + f.offset);
+            const int cap = fCapacity[static_cast<size_t>(f.res)];
+            const int n = std::max(0, fOcc[k] + f.need - cap) - std::max(0, fOcc[k] - cap);
+            o += n;
+            w += n * fKeyWeight[k];
+        }
+        for (const TFoot& f : x.red) {
+            const size_t k = Key(f.res, base + f.offset);
+            if (!fRed[k]) continue;
+            ++o;
+            w += fKeyWeight[k];
+        }
+        classCost = c;
+        otherCost = o;
+        weighted = w;
+    }
+
+    // The one movable binding whose lessons stand in the way of b's classes
+    // at (day, hour), or -1 (none, several, a locked one or a fixed lesson).
+    int OneInClassWay(int b, int day, int hour) const
+    {
+        const TBind& x = fBinds[static_cast<size_t>(b)];
+        const int base = Cell(day, hour);
+        int found = -1;
+        auto see = [&](int w) {
+            if (w == b || found == -2) return;
+            if (fBinds[static_cast<size_t>(w)].locked || (found >= 0 && found != w)) found = -2;
+            else found = w;
+        };
+        for (const TFoot& f : x.classTest) {
+            const size_t k = Key(f.res, base + f.offset);
+            if (fBase[k] > 0) return -1;
+            for (int w : fWho[k]) see(w);
+        }
+        for (const TFoot& f : x.classWrite)
+            for (int w : fTesters[Key(f.res, base + f.offset)]) see(w);
+        return found >= 0 ? found : -1;
+    }
+
+    // The movable placed bindings that stand on a conflict of any kind.
+    void ConflictedBindings(std::vector<int>& out)
+    {
+        ++fGeneration;
+        out.clear();
+        fBadKeys.clear();
+        auto mark = [&](int w) {
+            if (fMark[static_cast<size_t>(w)] == fGeneration) return;
+            fMark[static_cast<size_t>(w)] = fGeneration;
+            if (!fBinds[static_cast<size_t>(w)].locked) out.push_back(w);
+        };
+        for (size_t k = 0; k < fOcc.size(); ++k) {
+            const int occ = fOcc[k];
+            if (occ == 0) continue;
+            const int res = static_cast<int>(k / static_cast<size_t>(fCells));
+            bool bad;
+            if (k < fClassKeys) {
+                // A class cell: a conflict when someone needs it free that
+                // does not take it alone.
+                const auto& testers = fTesters[k];
+                bad = !testers.empty() && (occ > 1 || fBase[k] > 0 || testers.size() > 1 ||
+                                           fWho[k].empty() || fWho[k][0] != testers[0]);
+                if (bad)
+                    for (int w : testers) mark(w);
+            } else {
+                bad = occ > fCapacity[static_cast<size_t>(res)];
+            }
+            if (bad || fRed[k]) {
+                fBadKeys.push_back(k);
+                for (int w : fWho[k]) mark(w);
+            }
+        }
+    }
+
+    // Tabu search over the start positions of the placed bindings, all hard
+    // conflicts counted (also a class taken twice, which the last pass never
+    // allows): each step moves one binding that stands on a conflict to the
+    // position that lowers the count most and was not left by it in the
+    // last steps. The best plan without a class taken twice is kept.
+    void Tabu(TConstructionResult& result)
+    {
+        // Class pairs: each lesson that needs a class cell free against each
+        // other lesson (or fixed occupancy) in it.
+        int classCost = 0, otherCost = 0;
+        for (size_t k = 0; k < fClassKeys; ++k) classCost += fOcc[k] * fTest[k];
+        for (const TBind& x : fBinds)
+            if (x.day)
+                for (const TFoot& w : x.classWrite)
+                    for (const TFoot& t : x.classTest)
+                        if (t.res == w.res && t.offset == w.offset) classCost -= t.need;
+        for (size_t k = fClassKeys; k < fOcc.size(); ++k)
+            otherCost += std::max(0, fOcc[k] - fCapacity[k / static_cast<size_t>(fCells)]);
+        for (const TBind& x : fBinds)
+            if (x.day)
+                for (const TFoot& f : x.red) otherCost += fRed[Key(f.res, Cell(x.day, x.hour) + f.offset)];
+        if (classCost != 0 || otherCost == 0) return;
+        std::vector<std::pair<int, int>> best(fBinds.size());
+        auto save = [&] {
+            for (size_t i = 0; i < fBinds.size(); ++i) best[i] = {fBinds[i].day, fBinds[i].hour};
+        };
+        save();
+        int bestOther = otherCost;
+        const size_t nb = fBinds.size();
+        std::vector<int64_t> tabu(nb * static_cast<size_t>(fCells), 0);
+        std::vector<int> conflicted;
+        // Cells that stay on a conflict at a dead end weigh more, so the
+        // search leaves them; every 20 steps every weight eases by one.
+        fKeyWeight.assign(fOcc.size(), 1);
+        const size_t sample = 12; // conflicted bindings tried per step
+        const int64_t smooth = 20;
+        std::uniform_int_distribution<int> tenure(0, 9);
+        std::uniform_int_distribution<int> coin(0, 1 << 20);
+        const int64_t limit = fOptions.TabuSteps;
+        int64_t step = 0;
+        for (; step < limit && bestOther > 0 && !TimeUp(); ++step) {
+            ConflictedBindings(conflicted);
+            if (conflicted.empty()) break;
+            // The chosen step: b to (day, hour); with a swap, w (the one
+            // binding in b's classes' way there) to where b stood.
+            struct TStep {
+                int b = -1, day = 0, hour = 0, w = -1, wDay = 0, wHour = 0, delta = 0, dc = 0, dO = 0;
+            } move;
+            int ties = 0;
+            const int64_t wait = static_cast<int64_t>(conflicted.size() * 6 / 10);
+            auto isTabu = [&](int who, int d, int h) {
+                return tabu[static_cast<size_t>(who) * static_cast<size_t>(fCells) + static_cast<size_t>(Cell(d, h))] > step;
+            };
+            auto offer = [&](const TStep& m, bool tabuStep) {
+                const bool aspired = classCost + m.dc == 0 && otherCost + m.dO < bestOther;
+                if (tabuStep && !aspired) return;
+                if (move.b < 0 || m.delta < move.delta) {
+                    move = m;
+                    ties = 1;
+                } else if (m.delta == move.delta && coin(fRandom) % ++ties == 0) {
+                    move = m;
+                }
+            };
+            // Many conflicts: a sample of the bindings on them is tried.
+            size_t tried = conflicted.size();
+            if (tried > sample) {
+                for (size_t i = 0; i < sample; ++i) {
+                    std::uniform_int_distribution<size_t> pick(i, conflicted.size() - 1);
+                    std::swap(conflicted[i], conflicted[pick(fRandom)]);
+                }
+                tried = sample;
+            }
+            for (size_t i = 0; i < tried; ++i) {
+                const int b = conflicted[i];
+                TBind& x = fBinds[static_cast<size_t>(b)];
+                const int day = x.day, hour = x.hour, span = x.span;
+                Take(b, -1);
+                int c0, o0, w0;
+                AddCost(b, day, hour, c0, o0, w0);
+                for (int d = 1; d <= D; ++d)
+                    for (int h = 1; h + span - 1 <= H; ++h) {
+                        if (d == day && h == hour) continue;
+                        int c, o, wc;
+                        AddCost(b, d, h, c, o, wc);
+                        // A class taken twice weighs more than a teacher's
+                        // or room's double booking.
+                        TStep m{b, d, h, -1, 0, 0, 0, c - c0, o - o0};
+                        m.delta = wc - w0;
+                        offer(m, isTabu(b, d, h));
+                        if (c == 0) continue;
+                        // A swap with the one binding in the classes' way.
+                        const int w = OneInClassWay(b, d, h);
+                        if (w < 0) continue;
+                        TBind& y = fBinds[static_cast<size_t>(w)];
+                        const int wd = y.day, wh = y.hour;
+                        const int nd = day, nh = hour + (wh - h);
+                        if (wd != d || nh < 1 || nh + y.span - 1 > H) continue;
+                        Take(w, -1);
+                        int cw0, ow0, cb, ob, cw, ow, ww0, wb, ww;
+                        AddCost(w, wd, wh, cw0, ow0, ww0);
+                        AddCost(b, d, h, cb, ob, wb);
+                        PlaceAt(b, d, h);
+                        AddCost(w, nd, nh, cw, ow, ww);
+                        Take(b, -1);
+                        PlaceAt(w, wd, wh);
+                        TStep sw{b, d, h, w, nd, nh, 0, (cb + cw) - (c0 + cw0), (ob + ow) - (o0 + ow0)};
+                        sw.delta = (wb + ww) - (w0 + ww0);
+                        offer(sw, isTabu(b, d, h) || isTabu(w, nd, nh));
+                    }
+                PlaceAt(b, day, hour);
+            }
+            if (move.b < 0 || move.delta >= 0)
+                for (size_t k : fBadKeys) ++fKeyWeight[k];
+            if (step % smooth == 0)
+                for (int& w : fKeyWeight) w = std::max(1, w - 1);
+            if (move.b < 0) continue;
+            auto shift = [&](int who, int d, int h) {
+                TBind& x = fBinds[static_cast<size_t>(who)];
+                tabu[static_cast<size_t>(who) * static_cast<size_t>(fCells) + static_cast<size_t>(Cell(x.day, x.hour))] =
+                    step + tenure(fRandom) + wait;
+                Take(who, -1);
+                return std::pair<int, int>{d, h};
+            };
+            const auto bTo = shift(move.b, move.day, move.hour);
+            if (move.w >= 0) {
+                const auto wTo = shift(move.w, move.wDay, move.wHour);
+                PlaceAt(move.w, wTo.first, wTo.second);
+            }
+            PlaceAt(move.b, bTo.first, bTo.second);
+            classCost += move.dc;
+            otherCost += move.dO;
+            if (classCost == 0 && otherCost < bestOther) {
+                bestOther = otherCost;
+                save();
+            }
+        }
+        result.TabuSteps = step;
+        for (int b = 0; b < static_cast<int>(nb); ++b)
+            if (fBinds[static_cast<size_t>(b)].day) Take(b, -1);
+        for (int b = 0; b < static_cast<int>(nb); ++b)
+            if (best[static_cast<size_t>(b)].first) PlaceAt(b, best[static_cast<size_t>(b)].first, best[static_cast<size_t>(b)].second);
+    }
+
+    // share: the part of the time limit a phase may use.
+    bool TimeUp(double share = 1.0) const
     {
         return fOptions.Seconds > 0 &&
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - fStarted).count() > fOptions.Seconds;
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - fStarted).count() > share * fOptions.Seconds;
     }
 
     void Commit(TConstructionResult& result)
@@ -599,6 +858,13 @@ private:
     std::vector<int> fOcc, fBase;
     std::vector<char> fRed;
     std::vector<std::vector<int>> fWho;
+    std::vector<int> fTest;                 // class cells: lessons that need the cell free
+    std::vector<std::vector<int>> fTesters; // class cells: bindings that need the cell free
+    size_t fClassKeys = 0;                  // the classes' cells come first
+    std::vector<int> fKeyWeight;            // tabu search: how long a cell has stood on a conflict
+    std::vector<size_t> fBadKeys;           // tabu search: the cells on a conflict now
+    int fClassWeight = 2; // a class taken twice weighs more than a double booking
+    double fSearchShare = 1.0; // the search's part of the time limit
     std::vector<TBind> fBinds;
     std::vector<int> fConflicts;
     std::vector<uint32_t> fMark;

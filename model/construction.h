@@ -4,7 +4,10 @@
 // position is left, the binding takes the position whose occupants are the
 // cheapest to move and those are placed again in turn (an ejection chain).
 // A binding ejected often grows dearer to eject, so the chain does not
-// circle. What still cannot be placed that way is placed where only its
+// circle. A tabu search then moves (or swaps with the one binding in its
+// classes' way) the bindings that stand on a double booking or a red
+// blocking, cells that stay on a conflict weighing more as it goes on.
+// What still cannot be placed that way is placed where only its
 // classes' cells must be free, with as few double bookings and red
 // blockings as possible, so every binding is placed whenever the classes'
 // weeks allow it.
@@ -30,6 +33,12 @@ struct TConstructionOptions {
     // Passes that take the bindings left on a double booking out and place
     // them again.
     int RepairPasses = 40;
+    // Steps of the tabu search that moves bindings off double bookings and
+    // red blockings after the first placement.
+    int64_t TabuSteps = 200000;
+    // The part of the time limit the first search may use; the rest is
+    // left to the tabu search and the repair passes.
+    double SearchShare = 0.3;
     // After this many seconds the search stops and what is left is placed
     // allowing double bookings (0 = no limit).
     double Seconds = 10;
@@ -41,6 +50,7 @@ struct TConstructionResult {
     int Conflicted = 0;             // bindings left on a double booking or a red blocking
     std::vector<TTouple*> Unplaced; // start lessons of enabled bindings still unplaced
     int64_t Ejections = 0;
+    int64_t TabuSteps = 0;
     double Seconds = 0;
 };
 

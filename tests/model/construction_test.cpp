@@ -117,3 +117,26 @@ TEST(ConstructionTest, PlacesEverySampleBindingWithExactTotals)
     EXPECT_EQ(d->PhysicalConflicts(), 0);
     EXPECT_TRUE(TotalsMatchRecount(*d));
 }
+
+// With the first search given almost no effort, the greedy pass leaves
+// double bookings; the tabu search moves and swaps bindings until none is
+// left, and the totals stay exact.
+TEST(ConstructionTest, TheTabuSearchTakesWhatTheFirstPassLeftOffTheDoubleBookings)
+{
+    TConstructionOptions hurried;
+    hurried.EffortPerBinding = 1;
+    hurried.Depth = 1;
+    hurried.RepairPasses = 0;
+    hurried.Seconds = 0;
+    for (const int64_t steps : {int64_t(0), int64_t(20000)}) {
+        SCOPED_TRACE(steps);
+        auto d = MakeSchool(TSchoolSize::M, 3);
+        d->ClassifyPhysicalHard();
+        hurried.TabuSteps = steps;
+        const TConstructionResult r = ConstructTimetable(*d, hurried);
+        EXPECT_TRUE(r.Unplaced.empty());
+        if (steps == 0) EXPECT_GT(d->PhysicalConflicts(), 0) << "the greedy pass alone leaves double bookings";
+        else EXPECT_EQ(d->PhysicalConflicts(), 0);
+        EXPECT_TRUE(TotalsMatchRecount(*d));
+    }
+}
