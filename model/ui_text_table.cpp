@@ -711,6 +711,8 @@ const TUITextEntry DanishUITexts[] = {
     {812, "Ingen placering bruger disse taster."},
     {813, "Vis hvor bindingen passer"},
     {814, "Placeret / ikke placeret"},
+    // binding dialog
+    {850, "En binding kan ikke have flere timer, end dagen har."},
     // The resource editor.
     {900, "Lærer"},
     {901, "Klasse"},
@@ -863,8 +865,6 @@ const TUITextEntry DanishUITexts[] = {
     {1058, "Åbn periodefil fra Pendo"},
     {1059, "Åbn timenavnefil med ringetider"},
     {1060, "Filen %1 findes allerede. Vil du erstatte den?"},
-    // binding dialog
-    {850, "En binding kan ikke have flere timer, end dagen har."},
     // search and replace
     {1080, "Placering"},
     // overview

@@ -14,14 +14,13 @@
 #include "printing/print_window.h"
 #include "resources_ui/ressource_window.h"
 #include "ui/korvela_app.h"
+#include "ui/multi_grelo.h"
 #include "ui/open_document.h"
 #include "ui/screenshot_tour.h"
+#include "ui/search_and_replace.h"
 #include "ui/single_grelo.h"
 #include "ui/ui_services.h"
 
-#include "ui/multi_grelo.h"
-#include "ui/screenshot_tour.h"
-#include "ui/search_and_replace.h"
 #include <QComboBox>
 #include <QEventLoop>
 #include <QListWidget>
