@@ -863,6 +863,14 @@ const TUITextEntry DanishUITexts[] = {
     {1058, "Åbn periodefil fra Pendo"},
     {1059, "Åbn timenavnefil med ringetider"},
     {1060, "Filen %1 findes allerede. Vil du erstatte den?"},
+    {1180, "Matrikelgruppe:"},
+    {1181, "Rækker"},
+    {1182, "Use colors"},
+    {1183, "Prioritet"},
+    {1184, "Høj"},
+    {1185, "Lav"},
+    {1186, "Blå fagrepetition"},
+    {1187, "(ingen)"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);
