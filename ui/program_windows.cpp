@@ -16,10 +16,10 @@
 #include "ui/korvela_app.h"
 #include "ui/multi_grelo.h"
 #include "ui/new_schedule.h"
-#include "ui/settings_form.h"
 #include "ui/open_document.h"
 #include "ui/screenshot_tour.h"
 #include "ui/search_and_replace.h"
+#include "ui/settings_form.h"
 #include "ui/single_grelo.h"
 #include "ui/ui_services.h"
 
