@@ -886,6 +886,21 @@ const TUITextEntry DanishUITexts[] = {
     {1185, "Lav"},
     {1186, "Blå fagrepetition"},
     {1187, "(ingen)"},
+    // planner window: continue dialog, counters shown, series panel
+    {1150, "Vis alle"},
+    {1151, "Vis ikke dette vindue mere i denne omgang"},
+    {1152, "Vil du fortsætte den lægning, som grelo allerede har, eller starte en ny lægning forfra?"},
+    {1153, "Hårde fejl højst"},
+    {1154, "Runder (tusinder)"},
+    {1155, "Svede % mindst"},
+    {1156, "Minutter pr. lægning"},
+    {1157, "Stopkriterier"},
+    {1158, "Tid"},
+    {1159, "Top 5"},
+    {1160, "%1. hårde %2, bløde %3"},
+    {1161, "%1. ---"},
+    {1162, "Klik på en plads for at se fejlstatus for den gemte lægning"},
+    {1163, "Vis alle tællere, også for regler som grelo ikke bruger"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -71,3 +71,12 @@ bool PilotRoundDone(const TKoData& data, TPilot pilot, int round, double seconds
     default: return false;
     }
 }
+
+bool CanContinuePlan(const TKoData& data, bool autopilot)
+{
+    if (data.BugFixParameter != 1.0f) return true;
+    if (!autopilot) return false;
+    for (int row = 0; row < SchedulingCounterRows; ++row)
+        if (AutopilotLevel(1, row) == plHard && data.Total[SchedulingCounter(row)] != 0) return false;
+    return true;
+}

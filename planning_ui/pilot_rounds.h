@@ -27,3 +27,7 @@ int ApplyPilotLevels(TKoData& data, const TSchedulingOptions& options, TPilot pi
 // with only high-priority subject repetitions left, and round 3 after more
 // than 300 seconds without improvement.
 bool PilotRoundDone(const TKoData& data, TPilot pilot, int round, double secondsSinceImprovement);
+// A plan can be continued when the timetable was planned before (its cooling
+// has moved from 1), or, with the autopilot, when every counter that is hard
+// in the autopilot's first round is already 0.
+bool CanContinuePlan(const TKoData& data, bool autopilot);

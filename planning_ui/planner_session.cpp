@@ -30,6 +30,7 @@ TPlannerSession::~TPlannerSession()
 }
 
 double TPlannerSession::SessionSeconds() const { return Since(fStarted); }
+double TPlannerSession::PlanSeconds() const { return Since(fPlanStarted); }
 
 void TPlannerSession::Change(const std::function<void(TKoData&)>& edit)
 {

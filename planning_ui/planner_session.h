@@ -94,6 +94,8 @@ public:
     int Plan() const { return fPlan; }
     int Rounds() const { return fRoundsBefore + fRunRounds; }
     const TSeriesResults& Series() const { return fSeries; }
+    // Seconds since the current plan started (series: each plan anew).
+    double PlanSeconds() const;
     TPlanningRun* CurrentRun() const { return fRun.get(); }
     TKoData& Document() { return fDocument; }
 

@@ -2,11 +2,14 @@
 
 #include "model/display_figures.h"
 #include "model/kodata.h"
+#include "model/planning_shared.h"
 #include "model/touple.h"
 #include "model/ui_texts.h"
 #include "persistence/grelo_document.h"
 #include "persistence/scheduling_options.h"
 #include "persistence/timetable_file.h"
+#include "planning_ui/continue_scheduling_form.h"
+#include "planning_ui/inform_autopilot_form.h"
 #include "planning_ui/sum_plot.h"
 #include "ui/open_document.h"
 #include "ui/ui_services.h"
@@ -23,12 +26,14 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,6 +70,58 @@ QString GroupCaption(int group)
     }
 }
 
+// Whether the document uses the rule that a counter row counts (rows that
+// can never count a fault are left out of the window).
+bool RowInUse(const TKoData& d, int row)
+{
+    switch (row) {
+    case 0: return d.UseClasFreePeriods();
+    case 1: return d.UseClasPresentEveryDay();
+    case 2: return d.UseClasStartTime();
+    case 3: return d.UseClasFinishTime();
+    case 4: return d.UseClasLessonsPerDay();
+    case 5: return d.UseClasRedBlockings();
+    case 6: return d.UseClasBlueBlockings();
+    case 7: return d.UseClasRedAttractor();
+    case 8: return d.UseClasBlueAttractor();
+    case 9: return d.UseClasLocationChange();
+    case 10: return d.UseClasLocationChangeIllegal();
+    case 11: return d.UseClasPresentEveryDay_MT();
+    case 12: return d.UseSubjectOccupanceHighPriority();
+    case 13: return d.UseSubjectOccupanceLowPriority();
+    case 14: return d.UseSubjectGroup();
+    case 15: return d.UseUserRule();
+    case 16: return d.UseStandardRule();
+    case 17: return d.UseTeacherFreePeriods();
+    case 18: return d.UseTeacherFreePeriodDistribution();
+    case 19: return d.UseTeacherGroupFreePeriod();
+    case 20: return d.UseTeacherPresentEveryDay();
+    case 21: return d.UseTeacherMaxTimeSpanOfHours();
+    case 22: return d.UseTeacherLessonsPerDay();
+    case 23: return d.UseTeacherRedBlockings();
+    case 24: return d.UseTeacherBlueBlockings();
+    case 25: return d.UseTeacherRedAttractor();
+    case 26: return d.UseTeacherBlueAttractor();
+    case 27: return d.UseTeacherOccupance();
+    case 28: return d.UseTeacherLocationChange();
+    case 29: return d.UseTeacherLocationChangeIllegal();
+    case 30: return d.UseRoomRedBlockings();
+    case 31: return d.UseRoomRedAttractor();
+    case 32: return d.UseRoomOccupance();
+    case 33: return d.UseRoomRedBlockings_B();
+    case 34: return d.UseRoomRedAttractor_B();
+    default: return d.UseRoomOccupance_B();
+    }
+}
+
+QSpinBox* CriterionEdit(QWidget* parent, const char* name, int maximum)
+{
+    auto* edit = new QSpinBox(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setRange(0, maximum);
+    return edit;
+}
+
 int KeepValueOf(const QLineEdit* edit)
 {
     bool ok = false;
@@ -90,6 +147,7 @@ TSchedulingProgressForm::TSchedulingProgressForm(TOpenDocument& document, QWidge
     connect(fTimer, &QTimer::timeout, this, &TSchedulingProgressForm::Refresh);
     connect(&fDocument, &TOpenDocument::changed, this, [this](TDocumentChanges c) {
         if (Running() || !isVisible()) return;
+        if (c & (TDocumentChange::Replaced | TDocumentChange::Resources | TDocumentChange::Bindings)) LayoutRows();
         if (c & (TDocumentChange::Placements | TDocumentChange::Replaced | TDocumentChange::PlanningState |
                  TDocumentChange::Bindings))
             Refresh();
@@ -121,6 +179,7 @@ void TSchedulingProgressForm::Build()
         grid->setVerticalSpacing(1);
         grid->setContentsMargins(6, 2, 6, 2);
         grids[static_cast<size_t>(group)] = grid;
+        fGroups[static_cast<size_t>(group)] = box;
         (group == 1 || group == 4 ? left : right)->addWidget(box);
     }
     left->addStretch();
@@ -193,7 +252,12 @@ void TSchedulingProgressForm::Build()
     figures->addWidget(new QLabel(GetUIText(1017), this), 1, 2);
     figures->addWidget(fCooling, 1, 3);
     fUnplaced = new QLabel(this);
-    figures->addWidget(fUnplaced, 1, 4, 1, 4);
+    figures->addWidget(fUnplaced, 1, 4, 1, 3);
+    fShowAll = new QCheckBox(GetUIText(1150), this);
+    fShowAll->setObjectName(QStringLiteral("ShowAll"));
+    fShowAll->setToolTip(GetUIText(1163));
+    figures->addWidget(fShowAll, 1, 7);
+    connect(fShowAll, &QCheckBox::toggled, this, [this] { LayoutRows(); });
 
     fPlot = new TSumPlot(this);
     fPlot->setToolTip(GetUIText(1040));
@@ -218,6 +282,13 @@ void TSchedulingProgressForm::Build()
     fPilotLabel = new QLabel(this);
     fPilotLabel->setObjectName(QStringLiteral("PilotRound"));
     fCpuLabel = new QLabel(this);
+    fCpuLabel->setObjectName(QStringLiteral("CpuLabel"));
+    fCpuLabel->setMinimumWidth(60);
+    fCpuBar = new QProgressBar(this);
+    fCpuBar->setObjectName(QStringLiteral("CpuBar"));
+    fCpuBar->setRange(0, 100);
+    fCpuBar->setTextVisible(false);
+    fCpuBar->setFixedSize(60, 10);
     fCpu = new QSpinBox(this);
     fCpu->setObjectName(QStringLiteral("Cpu"));
     fCpu->setRange(1, 100);
@@ -226,18 +297,31 @@ void TSchedulingProgressForm::Build()
     options->addWidget(fTest);
     options->addWidget(fPilotLabel);
     options->addWidget(fSeries);
-    options->addWidget(fSeriesPlans);
-    options->addWidget(fSeriesLabel);
     options->addStretch();
     options->addWidget(fCpuLabel);
+    options->addWidget(fCpuBar);
     options->addWidget(fCpu);
+    top->addWidget(BuildSeriesPanel());
+    connect(fCpu, &QSpinBox::valueChanged, this, [this] {
+        if (!Running()) ShowCpu(0);
+    });
     connect(fAutopilot, &QCheckBox::toggled, this, [this](bool on) {
         if (on) fTest->setChecked(false);
         fPilotLabel->setText(on ? GetUIText(1041, QStringLiteral("0"), QStringLiteral("4")) : QString());
+        if (on && !Running()) TFormInformAboutAutopilot::Inform(this);
     });
     connect(fTest, &QCheckBox::toggled, this, [this](bool on) {
         if (on) fAutopilot->setChecked(false);
         fPilotLabel->setText(on ? GetUIText(1041, QStringLiteral("0"), QStringLiteral("6")) : QString());
+    });
+    // Test planning and series planning exclude each other: a click on test
+    // planning closes the series panel.
+    connect(fTest, &QCheckBox::clicked, this, [this] {
+        if (fSeries->isChecked()) fSeries->setChecked(false);
+    });
+    connect(fSeries, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) fTest->setChecked(false);
+        ShowSeriesPanel(on);
     });
 
     auto* buttons = new QHBoxLayout;
@@ -255,6 +339,142 @@ void TSchedulingProgressForm::Build()
     connect(fClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
+QWidget* TSchedulingProgressForm::BuildSeriesPanel()
+{
+    fSeriesPanel = new QGroupBox(GetUIText(1013), this);
+    fSeriesPanel->setObjectName(QStringLiteral("SeriesPanel"));
+    auto* panel = new QVBoxLayout(fSeriesPanel);
+    panel->setContentsMargins(6, 2, 6, 2);
+    auto* head = new QHBoxLayout;
+    panel->addLayout(head);
+    fTop5Toggle = new QPushButton(GetUIText(1159), fSeriesPanel);
+    fTop5Toggle->setObjectName(QStringLiteral("Top5Toggle"));
+    fTimeBar = new QProgressBar(fSeriesPanel);
+    fTimeBar->setObjectName(QStringLiteral("TimeBar"));
+    fTimeBar->setRange(0, 100);
+    fTimeBar->setTextVisible(false);
+    fTimeBar->setFixedHeight(10);
+    head->addWidget(new QLabel(GetUIText(1158), fSeriesPanel));
+    head->addWidget(fTimeBar, 1);
+    head->addWidget(fTop5Toggle);
+
+    fSeriesPages = new QStackedWidget(fSeriesPanel);
+    panel->addWidget(fSeriesPages);
+    // Page 0: the stop criteria of each plan and the number of plans.
+    auto* settings = new QWidget(fSeriesPages);
+    auto* criteria = new QGridLayout(settings);
+    criteria->setContentsMargins(0, 0, 0, 0);
+    fHardCheck = new QCheckBox(GetUIText(1153), settings);
+    fHardCheck->setObjectName(QStringLiteral("HardCriterion"));
+    fHardEdit = CriterionEdit(settings, "HardCriterionValue", 999999);
+    fRoundsCheck = new QCheckBox(GetUIText(1154), settings);
+    fRoundsCheck->setObjectName(QStringLiteral("RoundsCriterion"));
+    fRoundsEdit = CriterionEdit(settings, "RoundsCriterionValue", 9999999);
+    fOptiCheck = new QCheckBox(GetUIText(1155), settings);
+    fOptiCheck->setObjectName(QStringLiteral("OptiCriterion"));
+    fOptiEdit = CriterionEdit(settings, "OptiCriterionValue", 100);
+    fMinutesCheck = new QCheckBox(GetUIText(1156), settings);
+    fMinutesCheck->setObjectName(QStringLiteral("MinutesCriterion"));
+    fMinutesEdit = CriterionEdit(settings, "MinutesCriterionValue", 99999);
+    criteria->addWidget(new QLabel(GetUIText(1157), settings), 0, 0, 1, 4);
+    criteria->addWidget(fHardCheck, 1, 0);
+    criteria->addWidget(fHardEdit, 1, 1);
+    criteria->addWidget(fRoundsCheck, 1, 2);
+    criteria->addWidget(fRoundsEdit, 1, 3);
+    criteria->addWidget(fOptiCheck, 2, 0);
+    criteria->addWidget(fOptiEdit, 2, 1);
+    criteria->addWidget(fMinutesCheck, 2, 2);
+    criteria->addWidget(fMinutesEdit, 2, 3);
+    criteria->addWidget(new QLabel(GetUIText(1039), settings), 3, 0);
+    fSeriesPlans->setParent(settings);
+    criteria->addWidget(fSeriesPlans, 3, 1);
+    fSeriesPages->addWidget(settings);
+    // Page 1: the five best plans kept as files.
+    auto* best = new QWidget(fSeriesPages);
+    auto* bestLayout = new QVBoxLayout(best);
+    bestLayout->setContentsMargins(0, 0, 0, 0);
+    fSeriesLabel->setParent(best);
+    fTop5 = new QListWidget(best);
+    fTop5->setObjectName(QStringLiteral("Top5"));
+    fTop5->setToolTip(GetUIText(1162));
+    fTop5->setFixedHeight(5 * fTop5->fontMetrics().height() + 12);
+    bestLayout->addWidget(fSeriesLabel);
+    bestLayout->addWidget(fTop5);
+    fSeriesPages->addWidget(best);
+    ShowTop5();
+    connect(fTop5Toggle, &QPushButton::clicked, this, [this] {
+        const bool toTop5 = fSeriesPages->currentIndex() == 0;
+        fSeriesPages->setCurrentIndex(toTop5 ? 1 : 0);
+        fTop5Toggle->setText(GetUIText(toTop5 ? 1157 : 1159));
+    });
+    connect(fTop5, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { Top5Clicked(fTop5->row(item)); });
+    fSeriesPanel->hide();
+    return fSeriesPanel;
+}
+
+void TSchedulingProgressForm::ShowSeriesPanel(bool open)
+{
+    if (fSeriesPanel->isVisible() == open) return;
+    fSeriesPanel->setVisible(open);
+    if (isVisible()) adjustSize();
+}
+
+void TSchedulingProgressForm::ShowTop5()
+{
+    fSeriesLabel->setText(GetUIText(632, QString::number(fSeriesCount)));
+    fTop5->clear();
+    for (int place = 0; place < TSeriesResults::Places; ++place) {
+        const TSeriesResult& r = fTop5Results[static_cast<size_t>(place)];
+        const QString n = QString::number(place + 1);
+        fTop5->addItem(r.Valid ? GetUIText(1160, n, QString::number(r.Hard), QString::number(r.Soft))
+                               : GetUIText(1161, n));
+    }
+}
+
+void TSchedulingProgressForm::Top5Clicked(int place)
+{
+    if (Running() || place < 0 || place >= TSeriesResults::Places) return;
+    const TSeriesResult& r = fTop5Results[static_cast<size_t>(place)];
+    if (!r.Valid || !ShowFaultStatusOfFile) return;
+    StoreOptions();
+    ShowFaultStatusOfFile(r.FileName);
+    Refresh();
+}
+
+bool TSchedulingProgressForm::RowShown(int row) const
+{
+    return !fRows[static_cast<size_t>(row)].Name->isHidden();
+}
+
+void TSchedulingProgressForm::LayoutRows()
+{
+    const TKoData* d = fDocument.Data();
+    const bool all = fShowAll->isChecked() || !d;
+    std::array<bool, 6> groupShown{};
+    for (int row = 0; row < SchedulingCounterRows; ++row) {
+        TRow& r = fRows[static_cast<size_t>(row)];
+        // A row that counts faults is shown even where its rule looks unused.
+        const bool shown = all || RowInUse(*d, row) || d->Total[SchedulingCounter(row)] != 0;
+        for (QWidget* w : {static_cast<QWidget*>(r.Name), static_cast<QWidget*>(r.Gauge),
+                           static_cast<QWidget*>(r.Total), static_cast<QWidget*>(r.Keep),
+                           static_cast<QWidget*>(r.Level)})
+            w->setVisible(shown);
+        groupShown[static_cast<size_t>(r.Group)] = groupShown[static_cast<size_t>(r.Group)] || shown;
+    }
+    for (int group = 1; group < 6; ++group)
+        fGroups[static_cast<size_t>(group)]->setVisible(groupShown[static_cast<size_t>(group)]);
+    // The window's height follows the rows shown.
+    if (isVisible()) adjustSize();
+}
+
+void TSchedulingProgressForm::ShowCpu(int threads)
+{
+    const int maximum = std::max(1, fCpu->value());
+    fCpuLabel->setText(GetUIText(1010) + QLatin1Char(' ') + QString::number(threads) + QLatin1Char('/') +
+                       QString::number(maximum));
+    fCpuBar->setValue(std::clamp(threads * 100 / maximum, 0, 100));
+}
+
 void TSchedulingProgressForm::ShowPlanner(std::function<void()> closed)
 {
     fClosed = std::move(closed);
@@ -263,9 +483,11 @@ void TSchedulingProgressForm::ShowPlanner(std::function<void()> closed)
     LoadOptions();
     fInfo->clear();
     fPlot->Clear();
-    fCpuLabel->setText(GetUIText(1010) + QStringLiteral(" 0/") + QString::number(fCpu->value()));
+    ShowCpu(0);
+    LayoutRows();
     Refresh();
     show();
+    adjustSize();
     raise();
     activateWindow();
 }
@@ -281,6 +503,14 @@ void TSchedulingProgressForm::LoadOptions()
         r.Level->setValue(std::clamp(o.PrioritySetting[static_cast<size_t>(row)], int(plKeep), int(plNone)));
         r.Keep->setText(QString::number(o.PrioritySettingKeepValues[static_cast<size_t>(row)]));
     }
+    fHardCheck->setChecked(o.HardCheckBoxChecked);
+    fHardEdit->setValue(o.HardEditValue);
+    fRoundsCheck->setChecked(o.RoundsCheckBoxChecked);
+    fRoundsEdit->setValue(o.RoundsEditValue);
+    fOptiCheck->setChecked(o.OptiCheckBoxChecked);
+    fOptiEdit->setValue(o.OptiEditValue);
+    fMinutesCheck->setChecked(o.MinutesCheckBoxChecked);
+    fMinutesEdit->setValue(o.MinutesEditValue);
     ApplyLevelsToDocument();
 }
 
@@ -294,6 +524,14 @@ void TSchedulingProgressForm::StoreOptions()
         o.PrioritySetting[static_cast<size_t>(row)] = r.Level->value();
         o.PrioritySettingKeepValues[static_cast<size_t>(row)] = KeepValueOf(r.Keep);
     }
+    o.HardCheckBoxChecked = fHardCheck->isChecked();
+    o.HardEditValue = fHardEdit->value();
+    o.RoundsCheckBoxChecked = fRoundsCheck->isChecked();
+    o.RoundsEditValue = fRoundsEdit->value();
+    o.OptiCheckBoxChecked = fOptiCheck->isChecked();
+    o.OptiEditValue = fOptiEdit->value();
+    o.MinutesCheckBoxChecked = fMinutesCheck->isChecked();
+    o.MinutesEditValue = fMinutesEdit->value();
 }
 
 void TSchedulingProgressForm::LevelMoved(int row, int value)
@@ -368,6 +606,12 @@ void TSchedulingProgressForm::Refresh()
                         best.BugFixParameter);
             fPlot->Add(best.Hard, best.Soft);
         }
+        ShowCpu(std::min(PlanningShared().PlanningThreadCount.load(), std::max(1, fCpu->value())));
+        // The time bar: how much of a series plan's minutes have passed.
+        int time = 0;
+        if (fSession && fSeries->isChecked() && fRunOptions && fRunOptions->MinutesCheckBoxChecked)
+            time = static_cast<int>(fSession->PlanSeconds() * 100.0 / (std::max(1, fRunOptions->MinutesEditValue) * 60.0));
+        fTimeBar->setValue(std::clamp(time, 0, 100));
         return;
     }
     TKoData* d = fDocument.Data();
@@ -395,6 +639,12 @@ void TSchedulingProgressForm::SetControlsEnabled(bool enabled)
     fTest->setEnabled(enabled);
     fSeries->setEnabled(enabled);
     fSeriesPlans->setEnabled(enabled);
+    for (QWidget* w : {static_cast<QWidget*>(fHardCheck), static_cast<QWidget*>(fHardEdit),
+                       static_cast<QWidget*>(fRoundsCheck), static_cast<QWidget*>(fRoundsEdit),
+                       static_cast<QWidget*>(fOptiCheck), static_cast<QWidget*>(fOptiEdit),
+                       static_cast<QWidget*>(fMinutesCheck), static_cast<QWidget*>(fMinutesEdit),
+                       static_cast<QWidget*>(fShowAll), static_cast<QWidget*>(fTop5)})
+        w->setEnabled(enabled);
     fClose->setEnabled(enabled);
 }
 
@@ -444,16 +694,13 @@ void TSchedulingProgressForm::StartSession(bool ask)
                                        TButtons::YesNoCancel, TMessageKind::Question);
         if (a != TAnswer::Yes) return;
     }
-    // Continue or a new plan: only a timetable planned before can be continued.
+    // Continue or a new plan.
     bool newPlan = true;
-    if (ask && d->BugFixParameter != 1.0f) {
-        QMessageBox box(QMessageBox::Question, GetUIText(428), GetUIText(428), QMessageBox::NoButton, this);
-        QAbstractButton* cont = box.addButton(GetUIText(106), QMessageBox::AcceptRole);
-        QAbstractButton* fresh = box.addButton(GetUIText(567), QMessageBox::DestructiveRole);
-        box.addButton(GetUIText(50), QMessageBox::RejectRole);
-        box.exec();
-        if (box.clickedButton() != cont && box.clickedButton() != fresh) return;
-        newPlan = box.clickedButton() == fresh;
+    if (ask) {
+        const TContinueChoice choice =
+            TFormContinueScheduling::Ask(CanContinuePlan(*d, fAutopilot->isChecked()), this);
+        if (choice == TContinueChoice::Cancel) return;
+        newPlan = choice == TContinueChoice::NewPlan;
     }
     StoreOptions();
     fRunOptions = std::make_unique<TSchedulingOptions>(g->Extras.Options);
@@ -473,8 +720,6 @@ void TSchedulingProgressForm::StartSession(bool ask)
     };
     session.StartRun = [this](TPlanningRun& run, const TPlanningBudget& budget) {
         ClearDisplayFigures();
-        fCpuLabel->setText(GetUIText(1010) + QLatin1Char(' ') + QString::number(fCpu->value()) + QLatin1Char('/') +
-                           QString::number(fCpu->value()));
         return fDocument.StartPlanning(run, budget);
     };
     session.Post = [this](std::function<void()> call) { QTimer::singleShot(0, this, std::move(call)); };
@@ -500,7 +745,10 @@ void TSchedulingProgressForm::StartSession(bool ask)
         fPilotLabel->setText(GetUIText(1041, QString::number(round), QString::number(fSession->LastRound())));
     };
     session.OnPlanStored = [this](int, int) {
-        fSeriesLabel->setText(GetUIText(632, QString::number(fSession->Series().Count())));
+        fSeriesCount = fSession->Series().Count();
+        for (int place = 0; place < TSeriesResults::Places; ++place)
+            fTop5Results[static_cast<size_t>(place)] = fSession->Series().Result(place);
+        ShowTop5();
     };
     session.OnStopped = [this] { QTimer::singleShot(0, this, &TSchedulingProgressForm::SessionStopped); };
     fPilotRoundsSeen.clear();
@@ -508,6 +756,14 @@ void TSchedulingProgressForm::StartSession(bool ask)
     SetControlsEnabled(false);
     fStart->setText(GetUIText(571));
     fInfo->setText(GetUIText(251));
+    if (s.Series) {
+        // The series begins with an empty Top 5, shown while it runs.
+        fSeriesCount = 0;
+        fTop5Results = {};
+        ShowTop5();
+        fSeriesPages->setCurrentIndex(1);
+        fTop5Toggle->setText(GetUIText(1157));
+    }
     if (!session.Start()) {
         fSession.reset();
         fAutopilot->setChecked(false);
@@ -528,10 +784,12 @@ void TSchedulingProgressForm::SessionStopped()
     fTimer->stop();
     fStart->setText(GetUIText(564));
     fInfo->setText(GetUIText(615));
+    QApplication::beep();
+    fTimeBar->setValue(0);
     fAutopilot->setChecked(false);
     fTest->setChecked(false);
     SetControlsEnabled(true);
-    fCpuLabel->setText(GetUIText(1010) + QStringLiteral(" 0/") + QString::number(fCpu->value()));
+    ShowCpu(0);
     Refresh();
     emit stopped();
 }

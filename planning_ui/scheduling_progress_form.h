@@ -17,12 +17,15 @@
 #include <vector>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
+class QListWidget;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSlider;
 class QSpinBox;
+class QStackedWidget;
 class QTimer;
 class TOpenDocument;
 class TSumPlot;
@@ -38,6 +41,9 @@ public:
     // something. It runs again only after it found something or the window
     // was opened again. Empty: no report.
     std::function<bool(bool& goTo)> LogicReport;
+    // Opens the fault status of a timetable file and waits (a kept plan of
+    // the series' Top 5).
+    std::function<void(const QString& file)> ShowFaultStatusOfFile;
 
     // Shows the window on the open document; closed runs when it closes.
     void ShowPlanner(std::function<void()> closed = {});
@@ -61,6 +67,24 @@ public:
     QLabel* SoftLabel() const { return fSoftSum; }
     QLabel* RoundLabel() const { return fPilotLabel; }
     QLabel* SeriesLabel() const { return fSeriesLabel; }
+    // Whether a counter row is shown (rules in use, or "Vis alle").
+    bool RowShown(int row) const;
+    QCheckBox* ShowAllBox() const { return fShowAll; }
+    QLabel* CpuLabel() const { return fCpuLabel; }
+    QProgressBar* CpuBar() const { return fCpuBar; }
+    QProgressBar* TimeBar() const { return fTimeBar; }
+    // The series panel: stop criteria, the time bar and the Top 5 list.
+    QWidget* SeriesPanel() const { return fSeriesPanel; }
+    QCheckBox* HardCriterionBox() const { return fHardCheck; }
+    QSpinBox* HardCriterionEdit() const { return fHardEdit; }
+    QCheckBox* RoundsCriterionBox() const { return fRoundsCheck; }
+    QSpinBox* RoundsCriterionEdit() const { return fRoundsEdit; }
+    QCheckBox* OptiCriterionBox() const { return fOptiCheck; }
+    QSpinBox* OptiCriterionEdit() const { return fOptiEdit; }
+    QCheckBox* MinutesCriterionBox() const { return fMinutesCheck; }
+    QSpinBox* MinutesCriterionEdit() const { return fMinutesEdit; }
+    QPushButton* Top5Toggle() const { return fTop5Toggle; }
+    QListWidget* Top5List() const { return fTop5; }
     // Pilot rounds begun in the last session, in order.
     const std::vector<int>& PilotRoundsSeen() const { return fPilotRoundsSeen; }
     const TPlannerSession* Session() const { return fSession.get(); }
@@ -83,6 +107,12 @@ private:
         int Group = 0;
     };
     void Build();
+    QWidget* BuildSeriesPanel();
+    void LayoutRows();
+    void ShowSeriesPanel(bool open);
+    void ShowTop5();
+    void Top5Clicked(int place);
+    void ShowCpu(int threads);
     void LoadOptions();
     void StoreOptions();
     void LevelMoved(int row, int value);
@@ -98,6 +128,24 @@ private:
 
     TOpenDocument& fDocument;
     std::array<TRow, SchedulingCounterRows> fRows;
+    std::array<QGroupBox*, 6> fGroups{};
+    QCheckBox* fShowAll = nullptr;
+    QProgressBar* fCpuBar = nullptr;
+    QWidget* fSeriesPanel = nullptr;
+    QStackedWidget* fSeriesPages = nullptr;
+    QCheckBox* fHardCheck = nullptr;
+    QSpinBox* fHardEdit = nullptr;
+    QCheckBox* fRoundsCheck = nullptr;
+    QSpinBox* fRoundsEdit = nullptr;
+    QCheckBox* fOptiCheck = nullptr;
+    QSpinBox* fOptiEdit = nullptr;
+    QCheckBox* fMinutesCheck = nullptr;
+    QSpinBox* fMinutesEdit = nullptr;
+    QProgressBar* fTimeBar = nullptr;
+    QPushButton* fTop5Toggle = nullptr;
+    QListWidget* fTop5 = nullptr;
+    std::array<TSeriesResult, TSeriesResults::Places> fTop5Results{};
+    int fSeriesCount = 0;
     QPushButton* fStart = nullptr;
     QPushButton* fClose = nullptr;
     QSpinBox* fCpu = nullptr;

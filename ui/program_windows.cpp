@@ -23,6 +23,7 @@
 #include "ui/single_grelo.h"
 #include "ui/ui_services.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QListWidget>
@@ -196,6 +197,11 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         auto* planner = new TSchedulingProgressForm(document);
         fWindows.emplace_back(planner);
         planner->LogicReport = [logic](bool& goTo) { return logic->RunLogicReport(fkAllKinds, nullptr, true, goTo); };
+        planner->ShowFaultStatusOfFile = [planner, &document, &main](const QString& file) {
+            TShowFaultStatusForm status(document, planner);
+            status.OpenTimetable = [&main](const QString& f) { return main.LoadDocument(f, true); };
+            status.SetFileValue(file);
+        };
         main.Windows().ShowPlanner = [planner](std::function<void()> closed) { planner->ShowPlanner(std::move(closed)); };
         AddScreenshotStep({QStringLiteral("planner_window"),
                            [planner] {
@@ -215,6 +221,17 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
                                planner->close();
                            },
                            3000});
+        AddScreenshotStep({QStringLiteral("planner_series"),
+                           [planner] {
+                               planner->ShowPlanner();
+                               planner->SeriesBox()->setChecked(true);
+                               return static_cast<QWidget*>(planner);
+                           },
+                           [planner] {
+                               planner->SeriesBox()->setChecked(false);
+                               planner->close();
+                           },
+                           400});
 
         auto* faults = new TFaultForm(document, &main);
         fWindows.emplace_back(faults);

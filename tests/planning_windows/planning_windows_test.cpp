@@ -4,18 +4,26 @@
 #include "model/fault_recount.h"
 #include "ui/main_window_fixture.h"
 
+#include "model/clas.h"
 #include "model/kodata.h"
 #include "model/touple.h"
+#include "persistence/autopilot.h"
+#include "persistence/scheduling_levels.h"
 #include "persistence/scheduling_options.h"
 #include "persistence/timetable_file.h"
+#include "planning_ui/continue_scheduling_form.h"
 #include "planning_ui/fault_form.h"
+#include "planning_ui/fault_status.h"
 #include "planning_ui/fault_status_form.h"
 #include "planning_ui/lock_freeze.h"
 #include "planning_ui/logic_checks.h"
 #include "planning_ui/lock_freeze_forms.h"
+#include "planning_ui/pilot_rounds.h"
 #include "planning_ui/logic_report_form.h"
+#include "planning_ui/inform_autopilot_form.h"
 #include "planning_ui/planning_run.h"
 #include "planning_ui/scheduling_progress_form.h"
+#include "planning_ui/series_results.h"
 #include "ui/program_windows.h"
 
 #include <QCheckBox>
@@ -23,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -65,6 +74,8 @@ void SetLevel(QSlider* slider, int level, Qt::KeyboardModifiers mods = {})
 
 class PlanningWindowsTest : public MainWindowFixture {
 protected:
+    PlanningWindowsTest() { TFormInformAboutAutopilot::ShownNoMore = false; }
+
     // The main window with the planning windows, on a filled sample school.
     TKoData& OpenSample(TSchoolSize size, const std::function<void(TKoData&)>& change = {})
     {
@@ -91,8 +102,48 @@ protected:
         });
     }
 
+    // The continue dialog: expects "Fortsæt lægning" enabled or not and
+    // clicks the named button.
+    void ExpectContinueDialog(bool continueEnabled, const char* button)
+    {
+        driver.Then<TFormContinueScheduling>([continueEnabled, button](TFormContinueScheduling* form) {
+            EXPECT_EQ(form->windowTitle(), GetUIText(428));
+            EXPECT_EQ(form->ContinueButton()->text(), GetUIText(106));
+            EXPECT_EQ(form->NewPlanButton()->text(), GetUIText(567));
+            EXPECT_EQ(form->CancelButton()->text(), GetUIText(50));
+            EXPECT_EQ(form->ContinueButton()->isEnabled(), continueEnabled);
+            QPushButton* chosen = form->findChild<QPushButton*>(QLatin1String(button));
+            QTest::mouseClick(chosen->isEnabled() ? chosen : form->CancelButton(), Qt::LeftButton);
+        });
+    }
+    // The timetable as its file would hold it.
+    QByteArray TimetableBytes(const TKoData& d)
+    {
+        return WriteTimetable(d, document.Grelo()->Extras);
+    }
+    // Everything a start asks before the continue dialog.
+    void ExpectStartQuestions(TKoData& d)
+    {
+        ExpectLogicReport(d);
+        if (UnplacedBindings(d) > 0) driver.Answer(QMessageBox::No);
+    }
+
     std::unique_ptr<TProgramWindows> windows;
 };
+
+void SetSpin(QSpinBox* spin, int value)
+{
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QString::number(value));
+    QTest::keyClick(spin, Qt::Key_Tab);
+}
+
+void SetChecked(QCheckBox* box, bool checked)
+{
+    if (box->isChecked() != checked) QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_EQ(box->isChecked(), checked);
+}
 
 // --- the planner window ---
 
@@ -104,8 +155,9 @@ TEST_F(PlanningWindowsTest, PlanningRunsLiveAndStopsWithTheBestTimetableInTheDoc
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(Window().isEnabled()); // the main window waits for the planner
 
-    // Every group to none (Shift moves the whole group), then teacher and
+    // Every counter on the window, then every group to none (Shift moves the whole group), then teacher and
     // room double bookings hard and the classes' free periods kept at 2.
+    SetChecked(form->ShowAllBox(), true);
     for (int row : {0, 12, 17, 30, 33}) SetLevel(form->LevelSlider(row), plNone, Qt::ShiftModifier);
     for (int row = 0; row < SchedulingCounterRows; ++row) ASSERT_EQ(form->LevelSlider(row)->value(), plNone) << row;
     SetLevel(form->LevelSlider(27), plHard);
@@ -120,8 +172,8 @@ TEST_F(PlanningWindowsTest, PlanningRunsLiveAndStopsWithTheBestTimetableInTheDoc
 
     form->CpuSpin()->selectAll();
     QTest::keyClicks(form->CpuSpin(), QStringLiteral("2"));
-    ExpectLogicReport(d);
-    if (UnplacedBindings(d) > 0) driver.Answer(QMessageBox::No);
+    ExpectStartQuestions(d);
+    ExpectContinueDialog(d.BugFixParameter != 1.0f, "NewPlan");
     QTest::mouseClick(form->StartButton(), Qt::LeftButton);
     EXPECT_TRUE(driver.Done());
     ASSERT_TRUE(form->Running());
@@ -129,10 +181,14 @@ TEST_F(PlanningWindowsTest, PlanningRunsLiveAndStopsWithTheBestTimetableInTheDoc
     EXPECT_FALSE(form->LevelSlider(0)->isEnabled());
     // The window's own labels follow the threads while they work.
     EXPECT_TRUE(WaitFor([&] { return !form->Running() || form->HardLabel()->text().toInt() < before; }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return !form->Running() || form->CpuLabel()->text() == GetUIText(1010) + QStringLiteral(" 2/2"); }, 60000));
+    if (form->Running()) EXPECT_EQ(form->CpuBar()->value(), 100);
     QTest::mouseClick(form->StartButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !form->Running(); }, 60000));
 
     EXPECT_EQ(form->StartButton()->text(), GetUIText(564));
+    EXPECT_EQ(form->CpuLabel()->text(), GetUIText(1010) + QStringLiteral(" 0/2"));
+    EXPECT_EQ(form->CpuBar()->value(), 0);
     EXPECT_TRUE(TotalsMatchRecount(d));
     d.RecomputeClassSums();
     EXPECT_LT(d.TotalHard, before);
@@ -155,18 +211,34 @@ TEST_F(PlanningWindowsTest, AutopilotStartsInItsFirstRoundWithThatRoundsLevels)
     Trigger("MenuSchedulingProgress");
     auto* form = OpenWindow<TSchedulingProgressForm>();
     ASSERT_NE(form, nullptr);
+    // Turning the autopilot on tells what it does, until the user declines.
+    driver.Then<TFormInformAboutAutopilot>([](TFormInformAboutAutopilot* info) {
+        const QLabel* text = info->findChild<QLabel*>(QStringLiteral("Text"));
+        EXPECT_EQ(text->text(), GetUIText(27) + QStringLiteral("\n\n") + GetUIText(28) + QStringLiteral("\n\n") + GetUIText(29));
+        QTest::mouseClick(info->OkButton(), Qt::LeftButton);
+    });
     QTest::mouseClick(form->AutopilotBox(), Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
     ASSERT_TRUE(form->AutopilotBox()->isChecked());
     QTest::mouseClick(form->TestBox(), Qt::LeftButton);
     EXPECT_FALSE(form->AutopilotBox()->isChecked()) << "the two strategies exclude each other";
+    driver.Then<TFormInformAboutAutopilot>([](TFormInformAboutAutopilot* info) {
+        QTest::mouseClick(info->NoMoreBox(), Qt::LeftButton);
+        QTest::mouseClick(info->OkButton(), Qt::LeftButton);
+    });
     QTest::mouseClick(form->AutopilotBox(), Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
+    // Declined: off and on again without it.
+    QTest::mouseClick(form->AutopilotBox(), Qt::LeftButton);
+    QTest::mouseClick(form->AutopilotBox(), Qt::LeftButton);
+    ASSERT_TRUE(form->AutopilotBox()->isChecked());
     EXPECT_EQ(form->RoundLabel()->text(), GetUIText(1041, QStringLiteral("0"), QStringLiteral("4")));
     // Both teacher free-period rows at work would be asked about; leave them out.
     SetLevel(form->LevelSlider(18), plNone);
     SetLevel(form->LevelSlider(19), plNone);
 
-    ExpectLogicReport(d);
-    if (UnplacedBindings(d) > 0) driver.Answer(QMessageBox::No);
+    ExpectStartQuestions(d);
+    ExpectContinueDialog(CanContinuePlan(d, true), "NewPlan");
     QTest::mouseClick(form->StartButton(), Qt::LeftButton);
     EXPECT_TRUE(driver.Done());
     ASSERT_TRUE(form->Running());
@@ -181,6 +253,154 @@ TEST_F(PlanningWindowsTest, AutopilotStartsInItsFirstRoundWithThatRoundsLevels)
     // The rounds the session went through came one after the other.
     for (size_t i = 0; i < form->PilotRoundsSeen().size(); ++i)
         EXPECT_EQ(form->PilotRoundsSeen()[i], static_cast<int>(i) + 1);
+    form->close();
+}
+
+TEST_F(PlanningWindowsTest, ContinueIsOfferedOnlyForATimetablePlannedBefore)
+{
+    TKoData& d = OpenSample(TSchoolSize::S, [](TKoData& d) { d.BugFixParameter = 1.0f; });
+    Trigger("MenuSchedulingProgress");
+    auto* form = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(form, nullptr);
+    SetLevel(form->LevelSlider(18), plNone);
+    SetLevel(form->LevelSlider(19), plNone);
+    const QByteArray before = TimetableBytes(d);
+
+    // Never planned: only a new plan; cancel starts nothing.
+    ExpectStartQuestions(d);
+    ExpectContinueDialog(false, "Cancel");
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(form->Running());
+    EXPECT_EQ(form->StartButton()->text(), GetUIText(564));
+    EXPECT_TRUE(form->LevelSlider(0)->isEnabled());
+    EXPECT_EQ(TimetableBytes(d), before) << "a cancelled start leaves the timetable as it was";
+
+    // Planned before (cooled): the plan can be continued.
+    document.Change(TDocumentChange::PlanningState, [](TKoData& d) { d.BugFixParameter = 0.5f; });
+    ExpectStartQuestions(d);
+    ExpectContinueDialog(true, "Cancel");
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(form->Running());
+    form->close();
+}
+
+TEST_F(PlanningWindowsTest, RowsOfRulesNotInUseHideAndAContinuedAutopilotSkipsItsDoneRounds)
+{
+    // No class must be present every day and no lesson has a standard rule:
+    // the two counters hard in the autopilot's first round are 0.
+    TKoData& d = OpenSample(TSchoolSize::S, [](TKoData& d) {
+        for (int i = 1; i < d.ClasList.Count(); ++i) {
+            d.ClasList[i]->AdvParm = false;
+            d.ClasList[i]->SimpleMustBePresent = false;
+        }
+        for (TTouple* t : d.ToupleList)
+            if (d.IsStandardRule(t->Rule())) {
+                t->SetRule(nullptr);
+                t->StandardRule = nullptr;
+            }
+        d.BugFixParameter = 1.0f;
+    });
+    Trigger("MenuSchedulingProgress");
+    auto* form = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->RowShown(1)) << "present every day is not in use";
+    EXPECT_FALSE(form->RowShown(16)) << "no standard rule is in use";
+    EXPECT_TRUE(form->RowShown(27)) << "teacher double bookings always count";
+    const int height = form->height();
+    SetChecked(form->ShowAllBox(), true);
+    for (int row = 0; row < SchedulingCounterRows; ++row) EXPECT_TRUE(form->RowShown(row)) << row;
+    EXPECT_GT(form->height(), height) << "the window grows with the rows";
+    SetChecked(form->ShowAllBox(), false);
+    EXPECT_FALSE(form->RowShown(1));
+
+    for (int row = 0; row < SchedulingCounterRows; ++row)
+        if (AutopilotLevel(1, row) == plHard) EXPECT_EQ(d.Total[SchedulingCounter(row)], 0) << row;
+    driver.Then<TFormInformAboutAutopilot>([](TFormInformAboutAutopilot* info) { info->OkButton()->click(); });
+    QTest::mouseClick(form->AutopilotBox(), Qt::LeftButton);
+    SetLevel(form->LevelSlider(18), plNone);
+    SetLevel(form->LevelSlider(19), plNone);
+    ExpectStartQuestions(d);
+    ExpectContinueDialog(true, "Continue");
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
+    ASSERT_TRUE(form->Running());
+    ASSERT_FALSE(form->PilotRoundsSeen().empty());
+    EXPECT_GE(form->PilotRoundsSeen().front(), 2) << "round 1's criterion held already";
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !form->Running(); }, 60000));
+    EXPECT_TRUE(TotalsMatchRecount(d));
+    form->close();
+}
+
+TEST_F(PlanningWindowsTest, SeriesKeepsTheBestPlansInTheTop5AndOpensTheirFaultStatus)
+{
+    TKoData& d = OpenSample(TSchoolSize::S);
+    ASSERT_TRUE(document.Grelo()->SavetoFile(false)); // the plans are kept beside it
+    Trigger("MenuSchedulingProgress");
+    auto* form = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->SeriesPanel()->isVisible());
+    QTest::mouseClick(form->SeriesBox(), Qt::LeftButton);
+    ASSERT_TRUE(form->SeriesPanel()->isVisible());
+    QTest::mouseClick(form->TestBox(), Qt::LeftButton);
+    EXPECT_FALSE(form->SeriesPanel()->isVisible()) << "test planning closes the series panel";
+    QTest::mouseClick(form->SeriesBox(), Qt::LeftButton);
+    EXPECT_FALSE(form->TestBox()->isChecked());
+    ASSERT_TRUE(form->SeriesPanel()->isVisible());
+
+    // Each plan ends with its first round: hard faults at most 100000, no minutes.
+    SetChecked(form->HardCriterionBox(), true);
+    SetSpin(form->HardCriterionEdit(), 100000);
+    SetChecked(form->MinutesCriterionBox(), false);
+    SetChecked(form->RoundsCriterionBox(), false);
+    SetChecked(form->OptiCriterionBox(), false);
+    SetSpin(form->SeriesPlansSpin(), 3);
+    SetSpin(form->CpuSpin(), 1);
+    SetLevel(form->LevelSlider(18), plNone);
+    SetLevel(form->LevelSlider(19), plNone);
+    ExpectStartQuestions(d);
+    ExpectContinueDialog(CanContinuePlan(d, false), "NewPlan");
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
+    ASSERT_TRUE(WaitFor([&] { return !form->Running(); }, 60000));
+    EXPECT_TRUE(TotalsMatchRecount(d));
+
+    // The criteria are the timetable's.
+    const TSchedulingOptions& o = document.Grelo()->Extras.Options;
+    EXPECT_TRUE(o.HardCheckBoxChecked);
+    EXPECT_EQ(o.HardEditValue, 100000);
+    EXPECT_FALSE(o.MinutesCheckBoxChecked);
+
+    // Three plans kept, best first; the last two places empty.
+    EXPECT_EQ(form->SeriesLabel()->text(), GetUIText(632, QStringLiteral("3")));
+    QListWidget* top = form->Top5List();
+    ASSERT_TRUE(top->isVisible());
+    ASSERT_EQ(top->count(), TSeriesResults::Places);
+    const auto files = TSeriesResults::FileNames(document.Grelo()->FileName());
+    for (int place = 0; place < 3; ++place) {
+        TFaultStatus status;
+        ASSERT_EQ(ReadFaultStatusFile(files[size_t(place)], status), TFaultStatusRead::Read) << place;
+        EXPECT_EQ(top->item(place)->text(), GetUIText(1160, QString::number(place + 1), QString::number(status.Hard),
+                                                     QString::number(status.Soft)));
+    }
+    EXPECT_EQ(top->item(3)->text(), GetUIText(1161, QStringLiteral("4")));
+    EXPECT_EQ(top->item(4)->text(), GetUIText(1161, QStringLiteral("5")));
+
+    // A kept plan's fault status, read from its file.
+    TFaultStatus second;
+    ASSERT_EQ(ReadFaultStatusFile(files[1], second), TFaultStatusRead::Read);
+    driver.Then<TShowFaultStatusForm>([&](TShowFaultStatusForm* status) {
+        EXPECT_EQ(status->FileName(), files[1]);
+        EXPECT_EQ(status->HardLabel()->text().toInt(), second.Hard);
+        EXPECT_EQ(status->SoftLabel()->text().toInt(), second.Soft);
+        status->reject();
+    });
+    ClickListRow(top, 1);
+    EXPECT_TRUE(driver.Done());
+    // An empty place opens nothing.
+    ClickListRow(top, 4);
     form->close();
 }
 
