@@ -878,14 +878,6 @@ const TUITextEntry DanishUITexts[] = {
     {1088, "Filen %1 kunne ikke læses."},
     {1089, "Lås binding"},
     {1090, "Fjern binding"},
-    {1180, "Matrikelgruppe:"},
-    {1181, "Rækker"},
-    {1182, "Use colors"},
-    {1183, "Prioritet"},
-    {1184, "Høj"},
-    {1185, "Lav"},
-    {1186, "Blå fagrepetition"},
-    {1187, "(ingen)"},
     // planner window: continue dialog, counters shown, series panel
     {1150, "Vis alle"},
     {1151, "Vis ikke dette vindue mere i denne omgang"},
@@ -901,6 +893,15 @@ const TUITextEntry DanishUITexts[] = {
     {1161, "%1. ---"},
     {1162, "Klik på en plads for at se fejlstatus for den gemte lægning"},
     {1163, "Vis alle tællere, også for regler som grelo ikke bruger"},
+    // resource editor: buildings, list rows and colours, priorities
+    {1180, "Matrikelgruppe:"},
+    {1181, "Rækker"},
+    {1182, "Use colors"},
+    {1183, "Prioritet"},
+    {1184, "Høj"},
+    {1185, "Lav"},
+    {1186, "Blå fagrepetition"},
+    {1187, "(ingen)"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);
