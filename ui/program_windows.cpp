@@ -285,6 +285,7 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         auto* w = new TSearchAndReplace(document);
         fWindows.emplace_back(w);
         main.Windows().ShowSearchAndReplace = [w] { w->exec(); };
+        w->EditBinding = [&main](TTouple* t) { return main.Windows().EditBinding && main.Windows().EditBinding(t); };
         AddScreenshotStep({QStringLiteral("search_and_replace"), [w]() -> QWidget* {
                                w->show();
                                // A search that lists something: the first teacher after the built-in one.
