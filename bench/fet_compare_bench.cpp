@@ -104,6 +104,17 @@ double PlanToZeroHard(TKoData& d, int threads, double limit, int& hard, TConstru
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// Every double booking of a teacher or room and every lesson on a red
+// blocking of a class, teacher or room: the faults PlanToZeroHard takes to 0.
+// The document's physical conflicts leave out the classes' red blockings and
+// the rooms of priority B.
+int Clashes(const TKoData& d)
+{
+    const TBugCounters& t = d.Total;
+    return t.TeacherOccupance + t.RoomOccupance + t.RoomOccupance_B + t.TeacherRedBlocking + t.ClasRedBlocking +
+           t.RoomRedBlocking + t.RoomRedBlocking_B;
+}
+
 bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRound)
 {
     TSchedulingOptions options;
@@ -111,6 +122,7 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
     d.PlannerOptions.WarmStart = true;
     for (int round = 1; round <= AutopilotRounds; ++round) {
         ApplyAutopilotLevels(d, options, round);
+        const int startHard = d.TotalHard;
         d.ForceNewPlanning();
         d.PilotRound = round;
         TPlanningRunner runner(d, threads);
@@ -135,11 +147,13 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
         ApplyAutopilotLevels(d, options, round);
         const QString r = QStringLiteral("round=%1").arg(round);
         std::printf("autopilot_seconds %s %s %.2f s\n", qPrintable(size), qPrintable(r), seconds);
+        std::printf("autopilot_start_hard %s %s %d faults\n", qPrintable(size), qPrintable(r), startHard);
         std::printf("autopilot_hard %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalHard);
         std::printf("autopilot_keep %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalKeep);
         std::printf("autopilot_soft %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalSoft);
         std::printf("autopilot_none %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalNone);
         std::printf("autopilot_physical %s %s %d faults\n", qPrintable(size), qPrintable(r), d.PhysicalConflicts());
+        std::printf("autopilot_clashes %s %s %d faults\n", qPrintable(size), qPrintable(r), Clashes(d));
         ok = RecountOk(d, size, qPrintable(QStringLiteral("after_autopilot_") + r)) && ok;
     }
     return ok;

@@ -878,6 +878,14 @@ const TUITextEntry DanishUITexts[] = {
     {1088, "Filen %1 kunne ikke læses."},
     {1089, "Lås binding"},
     {1090, "Fjern binding"},
+    {1180, "Matrikelgruppe:"},
+    {1181, "Rækker"},
+    {1182, "Use colors"},
+    {1183, "Prioritet"},
+    {1184, "Høj"},
+    {1185, "Lav"},
+    {1186, "Blå fagrepetition"},
+    {1187, "(ingen)"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -11,6 +11,8 @@
 #include "bindings/binding_operations.h"
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
+#include "persistence/settings_store.h"
+#include "ui/form_placement.h"
 #include "resources_ui/block_grid.h"
 #include "resources_ui/colour_file.h"
 #include "resources_ui/copy_to_many.h"
@@ -41,6 +43,10 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <QActionGroup>
+#include <QStyle>
 
 namespace {
 constexpr int kPageCaptions[TRessourceWindow::PageCount] = {900, 901, 902, 903, 904, 905};
@@ -108,16 +114,72 @@ TRessourceObject* NewRessource(TRessourceType kind, int days, int hours)
     }
 }
 
+// A member of a room group: one room with a link to its group.
+void PaintMemberIcon(QPainter* p, const QRect& r)
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(QColor(40, 40, 40), 1));
+    p->setBrush(QColor(255, 210, 90));
+    p->drawRect(QRectF(r.left() + 1.5, r.top() + 5.5, 9, 9));
+    p->setPen(QPen(QColor(30, 80, 160), 2));
+    p->drawLine(QPointF(r.left() + 10, r.top() + 6), QPointF(r.right() - 1, r.top() + 1));
+    p->restore();
+}
+
+// A room group: three rooms side by side.
+void PaintGroupIcon(QPainter* p, const QRect& r)
+{
+    p->save();
+    p->setPen(QPen(QColor(40, 40, 40), 1));
+    p->setBrush(QColor(120, 190, 120));
+    p->drawRect(QRectF(r.left() + 0.5, r.top() + 8.5, 6, 6));
+    p->drawRect(QRectF(r.left() + 8.5, r.top() + 8.5, 6, 6));
+    p->drawRect(QRectF(r.left() + 4.5, r.top() + 1.5, 6, 6));
+    p->restore();
+}
+
 // The template of a kind carries a corner mark: a black right-angled
 // triangle with 10-pixel legs in the item's top-left corner, an aqua one with
 // 7-pixel legs inside it.
 class TTemplateMarkDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // useColours: while set, the entries are drawn in their resources' colours.
+    TTemplateMarkDelegate(QObject* parent, const bool* useColours) : QStyledItemDelegate(parent), fUseColours(useColours) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(p, option, index);
         const auto* r = reinterpret_cast<const TGreloObject*>(index.data(Qt::UserRole).value<quintptr>());
+        const bool room = r && r->Kind() == rtRoom;
+        const QColor colour = *fUseColours ? RessourceColour(r) : QColor();
+        if (colour.isValid() && !(option.state & QStyle::State_Selected)) {
+            p->fillRect(option.rect, colour);
+            QStyleOptionViewItem o = option;
+            const QColor text = colour.lightness() < 128 ? Qt::white : Qt::black;
+            o.palette.setColor(QPalette::Text, text);
+            o.palette.setColor(QPalette::Disabled, QPalette::Text, text);
+            QStyledItemDelegate::paint(p, o, index);
+        } else
+        if (room && (option.state & QStyle::State_Selected) && !(option.state & QStyle::State_Enabled)) {
+            // A room being edited: its selected entries in the editing colour.
+            QStyleOptionViewItem o = option;
+            o.state &= ~QStyle::State_Selected;
+            p->fillRect(option.rect, QColor(70, 90, 143));
+            o.palette.setColor(QPalette::Text, Qt::white);
+            o.palette.setColor(QPalette::Disabled, QPalette::Text, Qt::white);
+            QStyledItemDelegate::paint(p, o, index);
+        } else {
+            QStyledItemDelegate::paint(p, option, index);
+        }
+        if (room) {
+            // At the right end: a member's icon, and a group's 20 pixels further left.
+            const auto* rm = static_cast<const TRoom*>(r);
+            QRect icon(option.rect.right() - 17, option.rect.center().y() - 8, 16, 16);
+            if (rm->FGroup) {
+                PaintMemberIcon(p, icon);
+                icon.translate(-20, 0);
+            }
+            if (rm->IsGroup) PaintGroupIcon(p, icon);
+        }
         if (!r || !r->Standard) return;
         const QPoint o = option.rect.topLeft();
         p->save();
@@ -128,14 +190,74 @@ public:
         p->drawPolygon(QPolygon({o + QPoint(1, 1), o + QPoint(8, 1), o + QPoint(1, 8)}));
         p->restore();
     }
+
+private:
+    const bool* fUseColours;
+};
+
+// The program setting of a page's number of list columns.
+QString ColumnsSettingPath(TRessourceType kind)
+{
+    QString name;
+    switch (kind) {
+    case rtTeacher: name = QStringLiteral("ResTeacherlistboxRows"); break;
+    case rtClas:
+    case rtClasGroup: name = QStringLiteral("ResClaslistboxRows"); break;
+    case rtRoom: name = QStringLiteral("ResRoomlistboxRows"); break;
+    case rtSubject: name = QStringLiteral("ResSubjectlistboxRows"); break;
+    default: name = QStringLiteral("ResRulelistboxRows"); break;
+    }
+    return SettingsPathOf(QStringLiteral("ResWindowSettings"), name);
+}
+
+// A number field that takes any text and, when the planner leaves it,
+// corrects a value outside its limits and says so: a number beyond a limit
+// becomes that limit, an empty field the minimum, anything else the middle
+// of the range.
+class TRangeSpinBox : public QSpinBox {
+public:
+    TRangeSpinBox()
+    {
+        connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+            if (!fCorrected) return;
+            const int value = *fCorrected;
+            fCorrected.reset();
+            UIMessageBox(GetUIText(241, QString::number(minimum()), QString::number(maximum()), QString::number(value)), GetUIText(163), TButtons::Ok,
+                         TMessageKind::Information);
+        });
+    }
+
+protected:
+    QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
+    int valueFromText(const QString& text) const override
+    {
+        const QString t = text.trimmed();
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok);
+        if (ok && v >= minimum() && v <= maximum()) {
+            fCorrected.reset();
+            return static_cast<int>(v);
+        }
+        const int result = t.isEmpty() ? minimum()
+                           : !ok       ? minimum() + (maximum() - minimum()) / 2
+                                       : static_cast<int>(std::clamp<qlonglong>(v, minimum(), maximum()));
+        fCorrected = result;
+        return result;
+    }
+
+private:
+    // The value the text last gave when it had to be corrected.
+    mutable std::optional<int> fCorrected;
 };
 
 QSpinBox* SpinBox(int min, int max)
 {
-    auto* s = new QSpinBox;
+    auto* s = new TRangeSpinBox;
     s->setRange(min, max);
     return s;
 }
+
+QLabel* LabelOf(QFormLayout* form, QWidget* field) { return qobject_cast<QLabel*>(form->labelForField(field)); }
 } // namespace
 
 TRessourceWindow::TRessourceWindow(TOpenDocument& document, QWidget* parent) : QDialog(parent), fDocument(document)
@@ -183,6 +305,24 @@ TRessourceWindow::TRessourceWindow(TOpenDocument& document, QWidget* parent) : Q
     });
     MICopyStandard = ListMenu->addAction(GetUIText(933), this, &TRessourceWindow::CopyStandardValues);
     ListMenu->addSeparator();
+    MIColumns = ListMenu->addMenu(GetUIText(1181));
+    auto* columns = new QActionGroup(this);
+    for (int n = 1; n <= 8; ++n) {
+        QAction* a = MIColumns->addAction(QString::number(n), this, [this, n] {
+            TPage& p = CurrentPage();
+            SetListColumns(p, n);
+            auto s = OpenGreloSettings();
+            WriteSettingInt(*s, ColumnsSettingPath(p.Kind), n);
+        });
+        a->setCheckable(true);
+        columns->addAction(a);
+    }
+    MIUseColours = ListMenu->addAction(GetUIText(1182), this, [this](bool on) {
+        fUseColours = on;
+        for (TPage& p : fPages) p.List->viewport()->update();
+    });
+    MIUseColours->setCheckable(true);
+    ListMenu->addSeparator();
     MITimetable = ListMenu->addAction(GetUIText(930), this, [this] { Request(srSingleTable); });
     MIMultitable = ListMenu->addAction(GetUIText(931), this, [this] { Request(srMultiTable); });
     MIBindings = ListMenu->addAction(GetUIText(932), this, [this] { Request(srBinding); });
@@ -227,7 +367,7 @@ TRessourceWindow::TRessourceWindow(TOpenDocument& document, QWidget* parent) : Q
             // Another document or none: a pending edit has nothing to go to.
             fShown = nullptr;
             fMode = dmBrowse;
-            for (TPage& p : fPages) p.LastIndex = 0;
+            fLastIndex.Reset();
         } else if (!(c & TDocumentChange::Resources) || fMode != dmBrowse) {
             return;
         }
@@ -247,7 +387,8 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
     p.List->setSelectionMode(QAbstractItemView::ExtendedSelection);
     p.List->setContextMenuPolicy(Qt::CustomContextMenu);
     p.List->setMaximumWidth(160);
-    p.List->setItemDelegate(new TTemplateMarkDelegate(p.List));
+    p.List->setItemDelegate(new TTemplateMarkDelegate(p.List, &fUseColours));
+    p.List->setUniformItemSizes(true);
     row->addWidget(p.List);
     connect(p.List, &QListWidget::currentRowChanged, this, [this] {
         if (fMode == dmBrowse) ShowData();
@@ -317,6 +458,15 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
         line->addWidget(p.Members, 1);
         line->addWidget(p.MembersButton);
         form->addRow(GetUIText(kind == rtRoom ? 927 : 926), members);
+        p.MembersLabel = LabelOf(form, members);
+        if (kind == rtRoom) {
+            // The buildings of the group's members; never edited.
+            p.LocationGroup = new QLineEdit;
+            p.LocationGroup->setObjectName(QStringLiteral("LocationGroup"));
+            p.LocationGroup->setReadOnly(true);
+            p.LocationGroup->setEnabled(false);
+            form->addRow(GetUIText(1180), p.LocationGroup);
+        }
         connect(p.MembersButton, &QPushButton::clicked, this, &TRessourceWindow::MembersClick);
     }
     p.Memo = new QPlainTextEdit;
@@ -349,6 +499,23 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
     if (p.MinLessons) AddCopyMenu(p.MinLessons, int(TCopyField::MinLessons));
     if (p.MaxLessons) AddCopyMenu(p.MaxLessons, int(TCopyField::MaxLessons));
     if (p.Block) AddCopyMenu(p.Block->GetBlockGrid(), -1);
+    const std::pair<QWidget*, TCopyField> more[] = {
+        {p.Present, TCopyField::MustBePresent},
+        {p.LocationChanges, TCopyField::MaxLocationChanges},
+        {p.GapMin, TCopyField::OptimalFreePeriodsMin},
+        {p.GapMax, TCopyField::OptimalFreePeriodsMax},
+        {p.TimeSpan, TCopyField::MaxTimeSpan},
+        {p.LatestStart, TCopyField::LatestStart},
+        {p.EarliestFinish, TCopyField::EarliestFinish},
+        {p.MainTeacher, TCopyField::MainTeacher},
+        {p.SubjectRepetition, TCopyField::SubjectRepetition},
+        {p.SubjectPriority, TCopyField::SubjectPriority},
+        {p.SubjectGroup, TCopyField::SubjectGroup},
+        {p.Location, TCopyField::Location},
+        {p.RoomPriority, TCopyField::RoomPriority},
+    };
+    for (const auto& [control, field] : more)
+        if (control) AddCopyMenu(control, int(field));
     if (p.GapMin) {
         // Without more than one gap a week there is no gap-run range.
         connect(p.MaxFreePeriods, &QSpinBox::valueChanged, this, [this, &p](int v) {
@@ -410,6 +577,7 @@ void TRessourceWindow::AddFields(TPage& p, QFormLayout* form)
         });
         p.LocationChanges = spin(GetUIText(934), 0, 99, [rules](TGreloObject* r) { return rules(r)->MaxLocationChanges; },
                                  [rules](TGreloObject* r, int v) { rules(r)->MaxLocationChanges = v; });
+        p.LocationChangesLabel = LabelOf(form, p.LocationChanges);
     }
     if (kind == rtTeacher) {
         auto teacher = [](TGreloObject* r) { return static_cast<TTeacher*>(r); };
@@ -424,6 +592,7 @@ void TRessourceWindow::AddFields(TPage& p, QFormLayout* form)
         add(GetUIText(937), span, [span, teacher](TGreloObject* r) {
             span->setText(TimeSpanText(teacher(r)->MaxTimeSpanOfHours));
         }, [](TGreloObject*) { return false; });
+        p.TimeSpanLabel = LabelOf(form, span);
     }
     if (kind == rtClas || kind == rtClasGroup) {
         auto clas = [](TGreloObject* r) { return static_cast<TClas*>(r); };
@@ -450,21 +619,71 @@ void TRessourceWindow::AddFields(TPage& p, QFormLayout* form)
                 return true;
             });
     }
+    // Two choices side by side; the second one stands for `true`.
+    auto choice = [&](const QString& caption, int first, int second, QRadioButton*& a, QRadioButton*& b, bool trueFirst,
+                      auto get, auto set) {
+        auto* box = new QWidget;
+        auto* line = new QHBoxLayout(box);
+        line->setContentsMargins(0, 0, 0, 0);
+        a = new QRadioButton(GetUIText(first));
+        b = new QRadioButton(GetUIText(second));
+        auto* group = new QButtonGroup(box);
+        group->addButton(a);
+        group->addButton(b);
+        line->addWidget(trueFirst ? b : a);
+        line->addWidget(trueFirst ? a : b);
+        line->addStretch();
+        QRadioButton* on = b;
+        connect(on, &QRadioButton::toggled, this, [this] {
+            if (fMode != dmUpdate) Edited();
+        });
+        QRadioButton* off = a;
+        add(caption, box, [off, on, get](TGreloObject* r) { (get(r) ? on : off)->setChecked(true); },
+            [on, get, set](TGreloObject* r) {
+                if (get(r) == on->isChecked()) return false;
+                set(r, on->isChecked());
+                return true;
+            });
+        return box;
+    };
     if (kind == rtSubject) {
         auto subject = [](TGreloObject* r) { return static_cast<TSubject*>(r); };
-        spin(GetUIText(939), 0, 99, [subject](TGreloObject* r) { return subject(r)->fSubjectGroup; },
-             [subject](TGreloObject* r, int v) { subject(r)->fSubjectGroup = v; });
-        check(GetUIText(940), [subject](TGreloObject* r) { return subject(r)->fSubjectRepetition; },
-              [subject](TGreloObject* r, bool v) { subject(r)->fSubjectRepetition = v; });
-        check(GetUIText(941), [subject](TGreloObject* r) { return subject(r)->fHighPriority; },
-              [subject](TGreloObject* r, bool v) { subject(r)->fHighPriority = v; });
+        // The groups: none, and 1.. as far as any subject uses one and more.
+        auto* groups = new QComboBox;
+        groups->setObjectName(QStringLiteral("SubjectGroup"));
+        p.SubjectGroup = groups;
+        connect(groups, &QComboBox::activated, this, &TRessourceWindow::Edited);
+        add(GetUIText(939), groups,
+            [this, groups, subject](TGreloObject* r) {
+                int highest = std::max(20, subject(r)->fSubjectGroup);
+                if (TKoData* d = Data())
+                    for (TSubject* s : d->SubjectList) highest = std::max(highest, s->fSubjectGroup + 1);
+                groups->clear();
+                groups->addItem(GetUIText(1187), 0);
+                for (int g = 1; g <= highest; ++g) groups->addItem(QString::number(g), g);
+                groups->setCurrentIndex(std::max(0, groups->findData(subject(r)->fSubjectGroup)));
+            },
+            [groups, subject](TGreloObject* r) {
+                const int g = groups->currentData().toInt();
+                if (subject(r)->fSubjectGroup == g) return false;
+                subject(r)->fSubjectGroup = g;
+                return true;
+            });
+        p.SubjectRepetition = check(GetUIText(940), [subject](TGreloObject* r) { return subject(r)->fSubjectRepetition; },
+                                    [subject](TGreloObject* r, bool v) { subject(r)->fSubjectRepetition = v; });
+        p.SubjectPriority = choice(QString(), 1186, 941, p.PriorityLow, p.PriorityHigh, true,
+                                   [subject](TGreloObject* r) { return subject(r)->fHighPriority; },
+                                   [subject](TGreloObject* r, bool v) { subject(r)->fHighPriority = v; });
     }
     if (kind == rtRoom) {
         auto room = [](TGreloObject* r) { return static_cast<TRoom*>(r); };
         p.Location = spin(GetUIText(942), 1, 8, [room](TGreloObject* r) { return int(room(r)->GetLocation()); },
                           [room](TGreloObject* r, int v) { room(r)->SetLocation(v); });
-        check(GetUIText(943), [room](TGreloObject* r) { return room(r)->RoomPriority_B; },
-              [room](TGreloObject* r, bool v) { room(r)->RoomPriority_B = v; });
+        p.LocationLabel = LabelOf(form, p.Location);
+        // "Høj" is a room the planner prefers, "Lav" one it uses last.
+        p.RoomPriority = choice(GetUIText(1183), 1184, 1185, p.PriorityHigh, p.PriorityLow, false,
+                                [room](TGreloObject* r) { return room(r)->RoomPriority_B; },
+                                [room](TGreloObject* r, bool v) { room(r)->RoomPriority_B = v; });
     }
 }
 
@@ -506,6 +725,43 @@ void TRessourceWindow::CopyToMany()
     });
 }
 
+void TRessourceWindow::ForgetListPositions()
+{
+    fLastIndex.Reset();
+    if (fMode == dmInsert || fMode == dmEdit) ResCancelClick();
+    // Shown again only on the next showing, when the lists are filled anew.
+    Pages->blockSignals(true);
+    Pages->setCurrentIndex(0);
+    Pages->blockSignals(false);
+    if (isVisible()) ShowFor(nullptr);
+}
+
+void TRessourceWindow::HideForResize()
+{
+    if (fMode == dmInsert || fMode == dmEdit) ResCancelClick();
+    hide();
+}
+
+void TRessourceWindow::UpdateComponentEditValues()
+{
+    TKoData* data = Data();
+    if (!data) return;
+    const int days = data->Greloperiod(), lessons = data->Grelotimer();
+    const TDataMode old = fMode;
+    fMode = dmUpdate;
+    for (TPage& p : fPages) {
+        if (p.ControlCount) p.ControlCount->setMaximum(lessons * days);
+        if (p.MaxFreePeriods) p.MaxFreePeriods->setMaximum(lessons > 2 ? (lessons - 2) * days : 0);
+        for (QSpinBox* s : {p.MinLessons, p.MaxLessons, p.LatestStart, p.EarliestFinish})
+            if (s) s->setMaximum(lessons);
+        if (p.Block) {
+            p.Block->SetColCount(days + 1);
+            p.Block->SetRowCount(lessons + 1);
+        }
+    }
+    fMode = old;
+}
+
 TKoData* TRessourceWindow::Data() const { return fDocument.IsOpen() ? fDocument.Data() : nullptr; }
 
 TRessourceWindow::TPage& TRessourceWindow::CurrentPage() { return Page(std::max(0, Pages->currentIndex())); }
@@ -536,6 +792,15 @@ void TRessourceWindow::ShowFor(TGreloObject* ressource)
         Pages->blockSignals(true);
         Pages->setCurrentIndex(page);
         Pages->blockSignals(false);
+    }
+    UpdateComponentEditValues();
+    {
+        auto s = OpenGreloSettings();
+        for (TPage& p : fPages) SetListColumns(p, ReadSettingInt(*s, ColumnsSettingPath(p.Kind), 1));
+    }
+    if (!fPlacementRestored) {
+        fPlacementRestored = true;
+        RestoreFormPlacement(this);
     }
     const TDataMode old = fMode;
     fMode = dmUpdate;
@@ -570,14 +835,15 @@ void TRessourceWindow::FillList(TPage& page)
         item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(r)));
         page.List->addItem(item);
     }
-    if (page.List->count() > 0) page.List->setCurrentRow(std::clamp(page.LastIndex, 0, page.List->count() - 1));
+    if (page.List->count() > 0)
+        page.List->setCurrentRow(std::clamp(fLastIndex.GetIndex(page.Kind), 0, page.List->count() - 1));
 }
 
 void TRessourceWindow::ShowData()
 {
     TPage& p = CurrentPage();
     fShown = Selected();
-    p.LastIndex = std::max(0, p.List->currentRow());
+    fLastIndex.SetIndex(p.Kind, std::max(0, p.List->currentRow()));
     ShowRessource(fShown);
     fMode = dmBrowse;
     UpdateEnabling();
@@ -739,8 +1005,14 @@ void TRessourceWindow::UpdateEnabling()
     if (p.Advanced) p.Advanced->setEnabled(browse && fShown && !fShown->StandardRessource);
     // Buildings count only when the timetable uses several.
     const bool locations = open && Data()->UseMultiLocations;
-    if (p.LocationChanges) p.LocationChanges->setEnabled(locations);
-    if (p.Location) p.Location->setEnabled(locations);
+    auto enable = [](QWidget* field, QLabel* label, bool on) {
+        if (field) field->setEnabled(on);
+        if (label) label->setEnabled(on);
+    };
+    enable(p.LocationChanges, p.LocationChangesLabel, locations);
+    enable(p.Location, p.LocationLabel, locations);
+    // A time span is counted only when the hours carry clock times.
+    enable(p.TimeSpan, p.TimeSpanLabel, ProgramSettings.sGrelo.BeregnGrelotid);
     // The gap-run range needs more than one gap a week.
     if (p.GapMin) {
         const bool gaps = p.MaxFreePeriods->value() > 1;
@@ -1006,6 +1278,10 @@ void TRessourceWindow::ShowMembers()
     if (p.Kind == rtRoom) {
         const bool member = fShown && static_cast<TRoom*>(fShown)->FGroup;
         p.Members->parentWidget()->setVisible(!member);
+        if (p.MembersLabel) p.MembersLabel->setVisible(!member);
+        TLocationGroup buildings;
+        for (TGreloObject* m : fMembers) buildings.Add(static_cast<TRoom*>(m)->GetLocation());
+        p.LocationGroup->setText(buildings.ToString());
     }
 }
 
@@ -1121,10 +1397,46 @@ void TRessourceWindow::CopyStandardValues()
     ShowData();
 }
 
+void TRessourceWindow::SetListColumns(TPage& p, int columns)
+{
+    p.Columns = std::clamp(columns, 1, 8);
+    QListWidget* l = p.List;
+    if (p.Columns == 1) {
+        l->setFlow(QListView::TopToBottom);
+        l->setWrapping(false);
+        l->setGridSize(QSize());
+        l->setMinimumWidth(0);
+        l->setMaximumWidth(160);
+    } else {
+        // Entries row by row, the list as wide as its columns.
+        const int width = 72;
+        l->setFlow(QListView::LeftToRight);
+        l->setWrapping(true);
+        l->setResizeMode(QListView::Adjust);
+        l->setGridSize(QSize(width, l->fontMetrics().height() + 8));
+        const int full = width * p.Columns + 2 * l->frameWidth() + l->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+        l->setMinimumWidth(full);
+        l->setMaximumWidth(full);
+    }
+}
+
+void TRessourceWindow::hideEvent(QHideEvent* event)
+{
+    if (fPlacementRestored) SaveFormPlacement(this);
+    QDialog::hideEvent(event);
+}
+
+TRessourceWindow::~TRessourceWindow()
+{
+    if (fPlacementRestored && isVisible()) SaveFormPlacement(this);
+}
+
 void TRessourceWindow::ListContextMenu(const QPoint& pos)
 {
     TPage& p = CurrentPage();
     if (fMode != dmBrowse) return;
+    const QList<QAction*> columns = MIColumns->actions();
+    if (p.Columns >= 1 && p.Columns <= columns.size()) columns[p.Columns - 1]->setChecked(true);
     // A right click selects the entry under the pointer first.
     if (QListWidgetItem* item = p.List->itemAt(pos)) p.List->setCurrentItem(item);
     UpdateEnabling();

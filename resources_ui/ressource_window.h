@@ -8,6 +8,7 @@
 #pragma once
 
 #include "model/grelo_object.h"
+#include "model/ressource_list.h"
 #include "ui/open_document.h"
 
 #include <QDialog>
@@ -24,6 +25,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class TBlockPanel;
@@ -37,6 +39,7 @@ class TRessourceWindow : public QDialog {
     Q_OBJECT
 public:
     explicit TRessourceWindow(TOpenDocument& document, QWidget* parent = nullptr);
+    ~TRessourceWindow() override;
 
     // Shows the window (not modal) on the resource's page with the resource
     // selected; nullptr: the page and entry last shown.
@@ -70,6 +73,17 @@ public:
         QSpinBox* Location = nullptr;
         QLineEdit* Members = nullptr;     // teaching groups and rooms: the members' initials
         QPushButton* MembersButton = nullptr; // opens the member choice
+        QLabel* MembersLabel = nullptr;
+        QLineEdit* LocationGroup = nullptr;   // rooms: the buildings of a group's members
+        QLabel* TimeSpanLabel = nullptr;
+        QLabel* LocationChangesLabel = nullptr;
+        QLabel* LocationLabel = nullptr;
+        QComboBox* SubjectGroup = nullptr;     // "Faggruppe"
+        QCheckBox* SubjectRepetition = nullptr;
+        QWidget* SubjectPriority = nullptr;    // subjects: red (high) or blue repetition
+        QWidget* RoomPriority = nullptr;       // rooms: "Høj" or "Lav"
+        QRadioButton* PriorityHigh = nullptr;  // the red repetition, or "Høj"
+        QRadioButton* PriorityLow = nullptr;   // the blue repetition, or "Lav"
         // The kind's further settings: each shows its value from a resource
         // and stores it back (true when the value changed).
         struct TField {
@@ -78,13 +92,24 @@ public:
             std::function<bool(TGreloObject*)> Store;
         };
         std::vector<TField> Fields;
-        int LastIndex = 0;
+        int Columns = 1; // of the list ("Rækker")
     };
     static constexpr int PageCount = 6;
     TPage& Page(int index) { return fPages[static_cast<size_t>(index)]; }
     TPage& CurrentPage();
     TRessourceType DataBaseType() const;
     TDataMode DatabaseMode() const { return fMode; }
+    // The last selected entry of each page.
+    const TLastIndex& LastIndex() const { return fLastIndex; }
+    // A new timetable: every page starts at its first entry again, on the
+    // teacher page.
+    void ForgetListPositions();
+    // The timetable is about to change its days or hours: a pending edit is
+    // dropped and the window hidden.
+    void HideForResize();
+    // The limits of the fields and the grids' size from the open timetable's
+    // days and hours (after a load or a resize).
+    void UpdateComponentEditValues();
     // The resource the page shows (nullptr while a new one is entered).
     TGreloObject* Shown() const { return fShown; }
 
@@ -102,6 +127,8 @@ public:
     QAction* MISaveColours = nullptr;
     QAction* MILoadColours = nullptr;
     QAction* MICopyStandard = nullptr; // "Kopier standardindstillinger"
+    QMenu* MIColumns = nullptr;        // "Rækker": 1..8 list columns
+    QAction* MIUseColours = nullptr;   // "Use colors"
     QAction* MITimetable = nullptr;
     QAction* MIMultitable = nullptr;
     QAction* MIBindings = nullptr;
@@ -129,10 +156,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void BuildPage(int index, TRessourceType kind, int caption);
     void FillList(TPage& page);
+    void SetListColumns(TPage& page, int columns);
     void ShowData();
     void ShowRessource(TGreloObject* r);
     void ClearFields(TPage& page);
@@ -164,6 +193,9 @@ private:
 
     TOpenDocument& fDocument;
     std::array<TPage, PageCount> fPages;
+    TLastIndex fLastIndex;
+    bool fUseColours = false;
+    bool fPlacementRestored = false;
     TDataMode fMode = dmBrowse;
     TGreloObject* fShown = nullptr;
     bool fAdvanced = false; // the pending edit's mode of a teacher or class

@@ -210,7 +210,9 @@ private:
                 TClas* c = fData.AddRessource<TClas>(name);
                 c->ResComment = QStringLiteral("%1. klasse %2").arg(g).arg(QLatin1Char(letters[k]));
                 c->SimpleMinLessons = g <= 3 ? 4 : 5;
-                c->SimpleMaxLessons = std::min(H, g <= 3 ? 6 : 7);
+                // At most 7 hours a day: the youngest have 31-32 hours a week
+                // (sports in two parallel groups included), more than 5 x 6.
+                c->SimpleMaxLessons = std::min(H, 7);
                 c->SimpleLatestStart = 1;
                 c->SimpleEarliestFinish = g <= 3 ? 4 : 5;
                 c->SimpleMustBePresent = true;

@@ -15,9 +15,11 @@
 #include "resources_ui/ressource_window.h"
 #include "ui/korvela_app.h"
 #include "ui/multi_grelo.h"
+#include "ui/new_schedule.h"
 #include "ui/open_document.h"
 #include "ui/screenshot_tour.h"
 #include "ui/search_and_replace.h"
+#include "ui/settings_form.h"
 #include "ui/single_grelo.h"
 #include "ui/ui_services.h"
 
@@ -71,6 +73,25 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         auto* editor = new TRessourceWindow(document);
         fWindows.emplace_back(editor);
         main.Windows().ShowRessource = [editor](TGreloObject* r) { editor->ShowFor(r); };
+        if (TNewSchedule* n = main.NewScheduleDialog()) {
+            auto before = n->OnAccepted;
+            n->OnAccepted = [before, editor] {
+                if (before) before();
+                editor->ForgetListPositions();
+            };
+        }
+        if (TSettingsForm* f = main.SettingsForm()) {
+            auto before = f->BeforeResize;
+            f->BeforeResize = [before, editor] {
+                if (before) before();
+                editor->HideForResize();
+            };
+            auto after = f->AfterResize;
+            f->AfterResize = [after, editor](TKoData& d) {
+                if (after) after(d);
+                editor->UpdateComponentEditValues();
+            };
+        }
         AddScreenshotStep({.Name = QStringLiteral("ressource_window"), .Show = [editor, &document]() -> QWidget* {
                                // A teacher with blockings to show.
                                TGreloObject* shown = nullptr;

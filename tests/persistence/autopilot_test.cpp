@@ -54,9 +54,12 @@ TEST(AutopilotTest, RoundsClassifyWithTheKeepValues)
     EXPECT_EQ(d->NSoft, 0);
     EXPECT_EQ(d->TotalHard, d->Total.ClasPresentEveryDay + d->Total.ClasStandardRule);
     // Round 4 with a keep value at a counter's total holds it; below, it is hard.
-    const int row = RowOf(biClasLessonsPerDay);
-    const int total = d->Total.ClasLessonsPerDay;
-    ASSERT_GT(total, 0);
+    // (The first counter that round 4 keeps and the filled school has faults of.)
+    int row = -1;
+    for (int r = 0; r < SchedulingCounterRows && row < 0; ++r)
+        if (AutopilotLevel(4, r) == plKeep && d->Total[SchedulingCounter(r)] > 0) row = r;
+    ASSERT_GE(row, 0);
+    const int total = d->Total[SchedulingCounter(row)];
     options.PrioritySettingKeepValues[size_t(row)] = total;
     ApplyAutopilotLevels(*d, options, 4);
     const int keptAtTotal = d->NKeep, hardAtTotal = d->NHard;

@@ -4,8 +4,14 @@
 
 #include "model/school_builder_fixture.h"
 #include "model/ui_texts.h"
+#include "bindings/binding_creator.h"
+#include "persistence/timetable_file.h"
+#include "samples/school_generator.h"
+#include "samples/tight_school.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <functional>
 
@@ -174,6 +180,67 @@ TEST(LogicChecksTest, UsableHoursCountTheDaysThatAreNotBlocked)
     EXPECT_TRUE(Has(findings, c, GetUIText(338, QStringLiteral("24"), QStringLiteral("30"))))
         << Texts(findings).join('\n').toStdString();
     EXPECT_NE(tooFew, GetUIText(338, QStringLiteral("24"), QStringLiteral("30")));
+}
+
+// The findings that say a class's lessons cannot fit its week.
+bool NoRoomForLessons(const TFaultObject& f)
+{
+    return f.Desc.startsWith(GetUIText(338).left(4)) || f.Desc == GetUIText(324) || f.Desc == GetUIText(314);
+}
+
+TEST(LogicChecksTest, ParallelGroupsOfAClassCountOnce)
+{
+    // 26 own lessons and two double sports hours in which the girls' and the
+    // boys' group (both drawn on the class) are taught side by side: 30
+    // hours, exactly 5 days of 6.
+    TSchoolBuilder b(5, 8);
+    TClas* c = b.Class("0a");
+    c->SimpleMinLessons = 4;
+    c->SimpleMaxLessons = 6;
+    c->SimpleEarliestFinish = 4;
+    TClas* girls = b.Group("0IP", {c});
+    TClas* boys = b.Group("0ID", {c});
+    for (TClas* g : {girls, boys}) {
+        g->SimpleMustBePresent = false;
+        g->SimpleMinLessons = 0;
+    }
+    TTeacher* t = b.Teacher("AN");
+    for (int i = 0; i < 26; ++i) b.Binding(1, c, t, b.Room(QStringLiteral("R%1").arg(i)));
+    for (int rep = 0; rep < 2; ++rep)
+        b.Join({{b.Binding(2, girls, b.Teacher(QStringLiteral("P%1").arg(rep)), b.Room(QStringLiteral("H%1").arg(rep))), 0},
+                {b.Binding(2, boys, b.Teacher(QStringLiteral("D%1").arg(rep)), b.Room(QStringLiteral("G%1").arg(rep))), 0}});
+    b.Reset();
+    EXPECT_EQ(b.Data().TimeDeplacement(c, true), 30);
+    auto findings = Check(b.Data());
+    for (const TFaultObject& f : findings)
+        EXPECT_FALSE(f.Ressource == c && NoRoomForLessons(f)) << f.Desc.toStdString();
+    // One hour more does not fit.
+    b.Binding(1, c, t);
+    b.Reset();
+    findings = Check(b.Data());
+    EXPECT_TRUE(Has(findings, c, GetUIText(338, QStringLiteral("30"), QStringLiteral("31"))))
+        << Texts(findings).join('\n').toStdString();
+    EXPECT_TRUE(Has(findings, c, GetUIText(324)));
+}
+
+// The generated sample schools (and the tight ones) give every class room
+// for its lessons.
+TEST(LogicChecksTest, TheSampleSchoolsGiveTheirClassesRoomForTheirLessons)
+{
+    std::vector<std::unique_ptr<TKoData>> schools;
+    for (TSchoolSize size : {TSchoolSize::S, TSchoolSize::M, TSchoolSize::L}) schools.push_back(MakeSchool(size));
+    for (TTightSize size : {TTightSize::M, TTightSize::L}) schools.push_back(MakeTightSchool(size));
+    // The bundled sample timetable, as the planner opens it.
+    if (!TKoData::RebuildBindingsHook) TKoData::RebuildBindingsHook = RebuildAllBindings;
+    QFile grl(QStringLiteral(GRELO_SOURCE_DIR "/samples/M_school.grl"));
+    ASSERT_TRUE(grl.open(QIODevice::ReadOnly));
+    TLoadedTimetable loaded = ReadTimetable(grl.readAll(), TTimetableExtras());
+    ASSERT_TRUE(loaded.Data);
+    schools.push_back(std::move(loaded.Data));
+    for (auto& d : schools)
+        for (const TFaultObject& f : Check(*d))
+            EXPECT_FALSE(RessourceTypeOf(f.Ressource) == rtClas && NoRoomForLessons(f))
+                << f.Ressource->ResName.toStdString() << ": " << f.Desc.toStdString();
 }
 
 TEST(LogicChecksTest, AFindingIsListedOnceAndKindsSortClassesFirst)

@@ -6,6 +6,8 @@
 #include "model/fault_recount.h"
 #include "model/room.h"
 #include "model/rule.h"
+#include "model/subject.h"
+#include "model/location.h"
 #include "model/teacher.h"
 #include "model/touple.h"
 #include "model/ui_texts.h"
@@ -30,6 +32,13 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabBar>
+#include "persistence/settings_store.h"
+#include "ui/new_schedule.h"
+#include "ui/settings_form.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +138,50 @@ protected:
             }
             QTest::mouseClick(c->BtnOK, Qt::LeftButton);
         });
+    }
+
+    // Types into a number field as the planner does and ends with Enter.
+    void TypeNumber(QSpinBox* spin, const QString& text)
+    {
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Backspace);
+        QTest::keyClicks(spin, text);
+        QTest::keyClick(spin, Qt::Key_Return);
+    }
+    // Opens the list's context menu on the shown entry and clicks the action.
+    void ListMenu(TRessourceWindow& e, QAction* action)
+    {
+        QListWidget* list = e.CurrentPage().List;
+        const QPoint at = list->visualItemRect(list->currentItem()).center();
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &ev);
+        ASSERT_TRUE(e.ListMenu->isVisible());
+        QMenu* menu = e.ListMenu;
+        if (!menu->actions().contains(action)) {
+            // In the "Rækker" sub-menu.
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(e.MIColumns->menuAction()).center());
+            menu = e.MIColumns;
+            ASSERT_TRUE(WaitFor([menu] { return menu->isVisible(); }));
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        e.ListMenu->hide();
+    }
+    // The colours of the list entry's pixels.
+    QSet<QRgb> EntryColours(QListWidget* list, TGreloObject* r)
+    {
+        const QImage image = list->viewport()->grab().toImage();
+        QSet<QRgb> colours;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text() != r->ResName) continue;
+            const QRect rect = list->visualItemRect(list->item(i));
+            const qreal dpr = image.devicePixelRatio();
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    colours.insert(image.pixel(int(x * dpr), int(y * dpr)) | 0xFF000000u);
+        }
+        return colours;
     }
 
     QString path;
@@ -599,10 +652,11 @@ TEST_F(RessourceWindowTest, KeysAndTheListMenuOpenTheResourcesOtherWindows)
     TGreloObject* timetable = nullptr;
     TGreloObject* overview = nullptr;
     TGreloObject* bindings = nullptr;
+    TRessourceWindow& e = Open();
+    // The other windows only note what they were asked for.
     Window().Windows().ShowSingleTable = [&](TGreloObject* r, int, int) { timetable = r; };
     Window().Windows().ShowMultiTable = [&](TGreloObject* r) { overview = r; };
     Window().Windows().ShowBindingWindow = [&](TGreloObject* r, TTouple*) { bindings = r; };
-    TRessourceWindow& e = Open();
     TTeacher* t = Data().TeacherList[1];
     Select(e, t->ResName);
     QTest::keyClick(&e, Qt::Key_F11, Qt::AltModifier);
@@ -663,6 +717,7 @@ TEST_F(RessourceWindowTest, TheTemplatesSettingsGoToTheSelectedTeachersButNotToI
 
 TEST_F(RessourceWindowTest, ATeachersTimeSpanIsHoursAndMinutesOrRefused)
 {
+    ProgramSettings.sGrelo.BeregnGrelotid = true; // the field counts only with clock times
     TRessourceWindow& e = Open();
     TTeacher* t = Data().TeacherList[1];
     Select(e, t->ResName);
@@ -686,6 +741,287 @@ TEST_F(RessourceWindowTest, ATeachersTimeSpanIsHoursAndMinutesOrRefused)
     EXPECT_EQ(t->MaxFreePeriods, 1);
     EXPECT_EQ(t->OptimalFreePeriodsMinLessons, 0);
     EXPECT_EQ(e.CurrentPage().TimeSpan->text(), TimeSpanText(7.5));
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(RessourceWindowTest, NumbersOutsideTheirLimitsAreCorrectedWithAMessage)
+{
+    TRessourceWindow& e = Open();
+    TTeacher* t = Data().TeacherList[1];
+    Select(e, t->ResName);
+    QSpinBox* free = e.CurrentPage().MaxFreePeriods;
+    const int max = (Data().Grelotimer() - 2) * Data().Greloperiod();
+    ASSERT_EQ(free->maximum(), max) << "the week's gaps are bounded by the timetable's size";
+    const struct {
+        const char* typed;
+        int value;
+    } cases[] = {{"500", max}, {"", 0}, {"x", max / 2}};
+    for (const auto& c : cases) {
+        driver.Answer(QMessageBox::Ok);
+        TypeNumber(free, QString::fromLatin1(c.typed));
+        EXPECT_EQ(free->value(), c.value) << c.typed;
+        EXPECT_EQ(free->text(), QString::number(c.value));
+        ASSERT_FALSE(driver.Texts.isEmpty()) << c.typed;
+        EXPECT_EQ(driver.Texts.last(),
+                  GetUIText(241, QStringLiteral("0"), QString::number(max), QString::number(c.value)));
+    }
+    EXPECT_EQ(driver.Texts.size(), 3);
+    TypeNumber(free, QStringLiteral("3")); // within the limits: no message
+    EXPECT_EQ(driver.Texts.size(), 3);
+    Click(e.ResSave);
+    EXPECT_EQ(t->MaxFreePeriods, 3);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(RessourceWindowTest, TheTimeSpanFieldNeedsClockTimesAndALocationGroupShowsItsBuildings)
+{
+    TRessourceWindow& e = Open();
+    TTeacher* t = Data().TeacherList[1];
+    for (const bool clock : {false, true}) {
+        ProgramSettings.sGrelo.BeregnGrelotid = clock;
+        Select(e, Data().TeacherList[2]->ResName);
+        Select(e, t->ResName);
+        EXPECT_EQ(e.CurrentPage().TimeSpan->isEnabled(), clock);
+        EXPECT_EQ(e.CurrentPage().TimeSpanLabel->isEnabled(), clock);
+    }
+
+    // A room group of rooms in buildings 2 and 5.
+    ShowPage(e, 4);
+    std::vector<TRoom*> rooms;
+    for (TRoom* r : Data().RoomList)
+        if (!r->StandardRessource && !r->IsGroup && !r->FGroup) rooms.push_back(r);
+    ASSERT_GE(rooms.size(), 3u);
+    rooms[1]->SetLocation(2);
+    rooms[2]->SetLocation(5);
+    Select(e, rooms[0]->ResName);
+    ChooseMembers({rooms[1]->ResName, rooms[2]->ResName});
+    Click(e.CurrentPage().MembersButton);
+    TLocationGroup buildings;
+    buildings.Add(2);
+    buildings.Add(5);
+    EXPECT_EQ(e.CurrentPage().LocationGroup->text(), buildings.ToString());
+    EXPECT_FALSE(e.CurrentPage().LocationGroup->isEnabled()) << "never edited";
+    // While the group is edited, its entry has the editing colour.
+    QListWidget* list = e.CurrentPage().List;
+    EXPECT_TRUE(EntryColours(list, rooms[0]).contains(qRgb(70, 90, 143)));
+    Click(e.ResSave);
+    ASSERT_TRUE(rooms[0]->IsGroup);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // The list marks the group and its members at the right end.
+    EXPECT_TRUE(EntryColours(list, rooms[0]).contains(qRgb(120, 190, 120)));
+    EXPECT_FALSE(EntryColours(list, rooms[0]).contains(qRgb(255, 210, 90)));
+    EXPECT_TRUE(EntryColours(list, rooms[1]).contains(qRgb(255, 210, 90)));
+    EXPECT_FALSE(EntryColours(list, rooms[1]).contains(qRgb(120, 190, 120)));
+
+    // A member has no member field, nor its caption.
+    Select(e, rooms[1]->ResName);
+    EXPECT_FALSE(e.CurrentPage().MembersLabel->isVisibleTo(&e));
+    EXPECT_FALSE(e.CurrentPage().MembersButton->isVisibleTo(&e));
+    Select(e, rooms[0]->ResName);
+    EXPECT_TRUE(e.CurrentPage().MembersLabel->isVisibleTo(&e));
+}
+
+TEST_F(RessourceWindowTest, EachPageComesBackToItsLastEntryUntilANewTimetable)
+{
+    TRessourceWindow& e = Open();
+    const QString teacher = e.CurrentPage().List->item(3)->text();
+    Select(e, teacher);
+    ShowPage(e, 1);
+    const QString clas = e.CurrentPage().List->item(2)->text();
+    Select(e, clas);
+    ShowPage(e, 2);
+    EXPECT_EQ(e.CurrentPage().List->currentRow(), 0) << "the teaching groups keep their own";
+    ShowPage(e, 0);
+    EXPECT_EQ(e.Shown()->ResName, teacher);
+    ShowPage(e, 1);
+    EXPECT_EQ(e.Shown()->ResName, clas);
+    EXPECT_EQ(e.LastIndex().Teacher, 3);
+    EXPECT_EQ(e.LastIndex().Clas, 2);
+
+    // Closed and opened again by the main window's command.
+    QTest::keyClick(&e, Qt::Key_Escape);
+    ASSERT_FALSE(e.isVisible());
+    Trigger("MenuRessourcer");
+    EXPECT_EQ(e.Pages->currentIndex(), 1);
+    EXPECT_EQ(e.Shown()->ResName, clas);
+    QTest::keyClick(&e, Qt::Key_Escape);
+
+    // A new timetable starts on the teacher page at the first entry.
+    driver.Then<TNewSchedule>([](TNewSchedule* n) {
+        QTest::keyClicks(n->NewFileName, QStringLiteral("ny"));
+        QTest::mouseClick(n->OKButton, Qt::LeftButton);
+    });
+    driver.Answer(QMessageBox::Ok); // the new timetable is made
+    Trigger("menuOpretnytgrelo");
+    EXPECT_EQ(e.Pages->currentIndex(), 0);
+    EXPECT_EQ(e.LastIndex().Clas, 0);
+    EXPECT_EQ(e.LastIndex().Teacher, 0);
+}
+
+TEST_F(RessourceWindowTest, ALongerWeekHidesTheEditorDropsItsEditAndWidensItsLimits)
+{
+    TRessourceWindow& e = Open();
+    TTeacher* t = Data().TeacherList[1];
+    Select(e, t->ResName);
+    const QString name = t->ResComment;
+    Type(e.CurrentPage().Name, QStringLiteral("ændret"));
+    ASSERT_EQ(e.DatabaseMode(), dmEdit);
+    const int days = Data().Greloperiod(), lessons = Data().Grelotimer();
+    driver.Then<TSettingsForm>([](TSettingsForm* f) {
+        auto* spin = f->findChild<QSpinBox*>(QStringLiteral("seDays"));
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+    });
+    Trigger("MenuOptions");
+    ASSERT_EQ(Data().Greloperiod(), days + 1);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(e.DatabaseMode(), dmBrowse);
+    EXPECT_EQ(t->ResComment, name) << "the pending edit was dropped";
+    TRessourceWindow::TPage& p = e.CurrentPage();
+    EXPECT_EQ(p.MaxFreePeriods->maximum(), (lessons - 2) * (days + 1));
+    EXPECT_EQ(p.ControlCount->maximum(), lessons * (days + 1));
+    EXPECT_EQ(p.MaxLessons->maximum(), lessons);
+    Trigger("MenuRessourcer");
+    ASSERT_TRUE(e.isVisible());
+    EXPECT_EQ(p.Block->GetBlockGrid()->ColCount(), days + 2);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(RessourceWindowTest, ListColumnsAndColoursComeFromTheMenuAndColumnsAndPlaceOutliveTheWindow)
+{
+    ProgramSettings.sProgram.SaveWindowPosition = true;
+    TRessourceWindow& e = Open();
+    QListWidget* list = e.CurrentPage().List;
+    Select(e, Data().TeacherList[1]->ResName);
+    const int narrow = list->width();
+    ListMenu(e, e.MIColumns->actions().at(2));
+    EXPECT_EQ(e.CurrentPage().Columns, 3);
+    EXPECT_GT(list->width(), narrow);
+    // Three entries side by side.
+    EXPECT_EQ(list->visualItemRect(list->item(0)).top(), list->visualItemRect(list->item(2)).top());
+    EXPECT_LT(list->visualItemRect(list->item(0)).top(), list->visualItemRect(list->item(3)).top());
+    EXPECT_EQ(ReadSettingInt(*OpenGreloSettings(),
+                             SettingsPathOf(QStringLiteral("ResWindowSettings"), QStringLiteral("ResTeacherlistboxRows")),
+                             0),
+              3);
+
+    // "Use colors": the entries in their resources' colours.
+    TTeacher* coloured = Data().TeacherList[2];
+    document.Change(TDocumentChange::Resources, [&](TKoData&) { coloured->Color = 0x0000FF; }); // red as 0x00BBGGRR
+    list->viewport()->update();
+    EXPECT_FALSE(EntryColours(list, coloured).contains(qRgb(255, 0, 0)));
+    ListMenu(e, e.MIUseColours);
+    EXPECT_TRUE(EntryColours(list, coloured).contains(qRgb(255, 0, 0)));
+
+    // Placement and columns come back in another run of the window.
+    e.setGeometry(QRect(QPoint(40, 50), QSize(1000, 820)));
+    const QSize size = e.size();
+    QTest::keyClick(&e, Qt::Key_Escape);
+    TRessourceWindow again(document);
+    again.ShowFor(nullptr);
+    EXPECT_EQ(again.size(), size);
+    EXPECT_NE(size, QSize(820, 600)) << "not the first showing's size";
+    EXPECT_EQ(again.Page(0).Columns, 3);
+    EXPECT_EQ(again.Page(1).Columns, 1);
+    again.hide();
+}
+
+TEST_F(RessourceWindowTest, PrioritiesAreChoicesAndTheSubjectGroupAList)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 4);
+    TRoom* room = nullptr;
+    for (TRoom* r : Data().RoomList)
+        if (!r->StandardRessource && !r->RoomPriority_B) room = r;
+    ASSERT_NE(room, nullptr);
+    Select(e, room->ResName);
+    TRessourceWindow::TPage& rooms = e.CurrentPage();
+    EXPECT_EQ(rooms.PriorityHigh->text(), QStringLiteral("Høj"));
+    EXPECT_TRUE(rooms.PriorityHigh->isChecked());
+    QTest::mouseClick(rooms.PriorityLow, Qt::LeftButton, Qt::NoModifier, QPoint(8, rooms.PriorityLow->height() / 2));
+    EXPECT_EQ(e.DatabaseMode(), dmEdit);
+    Click(e.ResSave);
+    EXPECT_TRUE(room->RoomPriority_B);
+    EXPECT_TRUE(rooms.PriorityLow->isChecked());
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    ShowPage(e, 3);
+    TSubject* subject = Data().SubjectList[1];
+    Select(e, subject->ResName);
+    TRessourceWindow::TPage& subjects = e.CurrentPage();
+    const bool high = subject->fHighPriority;
+    EXPECT_EQ(subjects.SubjectGroup->currentData().toInt(), subject->fSubjectGroup);
+    const int group = subject->fSubjectGroup == 3 ? 4 : 3;
+    subjects.SubjectGroup->setFocus();
+    QTest::keyClick(subjects.SubjectGroup, Qt::Key_Home);
+    for (int i = 0; i < group; ++i) QTest::keyClick(subjects.SubjectGroup, Qt::Key_Down);
+    QRadioButton* other = high ? subjects.PriorityLow : subjects.PriorityHigh;
+    QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(8, other->height() / 2));
+    Click(e.ResSave);
+    EXPECT_EQ(subject->fSubjectGroup, group);
+    EXPECT_EQ(subject->fHighPriority, !high);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+TEST_F(RessourceWindowTest, EverySettingIsCopiedToTheSelectedResources)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 1);
+    std::vector<TClas*> classes;
+    for (TClas* c : Data().ClasList)
+        if (!c->StandardRessource && !c->GetIsHold()) classes.push_back(c);
+    ASSERT_GE(classes.size(), 3u);
+    TClas* source = classes[0];
+    TRessourceWindow::TPage& p = e.CurrentPage();
+    Select(e, source->ResName);
+    const int start = source->SimpleLatestStart == 2 ? 3 : 2;
+    TypeNumber(p.LatestStart, QString::number(start));
+    p.MainTeacher->setFocus();
+    QTest::keyClick(p.MainTeacher, Qt::Key_End);
+    Click(e.ResSave);
+    ASSERT_EQ(source->SimpleLatestStart, start);
+    TTeacher* main = source->MainTeacher;
+    ASSERT_NE(main, nullptr);
+
+    QListWidget* list = p.List;
+    for (TClas* c : {classes[1], classes[2], source}) {
+        QListWidgetItem* item = list->findItems(c->ResName, Qt::MatchExactly).value(0);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, c == classes[1] ? Qt::NoModifier : Qt::ControlModifier,
+                          list->visualItemRect(item).center());
+    }
+    ASSERT_EQ(e.Shown(), source);
+    auto copy = [&](QWidget* w) {
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(w, &ev);
+        ASSERT_TRUE(e.CopyMenu->isVisible());
+        QTest::mouseClick(e.CopyMenu, Qt::LeftButton, Qt::NoModifier, e.CopyMenu->actionGeometry(e.MICopyToMany).center());
+    };
+    copy(p.LatestStart);
+    copy(p.MainTeacher);
+    for (TClas* c : {classes[1], classes[2]}) {
+        EXPECT_EQ(c->SimpleLatestStart, start) << c->ResName.toStdString();
+        EXPECT_EQ(c->MainTeacher, main);
+    }
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // The rooms' priority.
+    ShowPage(e, 4);
+    std::vector<TRoom*> rooms;
+    for (TRoom* r : Data().RoomList)
+        if (!r->StandardRessource) rooms.push_back(r);
+    ASSERT_GE(rooms.size(), 2u);
+    rooms[0]->RoomPriority_B = true;
+    rooms[1]->RoomPriority_B = false;
+    TRessourceWindow::TPage& rp = e.CurrentPage();
+    Select(e, rooms[1]->ResName);
+    QListWidgetItem* item = rp.List->findItems(rooms[0]->ResName, Qt::MatchExactly).value(0);
+    QTest::mouseClick(rp.List->viewport(), Qt::LeftButton, Qt::ControlModifier, rp.List->visualItemRect(item).center());
+    ASSERT_EQ(e.Shown(), rooms[0]);
+    copy(rp.RoomPriority);
+    EXPECT_TRUE(rooms[1]->RoomPriority_B);
     EXPECT_TRUE(TotalsMatchRecount(Data()));
 }
 
