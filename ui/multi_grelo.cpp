@@ -1,8 +1,11 @@
 #include "ui/multi_grelo.h"
 
+#include "bindings/binding_list_box.h"
+#include "bindings/touple_drag.h"
 #include "model/kodata.h"
 #include "model/ui_texts.h"
 #include "persistence/grelo_document.h"
+#include "persistence/program_settings.h"
 #include "persistence/table_options.h"
 #include "ui/drop_trial.h"
 #include "ui/lesson_cell_painter.h"
@@ -13,6 +16,10 @@
 #include "planning_ui/bookmark_library.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTabBar>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -206,6 +213,109 @@ void TOverviewGrid::mouseReleaseEvent(QMouseEvent* event)
     else SetCurrent(col, row);
 }
 
+void TOverviewGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click on a lesson edits its binding ("Ret").
+    int col, row;
+    fDragSource = nullptr;
+    fDragging = false;
+    if (event->button() == Qt::LeftButton && MouseToCell(event->position().toPoint(), col, row) && col >= 1 &&
+        row >= 1 && fOwner.ToupleAtCell(col, row)) {
+        SetCurrent(col, row);
+        fOwner.EditCurrentBinding();
+        return;
+    }
+    TDrawGrid::mouseDoubleClickEvent(event);
+}
+
+bool TOverviewGrid::ListDropAt(const QPoint& pos, const QDropEvent* event, TViewDrop& drop) const
+{
+    TToupleDragSource* source = ToupleDragSourceOf(event);
+    if (!source || source->DragKind() != TToupleDragKind::BindingList || !source->DraggedTouple()) return false;
+    int col, row;
+    if (!fOwner.Document().Data() || !MouseToCell(pos, col, row) || col < 1 || row < 1 ||
+        !fOwner.RessourceFromCol(col))
+        return false;
+    drop.Source = source->DraggedTouple();
+    drop.FromGrid = false;
+    drop.Mode = DragModeOf(event->modifiers());
+    drop.Day = fOwner.DayFrom(row);
+    drop.Hour = fOwner.HourFrom(row);
+    drop.Target = fOwner.ToupleAtCell(col, row);
+    drop.Ressource = fOwner.RessourceFromCol(col);
+    return true;
+}
+
+void TOverviewGrid::dragEnterEvent(QDragEnterEvent* event)
+{
+    TToupleDragSource* source = ToupleDragSourceOf(event);
+    if (!source || source->DragKind() != TToupleDragKind::BindingList) {
+        event->ignore();
+        return;
+    }
+    // Keep receiving moves: each cell decides.
+    event->acceptProposedAction();
+}
+
+void TOverviewGrid::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    TViewDrop drop;
+    int col = -1, row = -1;
+    MouseToCell(pos, col, row);
+    const bool sameCell = col == fTintCol && row == fTintRow;
+    if (!ListDropAt(pos, event, drop)) {
+        if (fTintCol >= 0) InvalidateCell(fTintCol, fTintRow);
+        fTintCol = fTintRow = -1;
+        event->ignore();
+        return;
+    }
+    if (!sameCell || fTintMode != drop.Mode) {
+        if (fTintCol >= 0) InvalidateCell(fTintCol, fTintRow);
+        // The cell shows how the totals would change there, or that it is refused.
+        TDropOutcome outcome = TDropOutcome::Refused;
+        if (drop.Mode == TDragMode::Plain) {
+            TDropTrial trial(*fOwner.Document().Data(), fOwner.Document().ChainMode());
+            const TDropTrialResult result = trial.Try(drop.Source, drop.Day, drop.Hour);
+            if (fOwner.Editing().TestDrop(drop, &result) == 0) outcome = result.Outcome;
+        } else if (fOwner.Editing().TestDrop(drop) == 0) {
+            outcome = TDropOutcome::Same;
+        }
+        fTintCol = col;
+        fTintRow = row;
+        fTintMode = drop.Mode;
+        fTint = TintColor(outcome);
+        fTintAccepted = outcome != TDropOutcome::Refused;
+        InvalidateCell(col, row);
+    }
+    if (fTintAccepted) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void TOverviewGrid::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    if (fTintCol >= 0) InvalidateCell(fTintCol, fTintRow);
+    fTintCol = fTintRow = -1;
+    event->accept();
+}
+
+void TOverviewGrid::dropEvent(QDropEvent* event)
+{
+    if (fTintCol >= 0) InvalidateCell(fTintCol, fTintRow);
+    fTintCol = fTintRow = -1;
+    TViewDrop drop;
+    if (!ListDropAt(event->position().toPoint(), event, drop)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    int col, row;
+    MouseToCell(event->position().toPoint(), col, row);
+    if (const int refusal = fOwner.Editing().Drop(drop)) fOwner.ShowRefusal(refusal);
+    else SetCurrent(col, row);
+}
+
 void TOverviewGrid::keyPressEvent(QKeyEvent* event)
 {
     TTouple* t = fOwner.ToupleAtCell(Col(), Row());
@@ -230,6 +340,10 @@ void TOverviewGrid::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         if (t) fOwner.Editing().RemoveLessons({t}, false, QString());
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier) {
+        fOwner.EditCurrentBinding();
         return;
     }
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier) {
@@ -268,9 +382,42 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     GridFont = FontOf(TableOptions.fMultiTableFont);
 
     auto* layout = new QHBoxLayout(this);
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(Splitter);
     TableGrid = new TOverviewGrid(*this);
-    layout->addWidget(TableGrid, 1);
-    auto* controls = new QVBoxLayout;
+    TableGrid->setAcceptDrops(true);
+    TableGrid->viewport()->setAcceptDrops(true);
+    Splitter->addWidget(TableGrid);
+    ControlsPanel = new QWidget;
+    ControlsPanel->setObjectName(QStringLiteral("ControlsPanel"));
+    ControlsPanel->setMinimumWidth(160);
+    auto* controls = new QVBoxLayout(ControlsPanel);
+    controls->setContentsMargins(0, 0, 0, 0);
+
+    // The binding list: the unplaced bindings of the current column's resource, or all.
+    TabBindingList = new QTabBar;
+    TabBindingList->setObjectName(QStringLiteral("TabBindingList"));
+    TabBindingList->addTab(GetUIText(622));
+    TabBindingList->addTab(GetUIText(16));
+    TabBindingList->setDrawBase(false);
+    TabBindingList->setExpanding(false);
+    controls->addWidget(TabBindingList);
+    BindingListBoxPanel = new QGroupBox(GetUIText(656));
+    BindingListBoxPanel->setObjectName(QStringLiteral("BindingListBoxPanel"));
+    auto* listBox = new QVBoxLayout(BindingListBoxPanel);
+    listBox->setContentsMargins(4, 4, 4, 4);
+    BindingListBox = new TBindingListBox(BindingListBoxPanel, &fDocument);
+    BindingListBox->setObjectName(QStringLiteral("BindingListBox"));
+    BindingListBox->SetOnFilterTouple(&TMultiGrelo::FilterTouple);
+    listBox->addWidget(BindingListBox);
+    controls->addWidget(BindingListBoxPanel, 3);
+    connect(TabBindingList, &QTabBar::currentChanged, this, [this](int tab) {
+        ProgramSettings.sGreloSettings.BindinglistShowAll = tab == 1;
+        RefreshBindingList();
+    });
+    connect(BindingListBox, &TBindingListBox::toupleDoubleClicked, this, [this](TTouple* t) {
+        if (EditBinding && t) EditBinding(t);
+    });
     BtnLineUp = new QPushButton(GetUIText(1081));
     BtnBlank = new QPushButton(GetUIText(1082));
     UndoButton = new QToolButton;
@@ -300,10 +447,14 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     auto* memoBox = new QVBoxLayout(GroupBox1);
     memoBox->setContentsMargins(4, 4, 4, 4);
     memoBox->addWidget(Memo);
-    GroupBox1->setFixedWidth(160);
     controls->addWidget(GroupBox1, 1);
     controls->addWidget(CloseButton);
-    layout->addLayout(controls);
+    Splitter->addWidget(ControlsPanel);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
+    Splitter->setCollapsible(0, false);
+    Splitter->setCollapsible(1, false);
+    Splitter->setSizes({800, 200});
 
     // The line-up menu of the button, also the grid's menu.
     TablePopUp = new QMenu(this);
@@ -332,6 +483,9 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     connect(removeBinding, &QAction::triggered, this, [this] {
         if (TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row())) fEditing.RemoveLessons({t}, false, QString());
     });
+    EditAction = TablePopUp->addAction(GetUIText(155));
+    EditAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    connect(EditAction, &QAction::triggered, this, [this] { EditCurrentBinding(); });
     // The involved-resources item names what it lines up, for a teacher or class column only.
     connect(TablePopUp, &QMenu::aboutToShow, this, [this, involved, lock, removeBinding] {
         const TGreloObject* r = RessourceFromCol(TableGrid->Col());
@@ -341,6 +495,7 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         const bool lesson = ToupleAtCell(TableGrid->Col(), TableGrid->Row()) != nullptr;
         lock->setEnabled(lesson);
         removeBinding->setEnabled(lesson);
+        EditAction->setEnabled(lesson && single && bool(EditBinding));
     });
     // Blocking: red and blue blocking, delete, blue and red attractor.
     BlockingMenu = TablePopUp->addMenu(GetUIText(44));
@@ -428,7 +583,12 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         if (fDocument.Moves().GetExistMovesToUndo()) fDocument.Moves().UndoLast();
     });
 
-    connect(TableGrid, &TDrawGrid::currentChanged, this, [this] { ShowComment(); });
+    connect(TableGrid, &TDrawGrid::currentChanged, this, [this] {
+        ShowComment();
+        // The list follows the current column's resource.
+        if (!ProgramSettings.sGreloSettings.BindinglistShowAll && BindingListBox->Ressource() != RessourceFromCol(TableGrid->Col()))
+            RefreshBindingList();
+    });
     connect(Memo, &QPlainTextEdit::textChanged, this, [this] {
         if (fWritingComment) return;
         TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row());
@@ -595,6 +755,35 @@ void TMultiGrelo::RequestWindow(int kind)
     PostShowRequest();
 }
 
+void TMultiGrelo::FilterTouple(TTouple* touple, bool& doInsert, bool)
+{
+    doInsert = doInsert && touple && !touple->Scheduled();
+}
+
+void TMultiGrelo::RefreshBindingList()
+{
+    const bool all = ProgramSettings.sGreloSettings.BindinglistShowAll;
+    if (TabBindingList->currentIndex() != (all ? 1 : 0)) {
+        const QSignalBlocker quiet(TabBindingList);
+        TabBindingList->setCurrentIndex(all ? 1 : 0);
+    }
+    BindingListBox->SetPreFilter(!all);
+    BindingListBox->SetRessource(all || !fDocument.Data() ? nullptr : RessourceFromCol(TableGrid->Col()));
+}
+
+void TMultiGrelo::EditCurrentBinding()
+{
+    const QRect sel = TableGrid->Selection();
+    if (sel.width() > 1 || !EditBinding) return;
+    const int col = TableGrid->Col(), row = TableGrid->Row();
+    TTouple* t = ToupleAtCell(col, row);
+    if (!t) return;
+    ClearSelectedTouple();
+    // The editor announces its changes; the columns reload from them.
+    EditBinding(t);
+    TableGrid->setFocus();
+}
+
 void TMultiGrelo::ShowComment()
 {
     TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row());
@@ -693,6 +882,7 @@ void TMultiGrelo::ShowColumns()
     RefreshPlaceMatrices();
     SizeSchedule();
     if (TGrelo* g = fDocument.Grelo()) g->Extras.OverviewColumns = fColumns.Ressources();
+    RefreshBindingList();
 }
 
 void TMultiGrelo::LineUpStored()
@@ -745,6 +935,7 @@ void TMultiGrelo::showEvent(QShowEvent* event)
     SizeSchedule();
     UpdateUndo();
     ShowComment();
+    RefreshBindingList();
     TableGrid->setFocus();
 }
 

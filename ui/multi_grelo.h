@@ -16,6 +16,9 @@
 
 class QAction;
 class QGroupBox;
+class QSplitter;
+class QTabBar;
+class TBindingListBox;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -37,9 +40,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Lessons dragged from the binding list are placed in the cell they are dropped on.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // The drop of a lesson from the binding list onto the cell under pos;
+    // false outside the resource columns.
+    bool ListDropAt(const QPoint& pos, const QDropEvent* event, TViewDrop& drop) const;
     // The tint of the cell under a drag: how the totals would change there.
     void TintAt(int col, int row, Qt::KeyboardModifiers modifiers);
     // Alt held over the day x hour area: the blocking buttons under the cell.
@@ -51,6 +63,8 @@ private:
     bool fDragging = false;
     int fTintCol = -1, fTintRow = -1;
     QColor fTint;
+    TDragMode fTintMode = TDragMode::Plain;
+    bool fTintAccepted = false;
 };
 
 class TMultiGrelo : public QDialog {
@@ -127,6 +141,23 @@ public:
     void ShowComment();
     // The undo button's drop-down: every step of the move history, newest first.
     QMenu* PopUpUndo = nullptr;
+
+    // The binding list beside the grid: the unplaced bindings of the current
+    // column's resource ("Ressource" tab) or of every resource ("Alle").
+    QWidget* ControlsPanel = nullptr;
+    QSplitter* Splitter = nullptr;
+    QTabBar* TabBindingList = nullptr;
+    QGroupBox* BindingListBoxPanel = nullptr;
+    TBindingListBox* BindingListBox = nullptr;
+    // The list's filter: placed lessons stay out.
+    static void FilterTouple(TTouple* touple, bool& doInsert, bool ignoreRulesWithOffset);
+    // The list follows the current column's resource (or shows all).
+    void RefreshBindingList();
+    // "Ret": the binding editor for the current cell's lesson (modal). The
+    // program sets the hook to the main window's binding editor.
+    std::function<bool(TTouple* touple)> EditBinding;
+    QAction* EditAction = nullptr;
+    void EditCurrentBinding();
 
 protected:
     void showEvent(QShowEvent* event) override;

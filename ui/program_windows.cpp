@@ -323,6 +323,7 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         auto* w = new TSearchAndReplace(document);
         fWindows.emplace_back(w);
         main.Windows().ShowSearchAndReplace = [w] { w->exec(); };
+        w->EditBinding = [&main](TTouple* t) { return main.Windows().EditBinding && main.Windows().EditBinding(t); };
         AddScreenshotStep({QStringLiteral("search_and_replace"), [w]() -> QWidget* {
                                w->show();
                                // A search that lists something: the first teacher after the built-in one.
@@ -336,12 +337,21 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         auto* w = new TMultiGrelo(document);
         fWindows.emplace_back(w);
         main.Windows().ShowMultiTable = [w](TGreloObject* r) { w->ShowMultiTable(r); };
+        w->EditBinding = [&main](TTouple* t) { return main.Windows().EditBinding && main.Windows().EditBinding(t); };
         AddScreenshotStep({QStringLiteral("overview"), [w]() -> QWidget* {
                                w->LineUp(rtTeacher);
                                w->show();
+                               // A teacher with bindings left to place, so that the list shows some.
+                               int col = 1;
+                               if (TKoData* d = w->Document().Data())
+                                   for (TTouple* t : d->ToupleList)
+                                       if (col == 1 && t->IsStart() && !t->Scheduled() && t->Enabled())
+                                           for (int c = 1; c <= w->Columns().Count(); ++c)
+                                               if (w->RessourceFromCol(c) == t->Teacher()) col = c;
                                // The blocking buttons as Alt shows them under a cell.
-                               w->TableGrid->SetCurrent(1, 2);
-                               w->PlaceBlockButtons(1, 2);
+                               w->TableGrid->SetCurrent(col, 2);
+                               w->TableGrid->ScrollToCell(col, 2);
+                               w->PlaceBlockButtons(col, 2);
                                return w;
                            }});
     }

@@ -1,5 +1,7 @@
 #include "ui/search_and_replace.h"
 
+#include "bindings/binding_list_box.h"
+
 #include "model/kodata.h"
 #include "model/ui_texts.h"
 #include "persistence/table_options.h"
@@ -7,18 +9,18 @@
 #include "ui/select_ressource_dialogs.h"
 #include "ui/ctrl_list_box.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,17 +31,6 @@ constexpr int KindTitle[SearchKindCount] = {612, 90, 587, 477, 482, 427};
 constexpr int FirstAvailableTag = -2;
 
 TRessourceList* ListOf(TKoData& d, int kind) { return d.GetListFromRessource(SearchKindTypes[kind]); }
-
-// The distinct names of one kind among a row's lessons.
-QString RowNames(const TBindingListItem& row, int kind)
-{
-    QStringList names;
-    for (TTouple* t : row) {
-        const QString n = t->GetResName(SearchKindTypes[kind]);
-        if (!names.contains(n)) names << n;
-    }
-    return names.join(QStringLiteral(", "));
-}
 
 // Opens the menu just below the button's bottom-left corner.
 void PopUnder(QPushButton* button, QMenu* menu)
@@ -135,15 +126,15 @@ TSearchAndReplace::TSearchAndReplace(TOpenDocument& document, QWidget* parent)
         panels->addWidget(ReplacePanel[k], 1, k);
     }
     right->addLayout(panels);
-    BindingListBox = new QTreeWidget;
-    BindingListBox->setRootIsDecorated(false);
-    BindingListBox->setUniformRowHeights(true);
+    BindingListBox = new TBindingListBox(BindingListBoxPanel, &fDocument);
+    BindingListBox->setObjectName(QStringLiteral("BindingListBox"));
     BindingListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    QStringList heads;
-    for (int k = 0; k < SearchKindCount; ++k) heads << GetUIText(KindText[k]);
-    heads << GetUIText(1080);
-    BindingListBox->setHeaderLabels(heads);
-    BindingListBox->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    BindingListBox->SetPreFilter(false);
+    // The window's filter; in the start state nothing is listed.
+    BindingListBox->SetOnFilterTouple([this](TTouple* t, bool& doInsert, bool ignoreRulesWithOffset) {
+        if (!fListing) doInsert = false;
+        else fEngine.Filter(t, doInsert, ignoreRulesWithOffset);
+    });
     QPalette face = BindingListBox->palette();
     face.setColor(QPalette::Base, palette().color(QPalette::Button));
     BindingListBox->setPalette(face);
@@ -224,6 +215,12 @@ TSearchAndReplace::TSearchAndReplace(TOpenDocument& document, QWidget* parent)
 
     BindingListBoxPopUp = new QMenu(this);
     connect(BindingListBox, &QWidget::customContextMenuRequested, this, &TSearchAndReplace::ShowListMenu);
+    connect(BindingListBox, &TBindingListBox::toupleDoubleClicked, this, [this] { EditCurrentBinding(); });
+    BindingListBox->OnKeyDown = [this](QKeyEvent* e) {
+        if (e->key() != Qt::Key_Insert || e->modifiers() != Qt::ShiftModifier) return false;
+        EditCurrentBinding();
+        return true;
+    };
 
     // Another document, or resources edited: the lists start again.
     connect(&fDocument, &TOpenDocument::changed, this, [this](TDocumentChanges c) {
@@ -239,9 +236,18 @@ void TSearchAndReplace::showEvent(QShowEvent* event)
     StartState();
 }
 
+void TSearchAndReplace::hideEvent(QHideEvent* event)
+{
+    // A hidden window lists nothing (the list would follow every change).
+    fListing = false;
+    BindingListBox->SetRessource(nullptr);
+    QDialog::hideEvent(event);
+}
+
 void TSearchAndReplace::StartState()
 {
     fEngine.ResetCriteria();
+    fListing = false;
     fFilling = true;
     SearchActiveStatus->setCurrentIndex(1);
     CBSearchIsPartClasOnly->setChecked(false);
@@ -386,39 +392,28 @@ void TSearchAndReplace::CriteriaChanged()
     fEngine.Status = std::max(0, SearchActiveStatus->currentIndex());
     fEngine.PartClasOnly = CBSearchIsPartClasOnly->isChecked();
     fEngine.ChangedOnly = CBSearchChangedTouplesOnly->isChecked();
+    fListing = true;
     fEngine.Refresh();
     ShowList();
 }
 
 void TSearchAndReplace::ShowList()
 {
-    BindingListBox->clear();
-    const TBindingList& list = fEngine.List();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(list.Count());
-    for (int i = 0; i < list.Count(); ++i) {
-        const TBindingListItem& row = list.Item(i);
-        QStringList texts;
-        for (int k = 0; k < SearchKindCount; ++k) texts << RowNames(row, k);
-        TTouple* first = row.First();
-        texts << (first && first->Scheduled() ? QStringLiteral("%1.%2").arg(first->Day()).arg(first->Hour())
-                                                : QString());
-        auto* item = new QTreeWidgetItem(texts);
-        item->setData(0, Qt::UserRole, i);
-        if (first && !StartOf(first)->Enabled())
-            for (int c = 0; c < texts.size(); ++c) item->setForeground(c, palette().color(QPalette::Disabled, QPalette::Text));
-        items << item;
-    }
-    BindingListBox->addTopLevelItems(items);
+    // The list box keeps its top and current row when it is filled again.
+    BindingListBox->SetRessource(nullptr);
 }
 
-TTouple* TSearchAndReplace::CurrentBinding() const
+TTouple* TSearchAndReplace::CurrentBinding() const { return BindingListBox->CurrentBinding(); }
+
+void TSearchAndReplace::EditCurrentBinding()
 {
-    QTreeWidgetItem* item = BindingListBox->currentItem();
-    if (!item) return nullptr;
-    const int row = item->data(0, Qt::UserRole).toInt();
-    if (row < 0 || row >= fEngine.List().Count()) return nullptr;
-    return StartOf(fEngine.List().Item(row).First());
+    TTouple* b = CurrentBinding();
+    if (!b || !EditBinding) return;
+    fEngine.RecordEditStep(b);
+    EditBinding(b);
+    // The editor may have changed what the search finds.
+    fEngine.Refresh();
+    AfterCommand();
 }
 
 void TSearchAndReplace::AfterCommand()
@@ -431,7 +426,7 @@ void TSearchAndReplace::UpdateUndo() { Undobutton->setEnabled(fEngine.History().
 
 void TSearchAndReplace::ShowListMenu(const QPoint& at)
 {
-    if (QTreeWidgetItem* item = BindingListBox->itemAt(at)) BindingListBox->setCurrentItem(item);
+    if (QListWidgetItem* item = BindingListBox->itemAt(at)) BindingListBox->setCurrentItem(item);
     BindingListBox->setFocus();
     TTouple* b = CurrentBinding();
     QMenu* m = BindingListBoxPopUp;
@@ -447,13 +442,20 @@ void TSearchAndReplace::ShowListMenu(const QPoint& at)
     };
     add(132, b && !b->Scheduled(), [this, b] { fEngine.DeleteBinding(b); });
     add(464, b && b->Scheduled(), [this, b] { fEngine.RemoveFromGrid(b); });
+    QAction* edit = m->addAction(GetUIText(155));
+    edit->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    edit->setEnabled(b && EditBinding);
+    connect(edit, &QAction::triggered, this, [this] { EditCurrentBinding(); });
     QAction* unplaced = add(538, true, [this] {
         fEngine.UnplacedOnly = !fEngine.UnplacedOnly;
         fEngine.Refresh();
     });
     unplaced->setCheckable(true);
     unplaced->setChecked(fEngine.UnplacedOnly);
-    QAction* period = add(536, true, [] { TableOptions.SetShowPeriod(!TableOptions.GetShowPeriod()); });
+    QAction* period = add(536, true, [this] {
+        TableOptions.SetShowPeriod(!TableOptions.GetShowPeriod());
+        BindingListBox->Refresh();
+    });
     period->setCheckable(true);
     period->setChecked(TableOptions.GetShowPeriod());
     add(3, b && b->RessourceChanged(true), [this, b] { fEngine.AcceptChange(b); });

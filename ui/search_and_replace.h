@@ -18,7 +18,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
-class QTreeWidget;
+class TBindingListBox;
 class TOpenDocument;
 
 class TSearchAndReplace : public QDialog {
@@ -45,7 +45,9 @@ public:
     QPushButton* ReplaceButton = nullptr;
     QToolButton* Undobutton = nullptr;
     QGroupBox* BindingListBoxPanel = nullptr;
-    QTreeWidget* BindingListBox = nullptr;
+    // The result list: every binding with a lesson that passes the search,
+    // one row per hour; empty in the start state until a criterion changes.
+    TBindingListBox* BindingListBox = nullptr;
     QPushButton* DeleteButton = nullptr;
     QPushButton* BtnEnableTouples = nullptr;
     QPushButton* BtnCopy = nullptr;
@@ -59,9 +61,15 @@ public:
 
     // Asks the number of copies for "Andet" (0: cancelled); tests replace it.
     std::function<int()> AskCopies;
+    // "Ret" (list menu, Shift+Insert, double click): an undo step, then the
+    // binding editor for the current binding (modal). The program sets the
+    // hook to the main window's binding editor.
+    std::function<bool(TTouple* touple)> EditBinding;
+    void EditCurrentBinding();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void FillLists();
@@ -79,4 +87,6 @@ private:
     TOpenDocument& fDocument;
     TSearchAndReplaceEngine fEngine;
     bool fFilling = false;
+    // False in the start state: the list lets nothing through.
+    bool fListing = false;
 };

@@ -5,11 +5,17 @@
 
 #include "model/ui_texts.h"
 #include "tests/model/fault_recount.h"
+#include "bindings/binding_editor.h"
+#include "bindings/binding_list_box.h"
+#include "bindings/touple_drag.h"
 #include "ui/multi_grelo.h"
 #include "ui/program_windows.h"
 #include "ui/ui_services.h"
 
 #include <QCoreApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QTabBar>
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
@@ -373,4 +379,218 @@ TEST_F(MultiGreloTest, TheMemoShowsAndKeepsTheCommentOfTheCellsLesson)
     EXPECT_TRUE(w->Memo->toPlainText().isEmpty());
     QTest::mouseClick(w->TableGrid->viewport(), Qt::LeftButton, {}, Center(col, row));
     EXPECT_EQ(w->Memo->toPlainText(), QStringLiteral("Husk bøger"));
+}
+
+namespace {
+// The overview with the platform's part of a drag played by the test: the
+// drag of the binding list enters, moves over and is dropped on the grid.
+class MultiGreloListTest : public MultiGreloTest {
+protected:
+    MultiGreloListTest() { ToupleDragRunner = [this](QDrag& drag) { return Deliver(drag); }; }
+    ~MultiGreloListTest() override { ToupleDragRunner = nullptr; }
+
+    Qt::DropAction Deliver(QDrag& drag)
+    {
+        QWidget* over = w->TableGrid->viewport();
+        const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+        QDragEnterEvent enter(target, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, m);
+        QCoreApplication::sendEvent(over, &enter);
+        QDragMoveEvent move(target, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, m);
+        QCoreApplication::sendEvent(over, &move);
+        accepted = move.isAccepted();
+        if (!accepted) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(over, &leave);
+            return Qt::IgnoreAction;
+        }
+        QDropEvent drop(target, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, m);
+        QCoreApplication::sendEvent(over, &drop);
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    }
+    // The list row of the binding, or -1.
+    int ListRowOf(const TTouple* start) const
+    {
+        for (int r = 0; r < w->BindingListBox->count(); ++r)
+            if (w->BindingListBox->StartOfRow(r) == start) return r;
+        return -1;
+    }
+    // Presses on the list's row and moves the mouse far enough to start its drag.
+    void DragListRow(int row)
+    {
+        QWidget* list = w->BindingListBox->viewport();
+        const QPoint from = w->BindingListBox->visualItemRect(w->BindingListBox->item(row)).center();
+        QTest::mousePress(list, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(0, 20), list->mapToGlobal(from + QPoint(0, 20)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &move);
+        QTest::mouseRelease(list, Qt::LeftButton, {}, from + QPoint(0, 20));
+    }
+
+    QPoint target;
+    bool accepted = false;
+};
+
+// Takes the first movable one-hour binding of the school's first teacher off the grid.
+TTouple* TakeOffOne(TKoData& d)
+{
+    for (TTouple* t : d.ToupleList) {
+        if (!t->IsStart() || !t->Scheduled() || t->Unmovable() || t->GetModuleSize() != 1 ||
+            t->Teacher() != d.TeacherList[1] || !t->Enabled())
+            continue;
+        d.ResetDeltaVars();
+        d.RemoveModule(t);
+        d.UpdateTotals();
+        return t;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(MultiGreloListTest, ABindingDraggedFromTheListIntoACellIsPlacedAndLeavesTheList)
+{
+    path = WriteSchool(QStringLiteral("oversigt.grl"), [](TKoData& d) { ASSERT_NE(TakeOffOne(d), nullptr); });
+    ASSERT_TRUE(document.Open(path, true));
+    w = std::make_unique<TMultiGrelo>(document);
+    w->LineUp(rtTeacher);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    TTeacher* teacher = D().TeacherList[1];
+    ASSERT_EQ(w->RessourceFromCol(1), teacher);
+    ASSERT_EQ(w->TabBindingList->currentIndex(), 0);
+    EXPECT_EQ(w->TabBindingList->tabText(0), GetUIText(622));
+    // The list holds the column's unplaced bindings only.
+    QTest::mouseClick(w->TableGrid->viewport(), Qt::LeftButton, {}, Center(1, 1));
+    ASSERT_EQ(w->BindingListBox->Ressource(), teacher);
+    ASSERT_GT(w->BindingListBox->count(), 0);
+    TTouple* lesson = nullptr;
+    for (int r = 0; r < w->BindingListBox->count(); ++r) {
+        TTouple* s = w->BindingListBox->StartOfRow(r);
+        EXPECT_FALSE(s->Scheduled()) << "a placed binding is listed";
+        if (s->GetModuleSize() == 1 && s->Teacher() == teacher) lesson = s;
+    }
+    ASSERT_NE(lesson, nullptr);
+    // A free hour of the teacher where the list's drop is accepted.
+    int day = 0, hour = 0;
+    for (int d = 1; d <= D().Greloperiod() && !day; ++d)
+        for (int h = 1; h <= D().Grelotimer() && !day; ++h) {
+            if (w->ToupleAtCell(1, RowOf(d, h))) continue;
+            TViewDrop drop{lesson, false, TDragMode::Plain, d, h, nullptr, teacher};
+            if (w->Editing().TestDrop(drop) == 0) {
+                day = d;
+                hour = h;
+            }
+        }
+    ASSERT_GT(day, 0);
+    target = Center(1, RowOf(day, hour));
+    const int row = ListRowOf(lesson);
+    ASSERT_GE(row, 0);
+    const int rowsBefore = w->BindingListBox->count();
+    QTest::mouseClick(w->BindingListBox->viewport(), Qt::LeftButton, {},
+                      w->BindingListBox->visualItemRect(w->BindingListBox->item(row)).center());
+    DragListRow(row);
+
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(driver.Texts.isEmpty()) << driver.Texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(lesson->Scheduled());
+    EXPECT_EQ(lesson->Day(), day);
+    EXPECT_EQ(lesson->Hour(), hour);
+    EXPECT_EQ(w->ToupleAtCell(1, RowOf(day, hour)), lesson) << "the column shows it";
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    EXPECT_EQ(ListRowOf(lesson), -1) << "the list no longer offers it";
+    EXPECT_EQ(w->BindingListBox->count(), rowsBefore - 1);
+    EXPECT_TRUE(w->UndoButton->isEnabled());
+
+    // "Alle" lists the unplaced bindings of every resource; the choice is kept.
+    QTest::mouseClick(w->TabBindingList, Qt::LeftButton, {}, w->TabBindingList->tabRect(1).center());
+    EXPECT_EQ(w->BindingListBox->Ressource(), nullptr);
+    for (int r = 0; r < w->BindingListBox->count(); ++r) EXPECT_FALSE(w->BindingListBox->StartOfRow(r)->Scheduled());
+    QTest::mouseClick(w->TabBindingList, Qt::LeftButton, {}, w->TabBindingList->tabRect(0).center());
+    EXPECT_EQ(w->BindingListBox->Ressource(), teacher);
+
+    // Undo puts it back into the list (the undone document has lessons of its own).
+    QTest::mouseClick(w->UndoButton, Qt::LeftButton);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    EXPECT_EQ(w->BindingListBox->Ressource(), D().TeacherList[1]);
+    EXPECT_EQ(w->BindingListBox->count(), rowsBefore);
+}
+
+TEST_F(MultiGreloListTest, AListDropOnACellOfAnotherResourceIsRefusedAndChangesNothing)
+{
+    path = WriteSchool(QStringLiteral("oversigt.grl"), [](TKoData& d) { ASSERT_NE(TakeOffOne(d), nullptr); });
+    ASSERT_TRUE(document.Open(path, true));
+    w = std::make_unique<TMultiGrelo>(document);
+    w->LineUp(rtTeacher);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::mouseClick(w->TableGrid->viewport(), Qt::LeftButton, {}, Center(1, 1));
+    ASSERT_GT(w->BindingListBox->count(), 0);
+    TTouple* lesson = w->BindingListBox->StartOfRow(0);
+    const QByteArray before = [this] {
+        EXPECT_TRUE(document.Grelo()->SavetoFile(false));
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    // Column 2 is another teacher: the lesson is not hers.
+    ASSERT_NE(w->RessourceFromCol(2), lesson->Teacher());
+    int hour = 1;
+    while (hour < D().Grelotimer() && w->ToupleAtCell(2, RowOf(1, hour))) ++hour;
+    target = Center(2, RowOf(1, hour));
+    QTest::mouseClick(w->BindingListBox->viewport(), Qt::LeftButton, {},
+                      w->BindingListBox->visualItemRect(w->BindingListBox->item(0)).center());
+    DragListRow(0);
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(lesson->Scheduled());
+    EXPECT_FALSE(w->UndoButton->isEnabled());
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    EXPECT_TRUE(document.Grelo()->SavetoFile(false));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(MultiGreloTest, DoubleClickAndRetEditTheCellsBindingThroughTheBindingEditor)
+{
+    path = WriteSchool(QStringLiteral("oversigt.grl"));
+    TProgramWindows windows(Window(), document);
+    ASSERT_TRUE(document.Open(path, true));
+    TTeacher* teacher = D().TeacherList[1];
+    document.Grelo()->Extras.OverviewColumns = {teacher};
+    // The main window's binding editor, watched on its way.
+    auto& hook = Window().Windows().EditBinding;
+    ASSERT_TRUE(bool(hook));
+    std::vector<TTouple*> edited;
+    auto real = hook;
+    hook = [&edited, real](TTouple* t) {
+        edited.push_back(t);
+        return real(t);
+    };
+    TTouple* shown = nullptr;
+    int editorsSeen = 0;
+    auto rejectEditor = [&editorsSeen](TBindingEditor* e) {
+        ++editorsSeen;
+        QTest::keyClick(e, Qt::Key_Escape);
+    };
+    driver.Then<TMultiGrelo>([&shown, &edited](TMultiGrelo* m) {
+        int row = 0;
+        for (int r = 1; r < m->TableGrid->RowCount() && !shown; ++r)
+            if ((shown = m->ToupleAtCell(1, r))) row = r;
+        ASSERT_NE(shown, nullptr);
+        m->TableGrid->ScrollToCell(1, row);
+        QTest::mouseDClick(m->TableGrid->viewport(), Qt::LeftButton, {}, m->TableGrid->CellRect(1, row).center());
+        EXPECT_EQ(edited.size(), 1u);
+        // Shift+Insert ("Ret") on the same cell.
+        QTest::keyClick(m->TableGrid, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(edited.size(), 2u);
+        QTest::mouseClick(m->CloseButton, Qt::LeftButton);
+    })
+        .Then<TBindingEditor>(rejectEditor)
+        .Then<TBindingEditor>(rejectEditor);
+    Window().Windows().ShowMultiTable(nullptr);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(editorsSeen, 2);
+    ASSERT_EQ(edited.size(), 2u);
+    EXPECT_EQ(edited[0], shown);
+    EXPECT_EQ(edited[1], shown);
+    EXPECT_TRUE(shown->Scheduled()) << "a cancelled edit leaves the lesson where it was";
+    EXPECT_TRUE(TotalsMatchRecount(D()));
 }

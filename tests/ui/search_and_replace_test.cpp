@@ -5,6 +5,7 @@
 #include "main_window_fixture.h"
 
 #include "bindings/binding_creator.h"
+#include "bindings/binding_list_box.h"
 #include "model/ui_texts.h"
 #include "tests/model/fault_recount.h"
 #include "ui/program_windows.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,13 +84,22 @@ protected:
     // The list's menu over a row, as a right click brings it.
     void ListMenuAt(int row)
     {
-        QTreeWidget* list = w->BindingListBox;
-        const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+        TBindingListBox* list = w->BindingListBox;
+        const QPoint at = list->visualItemRect(list->item(row)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(list->viewport(), &event);
     }
-    int Rows() const { return w->BindingListBox->topLevelItemCount(); }
-    QString Cell(int row, int column) const { return w->BindingListBox->topLevelItem(row)->text(column); }
+    int Rows() const { return w->BindingListBox->count(); }
+    // The row shows the name as one of its words (as drawn).
+    bool RowShows(int row, const QString& name) const
+    {
+        for (const QString& line : w->BindingListBox->RowLines(row))
+            for (QString word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (word.startsWith(QLatin1Char('*'))) word.remove(0, 1);
+                if (word == name) return true;
+            }
+        return false;
+    }
 
     QString path;
     std::unique_ptr<TSearchAndReplace> w;
@@ -104,7 +113,7 @@ TEST_F(SearchAndReplaceWindowTest, TheMainWindowsCommandOpensIt)
     ASSERT_TRUE(document.Open(path, true));
     bool seen = false;
     driver.Then<TSearchAndReplace>([&seen](TSearchAndReplace* s) {
-        seen = s->windowTitle() == GetUIText(502) && s->BindingListBox->topLevelItemCount() == 0 &&
+        seen = s->windowTitle() == GetUIText(502) && s->BindingListBox->count() == 0 &&
                !s->Undobutton->isEnabled();
         QTest::mouseClick(s->CloseButton, Qt::LeftButton);
     });
@@ -130,7 +139,7 @@ TEST_F(SearchAndReplaceWindowTest, ReplacingATeacherOfAClassThenUndoingSavesTheS
     Choose(w->SearchLists[skTeacher], TSearchAndReplaceEngine::EntryText(old));
     Choose(w->ReplaceLists[skTeacher], TSearchAndReplaceEngine::EntryText(other));
     ASSERT_GT(Rows(), 0);
-    EXPECT_TRUE(Cell(0, skTeacher).contains(old->ResName));
+    EXPECT_TRUE(RowShows(0, old->ResName));
     EXPECT_EQ(w->SearchPanel[skClas]->text(), clas->ResName);
     EXPECT_EQ(w->ReplacePanel[skTeacher]->text(), other->ResName);
 
@@ -160,7 +169,8 @@ TEST_F(SearchAndReplaceWindowTest, AReplacementThatWouldBreakABindingIsRefusedWi
     QTest::mouseClick(w->ReplaceButton, Qt::LeftButton);
     EXPECT_EQ(driver.Texts, QStringList{GetUIText(504)});
     EXPECT_EQ(Rows(), 2);
-    EXPECT_EQ(Cell(1, skClas), QStringLiteral("SR"));
+    EXPECT_TRUE(RowShows(1, QStringLiteral("SR")));
+    EXPECT_FALSE(RowShows(1, QStringLiteral("SR2")));
     EXPECT_EQ(Saved(), before);
 }
 
@@ -197,11 +207,10 @@ TEST_F(SearchAndReplaceWindowTest, DeactivatedBindingsStayOutOfTheTimetable)
     ASSERT_NE(s, nullptr);
     Choose(w->SearchLists[skTeacher], TSearchAndReplaceEngine::EntryText(s->Teacher()));
     ASSERT_GT(Rows(), 0);
-    // The binding's first row, from its position column.
+    // The binding's first row.
     int row = -1;
-    const QString at = QStringLiteral("%1.%2").arg(s->Day()).arg(s->Hour());
     for (int i = 0; i < Rows() && row < 0; ++i)
-        if (Cell(i, SearchKindCount) == at && Cell(i, skClas).contains(s->Clas()->ResName)) row = i;
+        if (w->BindingListBox->StartOfRow(i) == s) row = i;
     ASSERT_GE(row, 0);
     ListMenuAt(row);
     ClickMenuItem(w->BindingListBoxPopUp, GetUIText(464));
@@ -219,4 +228,45 @@ TEST_F(SearchAndReplaceWindowTest, DeactivatedBindingsStayOutOfTheTimetable)
     ASSERT_TRUE(document.FillTables());
     EXPECT_FALSE(s->Scheduled()) << "a deactivated binding is not placed";
     EXPECT_TRUE(driver.Done());
+}
+
+TEST_F(SearchAndReplaceWindowTest, RetEditsTheListedBindingAfterRecordingAStep)
+{
+    Open(AddSearchFixture);
+    std::vector<TTouple*> edited;
+    w->EditBinding = [&edited](TTouple* t) {
+        edited.push_back(t);
+        return false; // as a cancelled editor
+    };
+    Choose(w->SearchLists[skTeacher], QStringLiteral("SRB"));
+    ASSERT_EQ(Rows(), 2);
+    TTouple* binding = nullptr;
+    TBindingListBox* list = w->BindingListBox;
+    const QPoint at = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    binding = w->CurrentBinding();
+    ASSERT_NE(binding, nullptr);
+    EXPECT_FALSE(w->Undobutton->isEnabled());
+
+    // A double click on the row.
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0], binding);
+    EXPECT_EQ(w->Engine().History().GetCount(), 1);
+    EXPECT_EQ(w->Engine().History().GetBookMark(0)->Explanation,
+              GetUIText(155) + QLatin1Char('|') + TSearchAndReplaceEngine::Description(binding) + QStringLiteral("..."));
+    EXPECT_TRUE(w->Undobutton->isEnabled());
+    EXPECT_EQ(Rows(), 2) << "the list stays filled";
+
+    // The list menu's "Ret".
+    ListMenuAt(1);
+    ClickMenuItem(w->BindingListBoxPopUp, GetUIText(155));
+    ASSERT_EQ(edited.size(), 2u);
+    EXPECT_EQ(edited[1], binding);
+    EXPECT_EQ(w->Engine().History().GetCount(), 2);
+    // Shift+Insert in the list.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edited.size(), 3u);
+    EXPECT_TRUE(driver.Texts.isEmpty());
 }
