@@ -3,11 +3,14 @@
 #include "model/grelo_object.h"
 #include "model/kodata.h"
 #include "model/ui_texts.h"
+#include "persistence/grelo_document.h"
 #include "persistence/scheduling_levels.h"
+#include "printing/report_print.h"
 #include "ui/open_document.h"
 #include "ui/ui_services.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,18 +104,23 @@ TFaultForm::TFaultForm(TOpenDocument& document, QWidget* parent) : QDialog(paren
     fFilterButton->setObjectName(QStringLiteral("FilterButton"));
     fGoTo = new QPushButton(GetUIText(1020), this);
     fGoTo->setObjectName(QStringLiteral("GoTo"));
+    fPrint = new QPushButton(GetUIText(435), this);
+    fPrint->setObjectName(QStringLiteral("PrintButton"));
+    fPrint->setAutoDefault(false);
     auto* close = new QPushButton(GetUIText(93), this);
     close->setObjectName(QStringLiteral("Close"));
     buttons->addWidget(fCount);
     buttons->addStretch();
     buttons->addWidget(fHardOnly);
     buttons->addWidget(fFilterButton);
+    buttons->addWidget(fPrint);
     buttons->addWidget(fGoTo);
     buttons->addWidget(close);
     connect(fGoTo, &QPushButton::clicked, this, [this] {
         if (fList->currentItem()) accept();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(fPrint, &QPushButton::clicked, this, [this] { PrintList(); });
     connect(fHardOnly, &QCheckBox::toggled, this, [this](bool on) {
         fFilterButton->setEnabled(!on);
         Rebuild();
@@ -212,6 +220,22 @@ void TFaultForm::UpdateCount()
     }
     const int row = fList->currentItem() ? fList->indexOfTopLevelItem(fList->currentItem()) + 1 : 0;
     fCount->setText(QString::number(row) + QLatin1Char(':') + QString::number(n));
+}
+
+void TFaultForm::PrintList()
+{
+    // One line per row as listed: the resource with its kind, day, hour, the
+    // fault and the two values, under the window's caption and columns.
+    std::vector<QStringList> rows;
+    rows.reserve(fFaults.size());
+    for (const TFaultObject& f : fFaults) {
+        const QString who = f.Ressource ? RessourceKindName(f.Ressource) + QLatin1Char(' ') + f.Ressource->ResName : QString();
+        rows.push_back({who, f.Day, f.Hour, f.Desc, f.Found, f.Allowed});
+    }
+    QStringList header;
+    for (int c = 0; c < fList->columnCount(); ++c) header << fList->headerItem()->text(c);
+    const TGrelo* g = fDocument.Grelo();
+    PreviewReport(rows, header, windowTitle(), g ? QDir::toNativeSeparators(g->FileName()) : QString(), this);
 }
 
 void TFaultForm::keyPressEvent(QKeyEvent* event)

@@ -32,6 +32,7 @@ public:
     QTreeWidget* List() const { return fList; }
     QLabel* CountLabel() const { return fCount; }
     QPushButton* GoToButton() const { return fGoTo; }
+    QPushButton* PrintButton() const { return fPrint; }
     QPushButton* FilterButton() const { return fFilterButton; }
     QCheckBox* HardOnlyBox() const { return fHardOnly; }
     QCheckBox* CounterBox(TBugIndex counter) const;
@@ -46,6 +47,7 @@ private:
     void Rebuild();
     void Fill();
     void UpdateCount();
+    void PrintList();
     std::vector<TBugIndex> ListedCounters() const;
 
     TOpenDocument& fDocument;
@@ -53,6 +55,7 @@ private:
     QLabel* fCount = nullptr;
     QPushButton* fGoTo = nullptr;
     QPushButton* fFilterButton = nullptr;
+    QPushButton* fPrint = nullptr;
     QCheckBox* fHardOnly = nullptr;
     QWidget* fFilterPanel = nullptr;
     std::map<int, QCheckBox*> fCounterBoxes;

@@ -2,9 +2,12 @@
 
 #include "model/grelo_object.h"
 #include "model/ui_texts.h"
+#include "persistence/grelo_document.h"
+#include "printing/report_print.h"
 #include "ui/open_document.h"
 #include "ui/ui_services.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,12 +48,17 @@ TLogicReport::TLogicReport(TOpenDocument& document, QWidget* parent) : QDialog(p
     top->addLayout(buttons);
     fCount = new QLabel(this);
     fCount->setObjectName(QStringLiteral("Count"));
+    fPrint = new QPushButton(GetUIText(435), this);
+    fPrint->setObjectName(QStringLiteral("PrintButton"));
+    fPrint->setAutoDefault(false);
     auto* close = new QPushButton(GetUIText(93), this);
     close->setObjectName(QStringLiteral("Close"));
     buttons->addWidget(fCount);
     buttons->addStretch();
+    buttons->addWidget(fPrint);
     buttons->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(fPrint, &QPushButton::clicked, this, [this] { PrintList(); });
     resize(720, 420);
 }
 
@@ -104,6 +112,21 @@ void TLogicReport::Fill()
     fList->addTopLevelItems(items);
     if (!items.isEmpty()) fList->setCurrentItem(items.first());
     UpdateCount();
+}
+
+void TLogicReport::PrintList()
+{
+    // One line per finding as listed: the resource with its kind and the
+    // finding, under the window's caption and columns.
+    std::vector<QStringList> rows;
+    rows.reserve(fFindings.size());
+    for (const TFaultObject& f : fFindings)
+        rows.push_back({f.Ressource ? RessourceKindName(f.Ressource) + QLatin1Char(' ') + f.Ressource->ResName : QString(),
+                        f.Desc});
+    QStringList header;
+    for (int c = 0; c < fList->columnCount(); ++c) header << fList->headerItem()->text(c);
+    const TGrelo* g = fDocument.Grelo();
+    PreviewReport(rows, header, windowTitle(), g ? QDir::toNativeSeparators(g->FileName()) : QString(), this);
 }
 
 void TLogicReport::UpdateCount()

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 class QTreeWidget;
 class TOpenDocument;
 
@@ -26,15 +27,18 @@ public:
 
     QTreeWidget* List() const { return fList; }
     QLabel* CountLabel() const { return fCount; }
+    QPushButton* PrintButton() const { return fPrint; }
     const std::vector<TFaultObject>& Findings() const { return fFindings; }
 
 private:
     void Fill();
     void UpdateCount();
+    void PrintList();
 
     TOpenDocument& fDocument;
     QTreeWidget* fList = nullptr;
     QLabel* fCount = nullptr;
+    QPushButton* fPrint = nullptr;
     std::vector<TFaultObject> fFindings;
     int fSortIndex = 0;
     const TFaultObject* fChosen = nullptr;

@@ -46,6 +46,18 @@ void TPageView::paintEvent(QPaintEvent*)
 TKoPrn::TKoPrn(std::unique_ptr<TPrintSource> source, int type, QWidget* parent)
     : QDialog(parent), fSource(std::move(source)), fType(type)
 {
+    Build();
+    Start([this](TPageDocument& doc, const TRenderControl& control) { RenderPrintDocument(*fSource, fType, doc, control); });
+}
+
+TKoPrn::TKoPrn(TRenderRoutine render, QWidget* parent) : QDialog(parent), fType(-1)
+{
+    Build();
+    Start(std::move(render));
+}
+
+void TKoPrn::Build()
+{
     setObjectName(QStringLiteral("KoPrn"));
     setWindowTitle(GetUIText(53));
     setMinimumSize(600, 420);
@@ -99,6 +111,10 @@ TKoPrn::TKoPrn(std::unique_ptr<TPrintSource> source, int type, QWidget* parent)
     PrintButton->setVisible(false);
     PrintSetupButton->setVisible(false);
     Refresh();
+}
+
+void TKoPrn::Start(TRenderRoutine render)
+{
     TRenderControl control;
     control.Cancel = &fCancel;
     control.Progress = [this](double f) {
@@ -107,8 +123,8 @@ TKoPrn::TKoPrn(std::unique_ptr<TPrintSource> source, int type, QWidget* parent)
             Refresh();
         }, Qt::QueuedConnection);
     };
-    fThread = std::thread([this, control] {
-        RenderPrintDocument(*fSource, fType, fDoc, control);
+    fThread = std::thread([this, control, render = std::move(render)] {
+        render(fDoc, control);
         fRendering = false;
         QMetaObject::invokeMethod(this, [this] { RenderEnded(); }, Qt::QueuedConnection);
     });

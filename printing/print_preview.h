@@ -9,6 +9,7 @@
 #pragma once
 
 #include "printing/page_document.h"
+#include "printing/page_render.h"
 
 #include <QDialog>
 #include <atomic>
@@ -40,6 +41,9 @@ class TKoPrn : public QDialog {
 public:
     // Starts rendering print type `type` of `source` at once.
     TKoPrn(std::unique_ptr<TPrintSource> source, int type, QWidget* parent = nullptr);
+    // Starts drawing the pages with `render` at once (a list window's report).
+    using TRenderRoutine = std::function<void(TPageDocument&, const TRenderControl&)>;
+    explicit TKoPrn(TRenderRoutine render, QWidget* parent = nullptr);
     ~TKoPrn() override;
 
     const TPageDocument& Document() const { return fDoc; }
@@ -69,6 +73,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void Build();
+    void Start(TRenderRoutine render);
     void Go(int page);
     void Refresh();
     void RenderEnded();

@@ -598,6 +598,25 @@ void TUdskrifter::PrintButtonClick()
     PrintDocument(nullptr);
 }
 
+void TUdskrifter::PrintTimetableOf(TGreloObject* ressource)
+{
+    const TKoData* data = fDocument.Data();
+    if (!data || !ressource || !data->RessourceValid(ressource)) return;
+    const int days = data->Greloperiod(), hours = data->Grelotimer();
+    TPrintOptions o(days, hours);
+    o.LoadFromRegistry(days, hours);
+    o.Type = ptSingle;
+    TPrintSource source(*data, {ressource}, o, TableOptions, ProgramSettings.sGrelo, false);
+    if (TGrelo* g = fDocument.Grelo()) {
+        source.FileName = QDir::toNativeSeparators(g->FileName());
+        source.GlobalMemo = g->Extras.Memo;
+    }
+    TPageDocument doc;
+    if (!RenderPrintDocument(source, ptSingle, doc)) return;
+    fPrinter->setDocName(doc.Title);
+    doc.PrintTo(*fPrinter);
+}
+
 void TUdskrifter::PrinterSetupbuttonClick()
 {
     fPrinter->setCopyCount(1);

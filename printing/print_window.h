@@ -19,6 +19,7 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QPrinter;
+class TGreloObject;
 class TOpenDocument;
 class TPrintSource;
 class TKoPrn;
@@ -42,6 +43,11 @@ public:
     void PrintButtonClick();
     void PrinterSetupbuttonClick();
     void HTMLButtonClick();
+    // Prints the single timetable of one resource at once on the printer,
+    // with the stored print options (the normal view's Print Screen).
+    void PrintTimetableOf(TGreloObject* ressource);
+    // The printer the window prints on (its last choice of printer and copies).
+    QPrinter& Printer() const { return *fPrinter; }
 
     // Dialog hooks (tests script them): the HTML file (empty: cancel), the
     // preview shown (default: exec), the printer dialog (false: cancel).

@@ -2,12 +2,16 @@
 
 #include "printing/page_document.h"
 #include "printing/page_printer.h"
+#include "printing/print_preview.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPagedPaintDevice>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <cmath>
+#include <memory>
 
 namespace {
 const QString kNotAvailable = QStringLiteral("<N/A>");
@@ -111,4 +115,32 @@ bool PrintReport(const std::vector<QStringList>& rows, const QStringList& header
     TPageDocument doc;
     RenderReport(rows, header, title, fileName, doc);
     return doc.PrintTo(device);
+}
+
+void PreviewReport(const std::vector<QStringList>& rows, const QStringList& header, const QString& title,
+                   const QString& fileName, QWidget* parent)
+{
+    TKoPrn preview([rows, header, title, fileName](TPageDocument& doc, const TRenderControl& control) {
+        RenderReport(rows, header, title, fileName, doc);
+        if (control.Progress) control.Progress(1);
+    }, parent);
+    // The printer and what the user chose for it last.
+    auto printer = std::make_shared<QPrinter>();
+    preview.PrintHook = [printer](TKoPrn& p) {
+        QPrintDialog dialog(printer.get(), &p);
+        dialog.setMinMax(1, std::max(1, p.PageCount()));
+        if (dialog.exec() != QDialog::Accepted) return;
+        printer->setDocName(p.Document().Title);
+        const bool range = printer->printRange() == QPrinter::PageRange;
+        p.Document().PrintTo(*printer, range ? printer->fromPage() : 0, range ? printer->toPage() : 0,
+                             printer->copyCount(), printer->collateCopies());
+    };
+    preview.PrintSetupHook = [printer](TKoPrn& p) {
+        printer->setCopyCount(1);
+        QPrintDialog dialog(printer.get(), &p);
+        dialog.setMinMax(1, std::max(1, p.PageCount()));
+        dialog.exec();
+    };
+    preview.setWindowState(Qt::WindowMaximized);
+    preview.exec();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QWidget;
 class TPageDocument;
 
 // The cell texts of a row under `columns` header columns.
@@ -35,3 +36,7 @@ TReportLayout RenderReport(const std::vector<QStringList>& rows, const QStringLi
 // Renders and prints on `device` (a printer); false when it cannot be painted on.
 bool PrintReport(const std::vector<QStringList>& rows, const QStringList& header, const QString& title,
                  const QString& fileName, QPagedPaintDevice& device);
+// Shows the report in the preview (TKoPrn) modally while its pages are drawn;
+// the preview's print button prints them on the printer the user chooses.
+void PreviewReport(const std::vector<QStringList>& rows, const QStringList& header, const QString& title,
+                   const QString& fileName, QWidget* parent);

@@ -6,6 +6,7 @@
 #include "interchange/exchange_commands.h"
 #include "model/kodata.h"
 #include "model/teacher.h"
+#include "persistence/table_options.h"
 #include "planning_ui/fault_form.h"
 #include "planning_ui/fault_status_form.h"
 #include "planning_ui/lock_freeze_forms.h"
@@ -48,10 +49,14 @@ void AddShot(const QString& name, std::function<QWidget*()> show)
 // add its screenshot step (ui/screenshot_tour.h).
 TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
 {
+    // The windows that the normal view opens over itself are given to it below.
+    TUdskrifter* printWindow = nullptr;
+    TSingleGrelo* normalView = nullptr;
     {
         // The print window: modal from the main window's print command.
         auto print = std::make_unique<TUdskrifter>(document, &main);
         TUdskrifter* w = print.get();
+        printWindow = w;
         main.Windows().ShowPrint = [w] {
             w->Prepare();
             w->exec();
@@ -110,6 +115,16 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
     {
         auto view = std::make_unique<TSingleGrelo>(document);
         TSingleGrelo* v = view.get();
+        normalView = v;
+        v->PrintTimetable = [printWindow](TGreloObject* r) { printWindow->PrintTimetableOf(r); };
+        v->ShowSettings = [&main, &document] {
+            TSettingsForm* form = main.SettingsForm();
+            if (!form) return;
+            TableOptions.TableType = ttSingle;
+            form->SetDocument(document.Data());
+            form->ShowPage(TSettingsForm::pgDisplay);
+            form->exec();
+        };
         main.Windows().ShowSingleTable = [v](TGreloObject* r, int day, int hour) { v->ShowSingleTable(r, day, hour); };
         main.Windows().ResetNormalViewRessource = [v] { v->ResetSingleTimeTableRessource(); };
         v->RequestAvailable = [&main](int kind) {
@@ -250,6 +265,21 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         fWindows.emplace_back(status);
         status->OpenTimetable = [&main](const QString& file) { return main.LoadDocument(file, true); };
         main.Windows().ShowFaultStatus = [status] { status->ShowOpenTimetable(); };
+        // The normal view's fault list (F2-F4), fault status (F9) and logic report (F12).
+        normalView->ChooseFault = [faults](unsigned kinds, TGreloObject* r, TGreloObject*& at, int& day, int& hour) {
+            const std::optional<TFaultObject> f = faults->ShowFaultList(kinds, r, true);
+            if (!f || !f->Ressource) return false;
+            at = f->Ressource;
+            day = f->DayNumber;
+            hour = f->HourNumber;
+            return true;
+        };
+        normalView->ShowFaultStatus = [status] { status->ShowOpenTimetable(); };
+        normalView->RunLogicReport = [logic](unsigned kinds, TGreloObject* r) {
+            bool goTo = false;
+            logic->RunLogicReport(kinds, r, false, goTo);
+            return goTo;
+        };
         main.Windows().ShowFaultStatusOfFile = [status](const QString& file) { status->SetFileValue(file); };
         AddShot(QStringLiteral("fault_status"), [status] {
                                status->ShowOpenTimetable(false);

@@ -418,8 +418,28 @@ void TSingleGrelo::BuildMenus()
         a->setData(v);
     }
     QMenu* faults = fTableMenu->addMenu(T(528));
-    for (int n : {622, 623, 16}) faults->addAction(T(n))->setEnabled(false); // the fault list comes later
-    fTableMenu->addAction(T(184))->setEnabled(false);
+    const int faultTexts[] = {622, 623, 16};
+    // F2-F4, F9 and F12 are keys of the view (keyPressEvent): they work
+    // wherever the focus is in the view; the items show them.
+    auto withKey = [](int text, Qt::Key key) {
+        return T(text) + QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+    };
+    for (int i = 0; i < 3; ++i)
+        fFaultActions[i] = faults->addAction(withKey(faultTexts[i], static_cast<Qt::Key>(Qt::Key_F2 + i)), this,
+                                             [this, i] { ShowFaults(i); });
+    fStatusAction = fTableMenu->addAction(withKey(184, Qt::Key_F9), this, [this] {
+        if (!ShowFaultStatus) return;
+        ShowFaultStatus();
+        activateWindow();
+    });
+    // F12: the logic report (a key of the view, not an item of the menu).
+    fLogicAction = new QAction(T(320), this);
+    connect(fLogicAction, &QAction::triggered, this, [this] { ShowLogicReport(); });
+    // Print Screen prints on its release (keyReleaseEvent); the item shows the key.
+    fPrintAction = fTableMenu->addAction(T(435) + QLatin1Char('\t') + QKeySequence(Qt::Key_Print).toString(QKeySequence::NativeText),
+                                         this, [this] {
+                                             if (PrintTimetable && ViewRessource()) PrintTimetable(ViewRessource());
+                                         });
     auto request = [this](int kind, bool withTouple) {
         ShowRequestKind = kind;
         ShowRequestRessource = ViewRessource();
@@ -452,7 +472,15 @@ void TSingleGrelo::BuildMenus()
             fGrid->InvalidateGrid();
         });
     }
-    fTableMenu->addAction(T(418))->setEnabled(false); // settings dialog page: opened from the main window
+    fSettingsAction = fTableMenu->addAction(T(418), this, [this] {
+        if (!ShowSettings) return;
+        ShowSettings();
+        activateWindow();
+        // The fonts and the layout as the dialog left them.
+        ApplyGridFont();
+        LayoutGrid();
+        fGrid->InvalidateGrid();
+    });
     fTableMenu->addAction(T(8), this, [this] {
         bool ok = false;
         const QString text = QInputDialog::getText(this, T(8), T(139), QLineEdit::Normal, QString(), &ok);
@@ -470,6 +498,7 @@ void TSingleGrelo::BuildMenus()
     for (QAction* a : fSwitchMenu->actions()) addAction(a);
     for (QAction* a : listMenu->actions()) addAction(a);
     connect(fTableMenu, &QMenu::aboutToShow, this, [this] {
+        UpdateWindowActions();
         const bool range = fGrid->IsRange();
         fSwitchMenu->setEnabled(!range);
         const int kinds[] = {srRessource, srBinding, srMultiTable};
@@ -589,11 +618,16 @@ void TSingleGrelo::CopyListBinding(int count)
 
 // --- showing ---
 
-void TSingleGrelo::ShowSingleTable(TGreloObject* ressource, int, int)
+void TSingleGrelo::ShowSingleTable(TGreloObject* ressource, int day, int hour)
 {
     int step = 0;
     try {
         Open(ressource);
+        // A fault's day and hour become the current cell.
+        if (day >= 1 && hour >= 1 && ressource == ViewRessource()) {
+            fGrid->SetCurrent(day, hour);
+            fGrid->ScrollToCell(day, hour);
+        }
         step = 3;
         hide();
         exec();
@@ -620,10 +654,7 @@ void TSingleGrelo::FormShow()
     TKoData* data = Data();
     fModel.SetDocument(data);
     fDaySumStrip->setVisible(ProgramSettings.sGrelo.BeregnGrelotid);
-    QFont gridFont(TableOptions.fSingleTableFont.Name, TableOptions.fSingleTableFont.Size);
-    gridFont.setBold(TableOptions.fSingleTableFont.Bold);
-    gridFont.setItalic(TableOptions.fSingleTableFont.Italic);
-    fGrid->setFont(gridFont);
+    ApplyGridFont();
     fListTabs->blockSignals(true);
     fListTabs->setCurrentIndex(ProgramSettings.sGreloSettings.BindinglistShowAll ? 1 : 0);
     fListTabs->blockSignals(false);
@@ -642,6 +673,15 @@ void TSingleGrelo::FormShow()
     LayoutGrid();
     fGrid->SetCurrent(fGrid->Col(), fGrid->Row());
     CellSelected(fGrid->Col(), fGrid->Row());
+    UpdateWindowActions();
+}
+
+void TSingleGrelo::ApplyGridFont()
+{
+    QFont gridFont(TableOptions.fSingleTableFont.Name, TableOptions.fSingleTableFont.Size);
+    gridFont.setBold(TableOptions.fSingleTableFont.Bold);
+    gridFont.setItalic(TableOptions.fSingleTableFont.Italic);
+    fGrid->setFont(gridFont);
 }
 
 void TSingleGrelo::showEvent(QShowEvent* event)
@@ -750,6 +790,7 @@ void TSingleGrelo::SetViewRessource(TGreloObject* r)
     CellSelected(fGrid->Col(), fGrid->Row());
     UpdateDaySums();
     fGrid->InvalidateGrid();
+    UpdateWindowActions();
 }
 
 void TSingleGrelo::FillPicker(TRessourceType type)
@@ -1407,6 +1448,23 @@ void TSingleGrelo::keyPressEvent(QKeyEvent* event)
         if (event->key() == Qt::Key_F10 && can(srBinding)) return request(srBinding, true);
         if (event->key() == Qt::Key_F12 && can(srMultiTable)) return request(srMultiTable, false);
     }
+    if (m == Qt::NoModifier) {
+        // The windows the view opens over itself.
+        QAction* action = nullptr;
+        switch (event->key()) {
+        case Qt::Key_F2: action = fFaultActions[0]; break;
+        case Qt::Key_F3: action = fFaultActions[1]; break;
+        case Qt::Key_F4: action = fFaultActions[2]; break;
+        case Qt::Key_F9: action = fStatusAction; break;
+        case Qt::Key_F12: action = fLogicAction; break;
+        default: break;
+        }
+        if (action) {
+            UpdateWindowActions();
+            if (action->isEnabled()) action->trigger();
+            return;
+        }
+    }
     if (event->key() == Qt::Key_F11 && m == Qt::NoModifier && RequestAvailable && RequestAvailable(srSearch)) {
         ShowRequestKind = srSearch;
         ShowRequestRessource = ViewRessource();
@@ -1421,7 +1479,62 @@ void TSingleGrelo::keyPressEvent(QKeyEvent* event)
 void TSingleGrelo::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Alt) fBlockPanel->hide();
+    if (event->key() == Qt::Key_Print && !event->isAutoRepeat()) {
+        UpdateWindowActions();
+        if (fPrintAction->isEnabled()) fPrintAction->trigger();
+        return;
+    }
     QDialog::keyReleaseEvent(event);
+}
+
+void TSingleGrelo::UpdateWindowActions()
+{
+    const TRessourceType t = ViewRessource() ? ViewRessource()->Kind() : rtAny;
+    const bool kindWithFaults = t == rtTeacher || t == rtClas || t == rtRoom;
+    fFaultActions[0]->setEnabled(ChooseFault && kindWithFaults);
+    fFaultActions[1]->setEnabled(ChooseFault && kindWithFaults);
+    fFaultActions[2]->setEnabled(static_cast<bool>(ChooseFault));
+    fStatusAction->setEnabled(static_cast<bool>(ShowFaultStatus));
+    fLogicAction->setEnabled(static_cast<bool>(RunLogicReport));
+    fPrintAction->setEnabled(PrintTimetable && ViewRessource());
+    fSettingsAction->setEnabled(static_cast<bool>(ShowSettings));
+}
+
+// The fault list for this resource (0), its type (1) or teachers, classes
+// and rooms (2); the chosen fault's resource is shown with the fault's day
+// and hour as the current cell.
+void TSingleGrelo::ShowFaults(int which)
+{
+    TGreloObject* shown = ViewRessource();
+    if (!ChooseFault || !shown) return;
+    const TRessourceType t = shown->Kind();
+    const unsigned kind = t == rtTeacher ? 1u : t == rtClas ? 2u : t == rtRoom ? 4u : 0u;
+    if (which < 2 && kind == 0) return;
+    TGreloObject* at = nullptr;
+    int day = 0, hour = 0;
+    const bool chosen = ChooseFault(which == 2 ? 7u : kind, which == 0 ? shown : nullptr, at, day, hour);
+    activateWindow();
+    fGrid->setFocus();
+    if (!chosen || !at || !Data() || !Data()->RessourceValid(at)) return;
+    SetViewRessource(at);
+    if (day >= 1 && hour >= 1) {
+        fGrid->SetCurrent(day, hour);
+        fGrid->ScrollToCell(day, hour);
+    }
+    fGrid->setFocus();
+}
+
+// F12: the logic report of the shown teacher, class or room (of every kind
+// for other resources); the view closes when the report goes to a lesson.
+void TSingleGrelo::ShowLogicReport()
+{
+    if (!RunLogicReport) return;
+    TGreloObject* shown = ViewRessource();
+    const TRessourceType t = shown ? shown->Kind() : rtAny;
+    const unsigned kind = t == rtTeacher ? 1u : t == rtClas ? 2u : t == rtRoom ? 4u : 0u;
+    const bool goTo = kind != 0 && !shown->StandardRessource ? RunLogicReport(kind, shown) : RunLogicReport(7u, nullptr);
+    if (goTo) reject();
+    else activateWindow();
 }
 
 void TSingleGrelo::ShowCellMenu(bool range)

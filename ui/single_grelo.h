@@ -70,7 +70,7 @@ public:
     ~TSingleGrelo() override;
 
     // Sizes the model to the document, selects the resource and shows the
-    // view modally (Day and Hour are not used).
+    // view modally; a day and hour (from 1) become the current cell.
     void ShowSingleTable(TGreloObject* ressource, int day, int hour);
     // The same without waiting (the screenshot tour and the tests).
     void Open(TGreloObject* ressource);
@@ -85,6 +85,19 @@ public:
     // Whether the main window can open the window of a request
     // (TShowRequest); requests for missing windows stay disabled.
     std::function<bool(int kind)> RequestAvailable;
+    // The windows the view opens over itself; without one its keys and menu
+    // items stay disabled. The fault list of the kinds (1 teachers, 2 classes,
+    // 4 rooms) for one resource or all (nullptr): true, with the fault's
+    // resource, day and hour, when the user chose to go to a fault.
+    std::function<bool(unsigned kinds, TGreloObject* ressource, TGreloObject*& at, int& day, int& hour)> ChooseFault;
+    std::function<void()> ShowFaultStatus;
+    // The logic report of the kinds and resource; true when it asked to go
+    // to a lesson (the binding dialog is requested).
+    std::function<bool(unsigned kinds, TGreloObject* ressource)> RunLogicReport;
+    // Prints the resource's timetable on the printer at once.
+    std::function<void(TGreloObject* ressource)> PrintTimetable;
+    // The settings dialog on the page of the timetable views.
+    std::function<void()> ShowSettings;
 
     // Day and hour of a grid column and row.
     static int DayFrom(int col) { return col; }
@@ -113,6 +126,13 @@ public:
     QMenu* TableMenu() const { return fTableMenu; }
     QMenu* RangeMenu() const { return fRangeMenu; }
     QMenu* ListMenu() const { return fListMenu; }
+    // Fault list for this resource, its type, every resource (F2, F3, F4);
+    // fault status (F9); logic report (F12); printing the timetable.
+    QAction* FaultListAction(int which) const { return fFaultActions[which]; }
+    QAction* FaultStatusAction() const { return fStatusAction; }
+    QAction* LogicReportAction() const { return fLogicAction; }
+    QAction* PrintAction() const { return fPrintAction; }
+    QAction* SettingsAction() const { return fSettingsAction; }
     const std::vector<QLabel*>& DaySumLabels() const { return fDaySums; }
     // The refusal shown for the last drop or key action (0 when none).
     int LastRefusal() const { return fLastRefusal; }
@@ -134,6 +154,7 @@ private:
     void CopyListBinding(int count);
     void DocumentChanged(unsigned kinds);
     void FormShow();
+    void ApplyGridFont();
     void ReloadAll();
     void LayoutGrid();
     void UpdateDaySums();
@@ -176,6 +197,9 @@ private:
     void ConnectRange();
     void UndoTo(int bookmark);
     void ShowCellMenu(bool range);
+    void UpdateWindowActions();
+    void ShowFaults(int which);
+    void ShowLogicReport();
     void DropFromList(TTouple* touple);
     void TakeBackToList(TTouple* touple, TDragMode mode);
 
@@ -211,6 +235,11 @@ private:
     QMenu* fRangeMenu = nullptr;
     QMenu* fListMenu = nullptr;
     QAction* fRequestActions[3] = {};
+    QAction* fFaultActions[3] = {};
+    QAction* fStatusAction = nullptr;
+    QAction* fLogicAction = nullptr;
+    QAction* fPrintAction = nullptr;
+    QAction* fSettingsAction = nullptr;
     QAction* fLockAction = nullptr;
     QAction* fTintAction = nullptr;
     QAction* fConnectAction = nullptr;
