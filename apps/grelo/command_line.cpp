@@ -1,5 +1,6 @@
 #include "apps/grelo/command_line.h"
 
+#include "apps/grelo/console_interaction.h"
 #include "apps/grelo/ics_command.h"
 #include "apps/grelo/print_command.h"
 #include "bindings/binding_creator.h"
@@ -21,46 +22,6 @@
 #include <chrono>
 
 namespace {
-bool Is(const QString& arg, const char* name) { return arg.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
-
-// Messages of the model and the document procedures go to standard error;
-// questions get their default answer.
-class TConsoleInteraction : public TInteraction {
-public:
-    explicit TConsoleInteraction(std::FILE* err) : fErr(err) {}
-    void Inform(int, int text) override { Print(GetUIText(text)); }
-    void Error(int, int text) override { Print(GetUIText(text)); }
-    TAnswer Ask(int, int text, TButtons b) override
-    {
-        Print(GetUIText(text));
-        return b == TButtons::Ok ? TAnswer::Ok : TAnswer::Yes;
-    }
-    void ShowMessage(const QString& text) override { Print(text); }
-
-private:
-    void Print(const QString& text) { std::fprintf(fErr, "grelo: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')))); }
-    std::FILE* fErr;
-};
-
-// Installs the console for the document procedures and the model.
-class TConsoleScope {
-public:
-    explicit TConsoleScope(std::FILE* err) : fConsole(err)
-    {
-        GreloUI().Interaction = &fConsole;
-        SetDefaultInteraction(&fConsole);
-        if (!TKoData::RebuildBindingsHook) TKoData::RebuildBindingsHook = RebuildAllBindings;
-    }
-    ~TConsoleScope()
-    {
-        SetCurrentGrelo(nullptr);
-        GreloUI().Interaction = nullptr;
-        SetDefaultInteraction(nullptr);
-    }
-
-private:
-    TConsoleInteraction fConsole;
-};
 
 int DumpText(const QString& file, std::FILE* out, std::FILE* err)
 {
@@ -113,7 +74,7 @@ bool ParseAutoPlanOptions(const QStringList& args, TAutoPlanOptions& o, QString&
             return true;
         };
         QString v;
-        if (Is(a, "-threads")) {
+        if (IsOption(a, "-threads")) {
             if (!value(v)) return false;
             bool ok = false;
             o.Threads = v.toInt(&ok);
@@ -121,7 +82,7 @@ bool ParseAutoPlanOptions(const QStringList& args, TAutoPlanOptions& o, QString&
                 error = QStringLiteral("-threads takes a number from 1 to 100, not ") + v;
                 return false;
             }
-        } else if (Is(a, "-seconds")) {
+        } else if (IsOption(a, "-seconds")) {
             if (!value(v)) return false;
             bool ok = false;
             o.Seconds = v.toDouble(&ok);
@@ -129,11 +90,11 @@ bool ParseAutoPlanOptions(const QStringList& args, TAutoPlanOptions& o, QString&
                 error = QStringLiteral("-seconds takes a positive number, not ") + v;
                 return false;
             }
-        } else if (Is(a, "-autopilot")) {
+        } else if (IsOption(a, "-autopilot")) {
             o.Autopilot = true;
-        } else if (Is(a, "-testplan")) {
+        } else if (IsOption(a, "-testplan")) {
             o.TestPlanning = true;
-        } else if (Is(a, "-series")) {
+        } else if (IsOption(a, "-series")) {
             if (!value(v)) return false;
             bool ok = false;
             o.SeriesPlans = v.toInt(&ok);
@@ -141,9 +102,9 @@ bool ParseAutoPlanOptions(const QStringList& args, TAutoPlanOptions& o, QString&
                 error = QStringLiteral("-series takes a number of plans from 1 to 999, not ") + v;
                 return false;
             }
-        } else if (Is(a, "-out")) {
+        } else if (IsOption(a, "-out")) {
             if (!value(o.Out)) return false;
-        } else if (Is(a, "-RANDOM")) {
+        } else if (IsOption(a, "-RANDOM")) {
             o.Random = true;
         } else if (a.startsWith(QLatin1Char('-'))) {
             error = QStringLiteral("unknown option ") + a;
@@ -258,14 +219,14 @@ int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
 std::optional<int> RunCommandLine(const QStringList& args, std::FILE* out, std::FILE* err)
 {
     if (args.isEmpty()) return std::nullopt;
-    if (Is(args[0], "-dumptext")) {
+    if (IsOption(args[0], "-dumptext")) {
         if (args.size() != 2) {
             std::fprintf(err, "grelo: usage: grelo -dumptext FILE.grl\n");
             return 2;
         }
         return DumpText(args[1], out, err);
     }
-    if (Is(args[0], "-autoplan")) {
+    if (IsOption(args[0], "-autoplan")) {
         TAutoPlanOptions options;
         QString error;
         if (!ParseAutoPlanOptions(args.mid(1), options, error)) {
@@ -275,9 +236,9 @@ std::optional<int> RunCommandLine(const QStringList& args, std::FILE* out, std::
         }
         return AutoPlan(options, out, err);
     }
-    if (Is(args[0], "-ics")) return RunIcsCommand(args.mid(1), out, err);
-    if (Is(args[0], "-print")) return RunPrintCommand(args.mid(1), false, out, err);
-    if (Is(args[0], "-html")) return RunPrintCommand(args.mid(1), true, out, err);
+    if (IsOption(args[0], "-ics")) return RunIcsCommand(args.mid(1), out, err);
+    if (IsOption(args[0], "-print")) return RunPrintCommand(args.mid(1), false, out, err);
+    if (IsOption(args[0], "-html")) return RunPrintCommand(args.mid(1), true, out, err);
     if (args.size() == 1 && !args[0].startsWith(QLatin1Char('-'))) return Summary(args[0], out, err);
     return std::nullopt;
 }

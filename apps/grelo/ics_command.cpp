@@ -1,5 +1,6 @@
 #include "apps/grelo/ics_command.h"
 
+#include "apps/grelo/console_interaction.h"
 #include "bindings/binding_creator.h"
 #include "interchange/calendar_export.h"
 #include "model/interaction.h"
@@ -14,49 +15,6 @@
 namespace {
 
 const char* const kUsage = "usage: grelo -ics FILE.grl -from YYYY-MM-DD -to YYYY-MM-DD -out FOLDER [-period]";
-
-bool Is(const QString& arg, const char* name) { return arg.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
-
-// What the document procedures say goes to standard error; questions get
-// their default answer.
-class TIcsConsole : public TInteraction {
-public:
-    explicit TIcsConsole(std::FILE* err) : fErr(err) {}
-    void Inform(int, int text) override { Print(GetUIText(text)); }
-    void Error(int, int text) override { Print(GetUIText(text)); }
-    TAnswer Ask(int, int text, TButtons b) override
-    {
-        Print(GetUIText(text));
-        return b == TButtons::Ok || b == TButtons::OkCancel ? TAnswer::Ok : TAnswer::Yes;
-    }
-    void ShowMessage(const QString& text) override { Print(text); }
-    void Print(const QString& text)
-    {
-        std::fprintf(fErr, "grelo: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-    }
-
-private:
-    std::FILE* fErr;
-};
-
-// Installs the console for the document procedures and the model while the
-// command runs.
-class TIcsConsoleScope {
-public:
-    explicit TIcsConsoleScope(std::FILE* err) : Console(err)
-    {
-        GreloUI().Interaction = &Console;
-        SetDefaultInteraction(&Console);
-        if (!TKoData::RebuildBindingsHook) TKoData::RebuildBindingsHook = RebuildAllBindings;
-    }
-    ~TIcsConsoleScope()
-    {
-        SetCurrentGrelo(nullptr);
-        GreloUI().Interaction = nullptr;
-        SetDefaultInteraction(nullptr);
-    }
-    TIcsConsole Console;
-};
 
 } // namespace
 
@@ -82,13 +40,13 @@ bool ParseIcsCommandOptions(const QStringList& args, TIcsCommandOptions& o, QStr
             }
             return true;
         };
-        if (Is(a, "-from")) {
+        if (IsOption(a, "-from")) {
             if (!date(o.From)) return false;
-        } else if (Is(a, "-to")) {
+        } else if (IsOption(a, "-to")) {
             if (!date(o.To)) return false;
-        } else if (Is(a, "-out")) {
+        } else if (IsOption(a, "-out")) {
             if (!value(o.Out)) return false;
-        } else if (Is(a, "-period")) {
+        } else if (IsOption(a, "-period")) {
             o.Period = true;
         } else if (a.startsWith(QLatin1Char('-'))) {
             error = QStringLiteral("unknown option ") + a;
@@ -115,7 +73,7 @@ int RunIcsCommand(const QStringList& args, std::FILE* out, std::FILE* err)
         std::fprintf(err, "grelo: %s\n%s\n", qPrintable(error), kUsage);
         return 1;
     }
-    TIcsConsoleScope console(err);
+    TConsoleScope console(err);
     TKDM settings; // the day and hour names of a file that carries none; nothing is written back
     TGrelo* g = SetCurrentGrelo(std::make_unique<TGrelo>(options.File));
     if (!g->LoadFromFile(false)) {

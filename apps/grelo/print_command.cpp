@@ -1,5 +1,6 @@
 #include "apps/grelo/print_command.h"
 
+#include "apps/grelo/console_interaction.h"
 #include "bindings/binding_creator.h"
 #include "model/interaction.h"
 #include "model/kodata.h"
@@ -25,45 +26,6 @@ namespace {
 const char* const kPrintUsage = "usage: grelo -print FILE.grl -type N -pdf OUT.pdf [-select FILE.tsl]";
 const char* const kHtmlUsage = "usage: grelo -html FILE.grl -type N -out OUT.html [-select FILE.tsl]";
 
-bool Is(const QString& arg, const char* name) { return arg.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
-
-class TPrintConsole : public TInteraction {
-public:
-    explicit TPrintConsole(std::FILE* err) : fErr(err) {}
-    void Inform(int, int text) override { Print(GetUIText(text)); }
-    void Error(int, int text) override { Print(GetUIText(text)); }
-    TAnswer Ask(int, int text, TButtons b) override
-    {
-        Print(GetUIText(text));
-        return b == TButtons::Ok || b == TButtons::OkCancel ? TAnswer::Ok : TAnswer::Yes;
-    }
-    void ShowMessage(const QString& text) override { Print(text); }
-    void Print(const QString& text)
-    {
-        std::fprintf(fErr, "grelo: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-    }
-
-private:
-    std::FILE* fErr;
-};
-
-class TPrintConsoleScope {
-public:
-    explicit TPrintConsoleScope(std::FILE* err) : Console(err)
-    {
-        GreloUI().Interaction = &Console;
-        SetDefaultInteraction(&Console);
-        if (!TKoData::RebuildBindingsHook) TKoData::RebuildBindingsHook = RebuildAllBindings;
-        if (const QString ini = qEnvironmentVariable("GRELO_SETTINGS_INI"); !ini.isEmpty()) SetGreloSettingsFile(ini);
-    }
-    ~TPrintConsoleScope()
-    {
-        SetCurrentGrelo(nullptr);
-        GreloUI().Interaction = nullptr;
-        SetDefaultInteraction(nullptr);
-    }
-    TPrintConsole Console;
-};
 
 // The kinds a print type prints when no selection file is given.
 std::vector<TRessourceType> KindsOf(int type)
@@ -88,7 +50,7 @@ bool ParsePrintCommandOptions(const QStringList& args, bool html, TPrintCommandO
             return true;
         };
         QString v;
-        if (Is(a, "-type")) {
+        if (IsOption(a, "-type")) {
             if (!value(v)) return false;
             bool ok = false;
             o.Type = v.toInt(&ok);
@@ -96,11 +58,11 @@ bool ParsePrintCommandOptions(const QStringList& args, bool html, TPrintCommandO
                 error = QStringLiteral("-type takes a print type from 0 to 7, not ") + v;
                 return false;
             }
-        } else if (!html && Is(a, "-pdf")) {
+        } else if (!html && IsOption(a, "-pdf")) {
             if (!value(o.Out)) return false;
-        } else if (html && Is(a, "-out")) {
+        } else if (html && IsOption(a, "-out")) {
             if (!value(o.Out)) return false;
-        } else if (Is(a, "-select")) {
+        } else if (IsOption(a, "-select")) {
             if (!value(o.Select)) return false;
         } else if (a.startsWith(QLatin1Char('-'))) {
             error = QStringLiteral("unknown option ") + a;
@@ -135,7 +97,9 @@ int RunPrintCommand(const QStringList& args, bool html, std::FILE* out, std::FIL
         std::fprintf(err, "grelo: -print needs the graphics library of the program\n");
         return 1;
     }
-    TPrintConsoleScope console(err);
+    TConsoleScope console(err);
+    // The stored print options come from the settings file the environment names, if any.
+    if (const QString ini = qEnvironmentVariable("GRELO_SETTINGS_INI"); !ini.isEmpty()) SetGreloSettingsFile(ini);
     TKDM settings;
     TGrelo* g = SetCurrentGrelo(std::make_unique<TGrelo>(o.File));
     if (!g->LoadFromFile(false)) {
