@@ -3,7 +3,7 @@
 #include "bindings/binding_dialog.h"
 #include "bindings/binding_editor.h"
 #include "bindings/binding_status_report.h"
-#include "interchange/exchange_commands.h"
+#include "interchange_ui/exchange_commands.h"
 #include "model/kodata.h"
 #include "model/teacher.h"
 #include "persistence/table_options.h"
@@ -177,7 +177,7 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
     }
 
     // Exchange with other systems: calendar export, WinLD and MPL files,
-    // period and bell-time imports (interchange/exchange_commands.h).
+    // period and bell-time imports (interchange_ui/exchange_commands.h).
     {
         auto exchange = std::make_unique<TExchangeCommands>(document, &main);
         QPointer<TExchangeCommands> x(exchange.get());

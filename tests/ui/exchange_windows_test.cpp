@@ -4,9 +4,9 @@
 #include "ui/main_window_fixture.h"
 
 #include "interchange/calendar_export.h"
-#include "interchange/calendar_form.h"
+#include "interchange_ui/calendar_form.h"
 #include "interchange/csv_export.h"
-#include "interchange/exchange_file_dialogs.h"
+#include "interchange_ui/exchange_file_dialogs.h"
 #include "interchange/mpl_export.h"
 #include "interchange/period_import.h"
 #include "interchange/winld_exchange.h"

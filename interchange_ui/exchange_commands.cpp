@@ -1,7 +1,7 @@
-#include "interchange/exchange_commands.h"
+#include "interchange_ui/exchange_commands.h"
 
-#include "interchange/calendar_form.h"
-#include "interchange/exchange_file_dialogs.h"
+#include "interchange_ui/calendar_form.h"
+#include "interchange_ui/exchange_file_dialogs.h"
 #include "interchange/mpl_export.h"
 #include "interchange/period_import.h"
 #include "interchange/winld_exchange.h"

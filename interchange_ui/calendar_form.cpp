@@ -1,7 +1,7 @@
-#include "interchange/calendar_form.h"
+#include "interchange_ui/calendar_form.h"
 
 #include "interchange/calendar_export.h"
-#include "interchange/exchange_file_dialogs.h"
+#include "interchange_ui/exchange_file_dialogs.h"
 #include "model/interaction.h"
 #include "model/kodata.h"
 #include "model/ui_texts.h"

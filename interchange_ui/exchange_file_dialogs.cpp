@@ -1,4 +1,4 @@
-#include "interchange/exchange_file_dialogs.h"
+#include "interchange_ui/exchange_file_dialogs.h"
 
 #include "model/interaction.h"
 #include "model/ui_texts.h"
