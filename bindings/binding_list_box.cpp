@@ -74,12 +74,12 @@ QColor BindingColour(const TTouple* touple, bool selected, const QPalette& palet
     }
 }
 
-QFont FontOfSpec(const TFontSpec& spec)
+QFont FontOfChoice(const TFontChoice& choice)
 {
-    QFont font(spec.Name);
-    font.setPointSize(std::max(1, spec.Size));
-    font.setBold(spec.Bold);
-    font.setItalic(spec.Italic);
+    QFont font(choice.Name);
+    font.setPointSize(std::max(1, choice.Size));
+    font.setBold(choice.Bold);
+    font.setItalic(choice.Italic);
     return font;
 }
 
@@ -113,7 +113,7 @@ TBindingListBox::TBindingListBox(QWidget* parent, TOpenDocument* document)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setDragEnabled(false);
     setAcceptDrops(true);
-    setFont(FontOfSpec(TableOptions.fToupleFont));
+    setFont(FontOfChoice(TableOptions.fToupleFont));
     QPalette pal = palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
     setPalette(pal);

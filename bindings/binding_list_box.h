@@ -35,7 +35,7 @@ class QPalette;
 class TGreloObject;
 class TOpenDocument;
 class TTouple;
-struct TFontSpec;
+struct TFontChoice;
 
 // The colour of a binding in lists and views: no lesson: navy when selected,
 // else button face; selected or disabled: highlight when selected, else
@@ -44,7 +44,7 @@ struct TFontSpec;
 // RGB(169,169,201), 5 or more RGB(187,187,213).
 QColor BindingColour(const TTouple* touple, bool selected, const QPalette& palette);
 // A font of the table options as the toolkit's font.
-QFont FontOfSpec(const TFontSpec& spec);
+QFont FontOfChoice(const TFontChoice& choice);
 
 class TBindingListBox : public QListWidget, public TToupleDragSource {
     Q_OBJECT

@@ -33,7 +33,7 @@ const TOrderName kOrders[] = {
 const char* const kWidthNames[] = {"Teacher", "Class", "Room", "Subject", "Rule", "Period"};
 
 struct TFontName {
-    TFontSpec TTableOptions::*Font;
+    TFontChoice TTableOptions::*Font;
     const char* Name;
 };
 const TFontName kFonts[] = {
@@ -168,7 +168,7 @@ bool TTableOptions::LoadFromRegistry(QSettings& s, int hours)
     for (int h = 1; h <= hours; ++h)
         SetLine(h, ReadSettingBool(s, PathOf(QStringLiteral("TableLines%1").arg(h)), false));
     for (const TFontName& f : kFonts) {
-        TFontSpec& font = this->*(f.Font);
+        TFontChoice& font = this->*(f.Font);
         const QString n = QString::fromLatin1(f.Name);
         font.Name = ReadSettingString(s, PathOf(n + QStringLiteral("FontName")), font.Name);
         const int size = ReadSettingInt(s, PathOf(n + QStringLiteral("FontSize")), font.Size);
@@ -213,7 +213,7 @@ bool TTableOptions::SaveToRegistry(QSettings& s, int hours) const
         else s.remove(path);
     }
     for (const TFontName& f : kFonts) {
-        const TFontSpec& font = this->*(f.Font);
+        const TFontChoice& font = this->*(f.Font);
         const QString n = QString::fromLatin1(f.Name);
         WriteSettingString(s, PathOf(n + QStringLiteral("FontName")), font.Name);
         WriteSettingInt(s, PathOf(n + QStringLiteral("FontSize")), font.Size);

@@ -17,12 +17,12 @@ class TValueWriter;
 
 // A font by name, size in points and style; the windows turn it into their
 // toolkit's font.
-struct TFontSpec {
+struct TFontChoice {
     QString Name = QStringLiteral("Arial");
     int Size = 8;
     bool Bold = false;
     bool Italic = false;
-    bool operator==(const TFontSpec&) const = default;
+    bool operator==(const TFontChoice&) const = default;
 };
 
 struct TShowOrderRecord {
@@ -88,7 +88,7 @@ public:
     TShowOrderArray* ShowOrderOf(TRessourceType scheduleType);
 
     TBoolMatrix fLines;
-    TFontSpec fMultiTableFont, fSingleTableFont, fToupleFont, fRessourceFont;
+    TFontChoice fMultiTableFont, fSingleTableFont, fToupleFont, fRessourceFont;
     TShowOrderArray fShowOrderTeacher, fShowOrderClas, fShowOrderRoom, fShowOrderSubject, fShowOrderTouple;
     std::array<int, 9> fShowWidth{};
     bool NormalGridWidthFitWindow = true;

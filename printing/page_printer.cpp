@@ -56,7 +56,7 @@ QFont TPagePrinter::Font(const QString& family, double points, bool bold, bool i
     return f;
 }
 
-QFont TPagePrinter::Font(const TFontSpec& spec, double points) { return Font(spec.Name, points, spec.Bold, spec.Italic); }
+QFont TPagePrinter::Font(const TFontChoice& choice, double points) { return Font(choice.Name, points, choice.Bold, choice.Italic); }
 
 void TPagePrinter::BeginDoc()
 {

@@ -11,7 +11,7 @@
 #include <QPicture>
 #include <memory>
 
-struct TFontSpec;
+struct TFontChoice;
 
 class TPagePrinter {
 public:
@@ -41,7 +41,7 @@ public:
 
     // Fonts by points, measured as drawn.
     static QFont Font(const QString& family, double points, bool bold = false, bool italic = false);
-    static QFont Font(const TFontSpec& spec, double points);
+    static QFont Font(const TFontChoice& choice, double points);
     static double Mm(double mm) { return mm * PagePixelsPerMm; }
     static double Points(double pt) { return pt * 25.4 / 72.0 * PagePixelsPerMm; }
 

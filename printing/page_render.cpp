@@ -658,7 +658,7 @@ private:
 
     bool NameList()
     {
-        fOpt.Font = TFontSpec();
+        fOpt.Font = TFontChoice();
         UseFont(10);
         const TMeasures& m = *fM;
         double nameW = 0;
@@ -687,7 +687,7 @@ private:
 
     bool FreePeriods()
     {
-        fOpt.Font = TFontSpec();
+        fOpt.Font = TFontChoice();
         UseFont(10);
         const TMeasures& m = *fM;
         const TPrintRange range = PageRange(fOpt, ppSingle, fDays, fHours, fHours);

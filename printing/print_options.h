@@ -99,7 +99,7 @@ struct TPageOptions {
     int FieldSize = 2;                  // lines per field
     bool AutoFieldSize = false;
     bool ManualFont = false;
-    TFontSpec Font;
+    TFontChoice Font;
     int LeftMargin = 20; // mm
     int TopMargin = 15;  // mm
     bool PageBreak = false; // single: a page (book page) per timetable

@@ -225,7 +225,7 @@ QByteArray PrintSetupBytes(const TPrintOptions& options)
               << e.Get(options);
     }
     for (int page : kFontOrder) {
-        const TFontSpec& f = options.Page(page).Font;
+        const TFontChoice& f = options.Page(page).Font;
         lines << QStringLiteral("[TFont]") << SetupFontName(page) << f.Name << QString::number(f.Size)
               << BoolText(f.Bold) << BoolText(f.Italic);
     }
@@ -284,7 +284,7 @@ TPrintSetupRead ReadPrintSetupBytes(const QByteArray& bytes, TPrintOptions& opti
                 return r;
             }
             if (!next(face) || !next(size) || !next(bold) || !next(italic)) break;
-            TFontSpec& f = options.Page(page).Font;
+            TFontChoice& f = options.Page(page).Font;
             f.Name = face;
             int s = f.Size;
             if (ParseInt(size, s) && s > 0) f.Size = s;

@@ -326,14 +326,14 @@ QWidget* TUdskrifter::MakePage(int p)
     fl->addWidget(fontButton);
     connect(fontButton, &QPushButton::clicked, this, [this, p] {
         TPrintOptions o = Options();
-        TFontSpec& f = o.Page(p).Font;
+        TFontChoice& f = o.Page(p).Font;
         bool ok = false;
         QFont start(f.Name, f.Size);
         start.setBold(f.Bold);
         start.setItalic(f.Italic);
         const QFont chosen = QFontDialog::getFont(&ok, start, this);
         if (!ok) return;
-        f = TFontSpec{chosen.family(), std::max(2, chosen.pointSize()), chosen.bold(), chosen.italic()};
+        f = TFontChoice{chosen.family(), std::max(2, chosen.pointSize()), chosen.bold(), chosen.italic()};
         SetOptions(o);
         if (auto* manual = findChild<QRadioButton*>(N(p, "FontManual"))) manual->setChecked(true);
     });
@@ -438,7 +438,7 @@ TPrintOptions TUdskrifter::Options() const
     o.Type = std::max(0, PrintTypeList->currentRow());
     for (int p = 0; p < PrintPageCount; ++p) {
         const QFont f = property(qPrintable(N(p, "Font"))).value<QFont>();
-        if (!f.family().isEmpty()) o.Page(p).Font = TFontSpec{f.family(), std::max(2, f.pointSize()), f.bold(), f.italic()};
+        if (!f.family().isEmpty()) o.Page(p).Font = TFontChoice{f.family(), std::max(2, f.pointSize()), f.bold(), f.italic()};
     }
     return o;
 }
@@ -453,7 +453,7 @@ void TUdskrifter::SetOptions(const TPrintOptions& o)
             SetValueOf(w, v);
         }
     for (int p = 0; p < PrintPageCount; ++p) {
-        const TFontSpec& f = o.Page(p).Font;
+        const TFontChoice& f = o.Page(p).Font;
         QFont font(f.Name, f.Size);
         font.setBold(f.Bold);
         font.setItalic(f.Italic);

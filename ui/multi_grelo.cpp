@@ -47,11 +47,11 @@ int TypeWord(TRessourceType kind)
     }
 }
 
-QFont FontOf(const TFontSpec& spec)
+QFont FontOf(const TFontChoice& choice)
 {
-    QFont f(spec.Name, spec.Size > 0 ? spec.Size : 8);
-    f.setBold(spec.Bold);
-    f.setItalic(spec.Italic);
+    QFont f(choice.Name, choice.Size > 0 ? choice.Size : 8);
+    f.setBold(choice.Bold);
+    f.setItalic(choice.Italic);
     return f;
 }
 } // namespace

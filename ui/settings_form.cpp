@@ -54,7 +54,7 @@ const char* const kFieldSamples[] = {"AN", "7a", "L12", "Da", "", ""};
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-QFont ToFont(const TFontSpec& f)
+QFont ToFont(const TFontChoice& f)
 {
     QFont font(f.Name);
     font.setPointSize(std::max(1, f.Size));
@@ -63,7 +63,7 @@ QFont ToFont(const TFontSpec& f)
     return font;
 }
 
-TFontSpec FromFont(const QFont& font)
+TFontChoice FromFont(const QFont& font)
 {
     return {font.family(), font.pointSize() > 0 ? font.pointSize() : 8, font.bold(), font.italic()};
 }
@@ -80,7 +80,7 @@ QString QtFilter(const QString& filter)
 // in one of the table fonts.
 class TShowOrderPreview : public QWidget {
 public:
-    TShowOrderPreview(const TTableOptions& options, TFontSpec TTableOptions::*font, QWidget* parent)
+    TShowOrderPreview(const TTableOptions& options, TFontChoice TTableOptions::*font, QWidget* parent)
         : QWidget(parent), fOptions(options), fFont(font)
     {
         setMinimumHeight(28);
@@ -116,7 +116,7 @@ protected:
 
 private:
     const TTableOptions& fOptions;
-    TFontSpec TTableOptions::*fFont;
+    TFontChoice TTableOptions::*fFont;
     TRessourceType fKind = rtTeacher;
 };
 
@@ -672,9 +672,9 @@ void TSettingsForm::UpdatePreviews()
     pbTouple->update();
 }
 
-void TSettingsForm::FontClick(TFontSpec TTableOptions::*font)
+void TSettingsForm::FontClick(TFontChoice TTableOptions::*font)
 {
-    TFontSpec f = fOptions.*font;
+    TFontChoice f = fOptions.*font;
     if (!ChooseFont(f)) return;
     fOptions.*font = f;
     UpdatePreviews();
@@ -1059,7 +1059,7 @@ QString TSettingsForm::ChooseFolder(const QString& start)
     return QFileDialog::getExistingDirectory(this, QString(), start);
 }
 
-bool TSettingsForm::ChooseFont(TFontSpec& font)
+bool TSettingsForm::ChooseFont(TFontChoice& font)
 {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, ToFont(font), this);

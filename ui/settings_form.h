@@ -85,7 +85,7 @@ protected:
     virtual QString ChooseOpenFile(const QString& filter);
     virtual QString ChooseSaveFile(const QString& filter);
     virtual QString ChooseFolder(const QString& start);
-    virtual bool ChooseFont(TFontSpec& font);
+    virtual bool ChooseFont(TFontChoice& font);
     virtual bool RunCalendar(int currentDays, QStringList& names);
 
 private:
@@ -106,7 +106,7 @@ private:
     void MoveShowOrderRow(int delta);
     void StoreShowOrder();
     void UpdatePreviews();
-    void FontClick(TFontSpec TTableOptions::*font);
+    void FontClick(TFontChoice TTableOptions::*font);
 
     // Periods page
     void UpdateBackupControls();

@@ -35,7 +35,7 @@ std::vector<OptionCase> OptionCases()
                      [](O& o) { return QString::number(o.NormalGridLinesCount); }});
     cases.push_back({"TableLines3", [](O& o) { o.SetLine(3, true); }, B(true), [](O& o) { return B(o.GetLine(3)); }});
 
-    const std::pair<const char*, TFontSpec O::*> fonts[] = {
+    const std::pair<const char*, TFontChoice O::*> fonts[] = {
         {"SingleTable", &O::fSingleTableFont}, {"MultiTable", &O::fMultiTableFont}, {"Touple", &O::fToupleFont}};
     for (auto [prefix, font] : fonts) {
         const std::string p = prefix;
@@ -128,7 +128,7 @@ TEST_F(TableOptionsStoreTest, EmptyStoreGivesTheDefaults)
     EXPECT_EQ(order(o.fShowOrderRoom), (std::vector<int>{1, 11, 31, 40, 20, 50}));
     EXPECT_EQ(order(o.fShowOrderSubject), (std::vector<int>{1, 11, 21, 40, 30, 50}));
     EXPECT_EQ(order(o.fShowOrderTouple), (std::vector<int>{1, 11, 31, 21, 41, 50}));
-    EXPECT_EQ(o.fSingleTableFont, (TFontSpec{QStringLiteral("Arial"), 8, false, false}));
+    EXPECT_EQ(o.fSingleTableFont, (TFontChoice{QStringLiteral("Arial"), 8, false, false}));
     EXPECT_EQ(o.FaultColor, 255);
     EXPECT_EQ(o.NormalGridLinesCount, 4);
     EXPECT_TRUE(o.NormalGridWidthFitWindow && o.NormalGridHeightFitWindow);

@@ -41,7 +41,7 @@ protected:
         names = CalendarNames;
         return !names.isEmpty();
     }
-    bool ChooseFont(TFontSpec& font) override
+    bool ChooseFont(TFontChoice& font) override
     {
         font = {QStringLiteral("Courier New"), 12, true, false};
         return true;
