@@ -58,31 +58,31 @@ QAction* TCommandTable::MakeAction(const TCommandRow& row, size_t index, bool bu
     return a;
 }
 
-void TCommandTable::Build(QMenuBar* bar, QToolBar* toolBar, const QList<TMenuSpec>& menus, std::vector<TCommandRow> rows,
+void TCommandTable::Build(QMenuBar* bar, QToolBar* toolBar, const QList<TMenuEntry>& menus, std::vector<TCommandRow> rows,
                           const QStringList& buttonOrder)
 {
     fRows = std::move(rows);
     auto menuOf = [&](const QString& name) -> QMenu* {
         if (QMenu* m = fMenus.value(name)) return m;
-        for (const TMenuSpec& spec : menus) {
-            if (spec.Name != name) continue;
+        for (const TMenuEntry& entry : menus) {
+            if (entry.Name != name) continue;
             QMenu* m = nullptr;
-            if (spec.Parent.isEmpty()) {
-                m = bar->addMenu(spec.Text);
-                m->setObjectName(spec.Name);
+            if (entry.Parent.isEmpty()) {
+                m = bar->addMenu(entry.Text);
+                m->setObjectName(entry.Name);
             } else {
-                QMenu* parent = fMenus.value(spec.Parent);
-                m = parent ? parent->addMenu(spec.Text) : bar->addMenu(spec.Text);
-                m->menuAction()->setObjectName(spec.Name);
+                QMenu* parent = fMenus.value(entry.Parent);
+                m = parent ? parent->addMenu(entry.Text) : bar->addMenu(entry.Text);
+                m->menuAction()->setObjectName(entry.Name);
             }
-            fMenus.insert(spec.Name, m);
+            fMenus.insert(entry.Name, m);
             return m;
         }
         return nullptr;
     };
     // The menus of the bar come in the order of the specs.
-    for (const TMenuSpec& spec : menus)
-        if (spec.Parent.isEmpty()) menuOf(spec.Name);
+    for (const TMenuEntry& entry : menus)
+        if (entry.Parent.isEmpty()) menuOf(entry.Name);
 
     QHash<QString, QAction*> buttons;
     for (size_t i = 0; i < fRows.size(); ++i) {

@@ -56,14 +56,14 @@ enum TCommandFlag : unsigned {
     cfSeparator = 16,   // a separator with a name (the window shows it when needed)
 };
 
-struct TMenuSpec {
+struct TMenuEntry {
     QString Name;   // object name of the menu (of its menu action, for a submenu)
     QString Text;   // caption
     QString Parent; // empty: a menu of the menu bar; else the menu it is a submenu of
 };
 
 struct TCommandRow {
-    QString Menu;          // the menu it goes into (a TMenuSpec name)
+    QString Menu;          // the menu it goes into (a TMenuEntry name)
     QString Name;          // object name of the menu item; "-" for a separator without a name
     QString Text;          // caption; a separator's is empty
     QKeySequence Shortcut; // the menu item's key
@@ -90,7 +90,7 @@ public:
 
     // Builds the menus (in the bar) and the buttons (in the tool bar, in the
     // order of toolBar; "|" is a separator).
-    void Build(QMenuBar* bar, QToolBar* toolBar, const QList<TMenuSpec>& menus, std::vector<TCommandRow> rows,
+    void Build(QMenuBar* bar, QToolBar* toolBar, const QList<TMenuEntry>& menus, std::vector<TCommandRow> rows,
                const QStringList& buttonOrder);
     // Enables every menu item and button by its rule and its window.
     void Enable(const TCommandState& state);

@@ -20,7 +20,7 @@ const QString Help = QStringLiteral("MenuHelp");
 using W = TEnabledWhen;
 } // namespace
 
-QList<TMenuSpec> TMainCommands::Menus()
+QList<TMenuEntry> TMainCommands::Menus()
 {
     return {
         {File, T(192), {}},

@@ -7,7 +7,7 @@
 class TKorvelaApp;
 
 struct TMainCommands {
-    static QList<TMenuSpec> Menus();
+    static QList<TMenuEntry> Menus();
     static std::vector<TCommandRow> Rows(TKorvelaApp& app);
     // Tool bar: Open | SaveAs | Undo | Resources, Bindings | Search |
     // Single, Multi | Fill | Logic, Planner | Print.
