@@ -103,9 +103,14 @@ QString TGreloFileCommands::Backup()
     const TGreloUI& ui = GreloUI();
     const QString folder = BackupFolder();
     const QString previous = LatestBackupName.isEmpty() ? QString() : folder + LatestBackupName;
-    LatestBackupName = QLatin1Char('$') +
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
-                       QStringLiteral(".bak");
+    // Two backups within one clock tick must not share a name: the second
+    // would overwrite the first, even one kept from the rotation.
+    QDateTime stamp = QDateTime::currentDateTime();
+    do {
+        LatestBackupName = QLatin1Char('$') + stamp.toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
+                           QStringLiteral(".bak");
+        stamp = stamp.addMSecs(1);
+    } while (QFileInfo::exists(folder + LatestBackupName) || SamePath(folder + LatestBackupName, previous));
     const QString path = folder + LatestBackupName;
     ui.Flash(GetUIText(GreloTexts::FlashBackup));
     TGrelo backup(path);

@@ -157,6 +157,14 @@ TEST_F(GreloBackupTest, EachBackupReplacesThePreviousOne)
     commands.KeepLatestBackup();
     ASSERT_FALSE(commands.Backup().isEmpty());
     EXPECT_EQ(Backups(box).size(), 2);
+
+    // Backups in quick succession (often within one clock tick) never
+    // overwrite a kept one.
+    for (int kept = 3; kept <= 8; ++kept) {
+        commands.KeepLatestBackup();
+        ASSERT_FALSE(commands.Backup().isEmpty());
+        EXPECT_EQ(Backups(box).size(), kept);
+    }
 }
 
 TEST_F(GreloBackupTest, AFailedBackupWarnsAndKeepsThePreviousOne)
