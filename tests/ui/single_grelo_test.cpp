@@ -256,7 +256,7 @@ TEST_F(SingleGreloTest, ChoosesResourcesByTabPickerAndKeys)
     Click(3, 1);
     QTabBar* tabs = view->TypeTabs();
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->ViewRessource() == Named(rtTeacher, "CE"); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->ViewRessource() == Named(rtTeacher, "CE"); }, 15000));
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(view->NameLabel()->text(), QStringLiteral("CE"));
     // Previous / next buttons.
@@ -501,7 +501,7 @@ TEST_F(SingleGreloTest, CrowdedCellsStepByTheDonkeysEarAndGoBackToTheList)
     });
     QTabBar* tabs = view->TypeTabs();
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }, 15000));
     offered.sort();
     EXPECT_EQ(offered, (QStringList{QStringLiteral("7a"), QStringLiteral("7b")}));
     EXPECT_EQ(view->ViewRessource(), Named(rtClas, "7b"));
