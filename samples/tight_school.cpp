@@ -19,13 +19,14 @@ struct TTightPlan {
     double slack;      // cells a teacher keeps free of red blockings per hour taught
     int labs, gyms, musicRooms, artRooms, computerRooms;
     double fixedShare; // bindings fixed at their hidden place
+    double classRed;   // share of a class's cells after its hidden day that are red
 };
 
 TTightPlan PlanOf(TTightSize size)
 {
     switch (size) {
-    case TTightSize::M: return {9, 7, 4, 3, 7, 27, 1.10, 2, 2, 1, 1, 1, 0.03};
-    case TTightSize::L: return {11, 5, 8, 4, 8, 31, 1.08, 3, 3, 1, 1, 2, 0.03};
+    case TTightSize::M: return {9, 7, 4, 3, 7, 27, 1.15, 2, 2, 1, 1, 1, 0.03, 0.5};
+    case TTightSize::L: return {11, 5, 8, 4, 8, 31, 1.20, 3, 3, 1, 1, 2, 0.03, 0.25};
     }
     return PlanOf(TTightSize::M);
 }
@@ -421,7 +422,7 @@ private:
         for (auto& [c, len] : fDayLength)
             for (int d = 1; d <= D; ++d)
                 for (int h = len[static_cast<size_t>(d - 1)] + 1; h <= H; ++h)
-                    if (Unit() < 0.5) c->SetBlock(d, h, -2);
+                    if (Unit() < fPlan.classRed) c->SetBlock(d, h, -2);
         for (int kind = rkLab; kind < rkKinds; ++kind)
             for (TRoom* r : fSpecialist[kind]) {
                 const auto& busy = Busy(r);

@@ -128,6 +128,7 @@ TEST(ConstructionTest, TheTabuSearchTakesWhatTheFirstPassLeftOffTheDoubleBooking
     hurried.Depth = 1;
     hurried.RepairPasses = 0;
     hurried.Seconds = 0;
+    hurried.Forward = false;
     for (const int64_t steps : {int64_t(0), int64_t(20000)}) {
         SCOPED_TRACE(steps);
         auto d = MakeSchool(TSchoolSize::M, 3);
