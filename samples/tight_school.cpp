@@ -26,7 +26,7 @@ TTightPlan PlanOf(TTightSize size)
 {
     switch (size) {
     case TTightSize::M: return {9, 7, 4, 3, 7, 27, 1.15, 2, 2, 1, 1, 1, 0.03, 0.5};
-    case TTightSize::L: return {11, 5, 8, 4, 8, 31, 1.20, 3, 3, 1, 1, 2, 0.03, 0.25};
+    case TTightSize::L: return {11, 5, 8, 4, 8, 31, 1.25, 3, 3, 1, 1, 2, 0.03, 0.25};
     case TTightSize::S: return {8, 8, 2, 3, 6, 26, 1.15, 1, 1, 1, 1, 1, 0.03, 0.5};
     }
     return PlanOf(TTightSize::M);
