@@ -456,13 +456,20 @@ private:
             for (size_t i = 0; i < nb; ++i) best[i] = {fBinds[i].day, fBinds[i].hour};
         };
         save();
-        std::unordered_map<uint64_t, int> learnt;
+        // What is learnt lies in a table of fixed size (a pair that shares
+        // its entry with another only makes the costs a little noisier).
+        constexpr size_t learntSize = size_t(1) << 20;
+        std::vector<uint16_t> learnt(learntSize, 0);
         auto key = [&](int b, int cell, int w, int wCell) {
-            return ((static_cast<uint64_t>(b) * static_cast<uint64_t>(fCells) + static_cast<uint64_t>(cell)) *
-                        static_cast<uint64_t>(nb) +
-                    static_cast<uint64_t>(w)) *
-                       static_cast<uint64_t>(fCells) +
-                   static_cast<uint64_t>(wCell);
+            uint64_t k = ((static_cast<uint64_t>(b) * static_cast<uint64_t>(fCells) + static_cast<uint64_t>(cell)) *
+                              static_cast<uint64_t>(nb) +
+                          static_cast<uint64_t>(w)) *
+                             static_cast<uint64_t>(fCells) +
+                         static_cast<uint64_t>(wCell);
+            k ^= k >> 33;
+            k *= 0xff51afd7ed558ccdULL;
+            k ^= k >> 33;
+            return static_cast<size_t>(k & (learntSize - 1));
         };
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         // A binding taken out often costs a little more to take out again;
@@ -517,8 +524,7 @@ private:
                         for (int w : fConflicts) {
                             const TBind& y = fBinds[static_cast<size_t>(w)];
                             score += 1.0 + (x.ejectedBy == w ? 3.0 : 0.0) + kW * y.weight;
-                            auto it = learnt.find(key(b, cell, w, Cell(y.day, y.hour)));
-                            if (it != learnt.end()) score += kL * it->second;
+                            score += kL * learnt[key(b, cell, w, Cell(y.day, y.hour))];
                         }
                     }
                     if (!bestDay || score < bestScore) {
@@ -552,7 +558,8 @@ private:
                 const int cell = Cell(bestDay, bestHour);
                 for (int w : bestConflicts) {
                     TBind& y = fBinds[static_cast<size_t>(w)];
-                    ++learnt[key(b, cell, w, Cell(y.day, y.hour))];
+                    uint16_t& n = learnt[key(b, cell, w, Cell(y.day, y.hour))];
+                    if (n < UINT16_MAX) ++n;
                     Take(w, -1);
                     ++y.weight;
                     y.ejectedBy = b;
