@@ -474,9 +474,11 @@ private:
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         // A binding taken out often costs a little more to take out again;
         // now and then a random open position; the least free of three
-        // drawn from the bindings left out goes next.
+        // drawn from the bindings left out goes next; after a hundred steps
+        // per binding to place, what was learnt counts half.
         const double kW = 0.1, kRW = 0.005, kL = 1.0;
         const int kS = 3;
+        const int64_t kForget = 100 * static_cast<int64_t>(todo.size() + 1);
         std::vector<int> bestConflicts;
         struct TOpen {
             int day, hour;
@@ -485,6 +487,11 @@ private:
         fUsePins = false;
         for (int64_t step = 0; left() > closed && step < budget && !TimeUp(fSearchShare); ++step) {
             ++steps;
+            if (step > 0 && step % kForget == 0) {
+                // Old lessons fade: what was learnt long ago counts half.
+                for (uint16_t& n : learnt) n = static_cast<uint16_t>(n / 2);
+                for (TBind& y : fBinds) y.weight = std::max(1, y.weight / 2);
+            }
             const bool first = !pending.empty();
             int b;
             if (first) {
