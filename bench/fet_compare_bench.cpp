@@ -4,7 +4,8 @@
 // sums after each of the autopilot's four rounds. The independent recount
 // must equal the running totals after every run.
 //   bench_fet_compare [--quick] [--threads N] [--sizes TM,TL] [--keep DIR] [--check]
-// --check only tests the instruments (the hidden timetables in grelo and FET).
+// --check only tests the instruments (the hidden timetables in grelo and FET);
+// --school-seed N plans another school of the same size and tightness.
 // fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
 // side is skipped with a note.
 #include "model/construction.h"
@@ -34,7 +35,8 @@ struct TSettings {
     bool fet = true;
     bool autopilot = true;
     double planSeconds = 0; // the planner's limit after the construction (0 = as FET's)
-    bool check = false; // only the instruments: the hidden timetables in grelo and in FET
+    bool check = false;
+    uint64_t schoolSeed = 1; // only the instruments: the hidden timetables in grelo and in FET
     TConstructionOptions construction;
 };
 
@@ -166,10 +168,10 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
 // must have no hard fault in grelo (counted and recounted), and FET must
 // accept the same timetable when every activity is fixed at its hidden start;
 // otherwise the school or the export is wrong.
-bool CheckInstruments(TTightSize size, const QString& name, const QString& fetCl, const QString& folder)
+bool CheckInstruments(TTightSize size, uint64_t schoolSeed, const QString& name, const QString& fetCl, const QString& folder)
 {
     TKoData d;
-    GenerateTightSchool(d, size, 1, true);
+    GenerateTightSchool(d, size, schoolSeed, true);
     d.ClassifyPhysicalHard();
     d.RecomputeClassSums();
     int unplaced = 0;
@@ -212,6 +214,7 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--nofet")) s.fet = false;
         else if (args[i] == QLatin1String("--noautopilot")) s.autopilot = false;
         else if (args[i] == QLatin1String("--check")) s.check = true;
+        else if (args[i] == QLatin1String("--school-seed") && i + 1 < args.size()) s.schoolSeed = args[++i].toULongLong();
         else if (args[i] == QLatin1String("--plan-s") && i + 1 < args.size()) s.planSeconds = args[++i].toDouble();
         else if (args[i] == QLatin1String("--ejections") && i + 1 < args.size())
             s.construction.EffortPerBinding = args[++i].toInt();
@@ -235,11 +238,11 @@ int main(int argc, char** argv)
     for (const QString& name : s.sizes) {
         const TTightSize size = name == QLatin1String("TL") ? TTightSize::L : TTightSize::M;
         if (s.check) {
-            ok = CheckInstruments(size, name, s.fet ? fetCl : QString(), folder) && ok;
+            ok = CheckInstruments(size, s.schoolSeed, name, s.fet ? fetCl : QString(), folder) && ok;
             continue;
         }
         TTightness tightness;
-        auto doc = MakeTightSchool(size, 1, &tightness);
+        auto doc = MakeTightSchool(size, s.schoolSeed, &tightness);
         std::printf("%s", qPrintable(DescribeTightness(size, tightness)));
         double fetSeconds = -1;
         if (!fetCl.isEmpty() && s.fet) {
