@@ -3,7 +3,9 @@
 // bookings of teachers and rooms, red blockings), their ratio, and then the
 // sums after each of the autopilot's four rounds. The independent recount
 // must equal the running totals after every run.
-//   bench_fet_compare [--quick] [--threads N] [--sizes TM,TL] [--keep DIR]
+//   bench_fet_compare [--quick] [--threads N] [--sizes TM,TL] [--keep DIR] [--check]
+// --check only tests the instruments (the hidden timetables in grelo and FET);
+// --school-seed N plans another school of the same size and tightness.
 // fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
 // side is skipped with a note.
 #include "model/construction.h"
@@ -32,6 +34,9 @@ struct TSettings {
     QString keep; // folder that keeps the FET files
     bool fet = true;
     bool autopilot = true;
+    double planSeconds = 0; // the planner's limit after the construction (0 = as FET's)
+    bool check = false;
+    uint64_t schoolSeed = 1; // only the instruments: the hidden timetables in grelo and in FET
     TConstructionOptions construction;
 };
 
@@ -159,6 +164,41 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
     return ok;
 }
 
+// The instruments: the hidden timetable the generator built the school from
+// must have no hard fault in grelo (counted and recounted), and FET must
+// accept the same timetable when every activity is fixed at its hidden start;
+// otherwise the school or the export is wrong.
+bool CheckInstruments(TTightSize size, uint64_t schoolSeed, const QString& name, const QString& fetCl, const QString& folder)
+{
+    TKoData d;
+    GenerateTightSchool(d, size, schoolSeed, true);
+    d.ClassifyPhysicalHard();
+    d.RecomputeClassSums();
+    int unplaced = 0;
+    for (TTouple* t : d.ToupleList) unplaced += t->IsStart() && t->fEnabled && !t->Scheduled();
+    Line("hidden_unplaced", name, QString::number(unplaced), "bindings");
+    Line("hidden_hard", name, QString::number(d.TotalHard), "faults");
+    Line("hidden_clashes", name, QString::number(Clashes(d)), "faults");
+    bool ok = RecountOk(d, name, "hidden_timetable");
+    ok = ok && unplaced == 0 && d.TotalHard == 0 && Clashes(d) == 0;
+    if (fetCl.isEmpty()) return ok;
+    for (TTouple* t : d.ToupleList)
+        if (t->IsStart() && t->Scheduled()) t->SetUnmovable(true);
+    const QString file = folder + QStringLiteral("/%1_hidden.fet").arg(name);
+    QString error, note;
+    if (!WriteFetFile(d, file, &error)) {
+        std::printf("# %s could not be written: %s\n", qPrintable(file), qPrintable(error));
+        return false;
+    }
+    const double seconds = RunFet(fetCl, file, folder + QStringLiteral("/fet_hidden_") + name, 60, note);
+    if (seconds < 0) {
+        std::printf("# fet-cl rejects the hidden timetable of %s: %s\n", qPrintable(name), qPrintable(note));
+        return false;
+    }
+    Line("fet_hidden_fixed_s", name, QString::number(seconds, 'f', 2), "s");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,6 +213,9 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--keep") && i + 1 < args.size()) s.keep = args[++i];
         else if (args[i] == QLatin1String("--nofet")) s.fet = false;
         else if (args[i] == QLatin1String("--noautopilot")) s.autopilot = false;
+        else if (args[i] == QLatin1String("--check")) s.check = true;
+        else if (args[i] == QLatin1String("--school-seed") && i + 1 < args.size()) s.schoolSeed = args[++i].toULongLong();
+        else if (args[i] == QLatin1String("--plan-s") && i + 1 < args.size()) s.planSeconds = args[++i].toDouble();
         else if (args[i] == QLatin1String("--ejections") && i + 1 < args.size())
             s.construction.EffortPerBinding = args[++i].toInt();
         else if (args[i] == QLatin1String("--depth") && i + 1 < args.size()) s.construction.Depth = args[++i].toInt();
@@ -183,6 +226,7 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--search-share") && i + 1 < args.size()) s.construction.SearchShare = args[++i].toDouble();
         else if (args[i] == QLatin1String("--tabu") && i + 1 < args.size()) s.construction.TabuSteps = args[++i].toLongLong();
         else if (args[i] == QLatin1String("--construction-s") && i + 1 < args.size()) s.construction.Seconds = args[++i].toDouble();
+        else if (args[i] == QLatin1String("--bounded")) s.construction.Forward = false;
     }
     const QString fetCl = QStandardPaths::findExecutable(QStringLiteral("fet-cl"));
     if (fetCl.isEmpty()) std::printf("# fet-cl not found (Debian package \"fet\"): the FET side is skipped\n");
@@ -193,8 +237,12 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const QString& name : s.sizes) {
         const TTightSize size = name == QLatin1String("TL") ? TTightSize::L : TTightSize::M;
+        if (s.check) {
+            ok = CheckInstruments(size, s.schoolSeed, name, s.fet ? fetCl : QString(), folder) && ok;
+            continue;
+        }
         TTightness tightness;
-        auto doc = MakeTightSchool(size, 1, &tightness);
+        auto doc = MakeTightSchool(size, s.schoolSeed, &tightness);
         std::printf("%s", qPrintable(DescribeTightness(size, tightness)));
         double fetSeconds = -1;
         if (!fetCl.isEmpty() && s.fet) {
@@ -212,12 +260,13 @@ int main(int argc, char** argv)
         }
         int hard = -1;
         TConstructionResult built;
-        const double grelo = PlanToZeroHard(*doc, s.threads, limit, hard, built, s.construction);
+        const double grelo = PlanToZeroHard(*doc, s.threads, s.planSeconds > 0 ? s.planSeconds : limit, hard, built, s.construction);
         Line("grelo_construction_s", name, QString::number(built.Seconds, 'f', 3), "s");
         Line("grelo_construction_unplaced", name, QString::number(built.Unplaced.size()), "bindings");
         Line("grelo_construction_conflicted", name, QString::number(built.Conflicted), "bindings");
         Line("grelo_construction_ejections", name, QString::number(built.Ejections), "ejections");
         Line("grelo_construction_tabu_steps", name, QString::number(built.TabuSteps), "steps");
+        Line("grelo_construction_search_steps", name, QString::number(built.SearchSteps), "steps");
         Line(hard == 0 ? "grelo_zero_hard_s" : "grelo_not_zero_hard_s", name, QString::number(grelo, 'f', 2), "s");
         Line("grelo_final_hard", name, QString::number(hard), "faults");
         if (fetSeconds > 0 && hard == 0)

@@ -62,7 +62,8 @@ public:
             });
             const int64_t budget = static_cast<int64_t>(fOptions.EffortPerBinding) * static_cast<int64_t>(todo.size());
             fSearchShare = fOptions.SearchShare;
-            std::vector<int> left = Search(todo, budget, result.Ejections);
+            std::vector<int> left = fOptions.Forward ? Forward(todo, budget, result.Ejections, result.SearchSteps)
+                                                     : Search(todo, budget, result.Ejections);
             std::reverse(left.begin(), left.end());
             left = Chain(left, false, budget, result.Ejections);
             fSearchShare = 1.0;
@@ -405,6 +406,192 @@ private:
             Rollback(mark);
         }
         return false;
+    }
+
+    // Places b at its best free position (no binding in the way, no red
+    // blocking); false when it has none.
+    bool PlaceFree(int b)
+    {
+        const int span = fBinds[static_cast<size_t>(b)].span;
+        std::uniform_real_distribution<double> unit(0.0, 0.5);
+        double bestScore = 0;
+        int bestDay = 0, bestHour = 0;
+        for (int d = 1; d <= D; ++d)
+            for (int h = 1; h + span - 1 <= H; ++h) {
+                long cost;
+                int physical;
+                if (!Evaluate(b, d, h, true, cost, physical) || !fConflicts.empty()) continue;
+                const double score = -Adjacent(b, d, h) + 0.05 * h + unit(fRandom);
+                if (!bestDay || score < bestScore) {
+                    bestScore = score;
+                    bestDay = d;
+                    bestHour = h;
+                }
+            }
+        if (!bestDay) return false;
+        PlaceAt(b, bestDay, bestHour);
+        return true;
+    }
+
+    // The forward search: the plan never holds a double booking or a red
+    // blocking; the unplaced binding chosen (first the most constrained in
+    // the given order, later the least free of a few drawn at random) takes
+    // a free position if it has one, else the position whose bindings in the
+    // way are the cheapest to take out, and those wait for their turn. What
+    // a position costs is learnt: each time b at a cell took out w at its
+    // cell, that pair costs more, so the search does not run in circles.
+    // The plan with the fewest bindings left out is kept; the bindings it
+    // leaves out are returned.
+    std::vector<int> Forward(const std::vector<int>& todo, int64_t budget, int64_t& ejections, int64_t& steps)
+    {
+        const size_t nb = fBinds.size();
+        std::vector<int> pending = todo; // the first pass: in order, the next at the back
+        std::vector<int> pool;           // tried and left out, or taken out
+        size_t closed = 0;               // without an open position
+        auto left = [&] { return pending.size() + pool.size() + closed; };
+        std::vector<std::pair<int, int>> best(nb);
+        size_t bestLeft = left() + 1;
+        auto save = [&] {
+            bestLeft = left();
+            for (size_t i = 0; i < nb; ++i) best[i] = {fBinds[i].day, fBinds[i].hour};
+        };
+        save();
+        // What is learnt lies in a table of fixed size (a pair that shares
+        // its entry with another only makes the costs a little noisier).
+        constexpr size_t learntSize = size_t(1) << 20;
+        std::vector<uint16_t> learnt(learntSize, 0);
+        auto key = [&](int b, int cell, int w, int wCell) {
+            uint64_t k = ((static_cast<uint64_t>(b) * static_cast<uint64_t>(fCells) + static_cast<uint64_t>(cell)) *
+                              static_cast<uint64_t>(nb) +
+                          static_cast<uint64_t>(w)) *
+                             static_cast<uint64_t>(fCells) +
+                         static_cast<uint64_t>(wCell);
+            k ^= k >> 33;
+            k *= 0xff51afd7ed558ccdULL;
+            k ^= k >> 33;
+            return static_cast<size_t>(k & (learntSize - 1));
+        };
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        // A binding taken out often costs a little more to take out again;
+        // now and then a random open position; the least free of three
+        // drawn from the bindings left out goes next; after a hundred steps
+        // per binding to place, what was learnt counts half.
+        const double kW = 0.1, kRW = 0.005, kL = 1.0;
+        const int kS = 3;
+        const int64_t kForget = 100 * static_cast<int64_t>(todo.size() + 1);
+        std::vector<int> bestConflicts;
+        struct TOpen {
+            int day, hour;
+        };
+        std::vector<TOpen> open;
+        fUsePins = false;
+        for (int64_t step = 0; left() > closed && step < budget && !TimeUp(fSearchShare); ++step) {
+            ++steps;
+            if (step > 0 && step % kForget == 0) {
+                // Old lessons fade: what was learnt long ago counts half.
+                for (uint16_t& n : learnt) n = static_cast<uint16_t>(n / 2);
+                for (TBind& y : fBinds) y.weight = std::max(1, y.weight / 2);
+            }
+            const bool first = !pending.empty();
+            int b;
+            if (first) {
+                b = pending.back();
+                pending.pop_back();
+            } else {
+                // The least free of a few drawn at random.
+                size_t at = std::uniform_int_distribution<size_t>(0, pool.size() - 1)(fRandom);
+                for (int k = 1; k < kS; ++k) {
+                    const size_t c = std::uniform_int_distribution<size_t>(0, pool.size() - 1)(fRandom);
+                    if (fBinds[static_cast<size_t>(pool[c])].freedom < fBinds[static_cast<size_t>(pool[at])].freedom) at = c;
+                }
+                b = pool[at];
+                pool[at] = pool.back();
+                pool.pop_back();
+            }
+            TBind& x = fBinds[static_cast<size_t>(b)];
+            const int span = x.span;
+            double bestScore = 0;
+            int bestDay = 0, bestHour = 0;
+            bool bestFree = false;
+            open.clear();
+            for (int d = 1; d <= D; ++d)
+                for (int h = 1; h + span - 1 <= H; ++h) {
+                    long cost;
+                    int physical;
+                    if (!Evaluate(b, d, h, true, cost, physical)) continue;
+                    open.push_back({d, h});
+                    const int cell = Cell(d, h);
+                    double score;
+                    if (fConflicts.empty()) {
+                        if (bestDay && !bestFree) bestDay = 0;
+                        score = -Adjacent(b, d, h) + 0.05 * h + 0.5 * unit(fRandom);
+                    } else {
+                        if (bestFree) continue;
+                        score = unit(fRandom);
+                        for (int w : fConflicts) {
+                            const TBind& y = fBinds[static_cast<size_t>(w)];
+                            score += 1.0 + (x.ejectedBy == w ? 3.0 : 0.0) + kW * y.weight;
+                            score += kL * learnt[key(b, cell, w, Cell(y.day, y.hour))];
+                        }
+                    }
+                    if (!bestDay || score < bestScore) {
+                        bestScore = score;
+                        bestDay = d;
+                        bestHour = h;
+                        bestFree = fConflicts.empty();
+                        if (!bestFree) bestConflicts = fConflicts;
+                    }
+                }
+            if (!bestDay) {
+                ++closed; // a later pass places it with faults
+                continue;
+            }
+            if (!bestFree && first) {
+                // The first pass places only what fits.
+                pool.push_back(b);
+                continue;
+            }
+            if (!bestFree && unit(fRandom) < kRW) {
+                // Now and then a random open position, to leave a valley.
+                const TOpen o = open[std::uniform_int_distribution<size_t>(0, open.size() - 1)(fRandom)];
+                long cost;
+                int physical;
+                Evaluate(b, o.day, o.hour, true, cost, physical);
+                bestDay = o.day;
+                bestHour = o.hour;
+                bestConflicts = fConflicts;
+            }
+            if (!bestFree) {
+                const int cell = Cell(bestDay, bestHour);
+                for (int w : bestConflicts) {
+                    TBind& y = fBinds[static_cast<size_t>(w)];
+                    uint16_t& n = learnt[key(b, cell, w, Cell(y.day, y.hour))];
+                    if (n < UINT16_MAX) ++n;
+                    Take(w, -1);
+                    ++y.weight;
+                    y.ejectedBy = b;
+                    pool.push_back(w);
+                    ++ejections;
+                }
+            }
+            PlaceAt(b, bestDay, bestHour);
+            // What was taken out goes straight to a free position if it has one.
+            if (!bestFree)
+                for (int w : bestConflicts)
+                    if (PlaceFree(w)) pool.erase(std::find(pool.end() - static_cast<long>(bestConflicts.size()), pool.end(), w));
+            if (left() < bestLeft) save();
+        }
+        if (left() > bestLeft) {
+            for (size_t b = 0; b < nb; ++b)
+                if (fBinds[b].day) Take(static_cast<int>(b), -1);
+            for (size_t b = 0; b < nb; ++b)
+                if (best[b].first) PlaceAt(static_cast<int>(b), best[b].first, best[b].second);
+        }
+        std::vector<int> rest;
+        for (size_t b = 0; b < nb; ++b)
+            if (!fBinds[b].day && (fBinds[b].toPlace || fBinds[b].start->Scheduled()) && !fBinds[b].locked)
+                rest.push_back(static_cast<int>(b));
+        return rest;
     }
 
     // The strict pass: each binding (the last first) is placed by the

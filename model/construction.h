@@ -1,13 +1,17 @@
-// A constructive placement of the unplaced bindings before the planner runs:
-// the most constrained bindings first, each at a position where none of its
-// classes, teachers or rooms is taken and no red blocking lies; when no such
-// position is left, the binding takes the position whose occupants are the
-// cheapest to move and those are placed again in turn (an ejection chain).
-// A binding ejected often grows dearer to eject, so the chain does not
-// circle. A tabu search then moves (or swaps with the one binding in its
-// classes' way) the bindings that stand on a double booking or a red
-// blocking, cells that stay on a conflict weighing more as it goes on.
-// What still cannot be placed that way is placed where only its
+// A constructive placement of the unplaced bindings before the planner runs.
+// The forward search keeps the plan free of double bookings and red
+// blockings: the most constrained bindings are placed first where they fit;
+// then a binding left out takes the position whose bindings in the way are
+// the cheapest to take out, and those wait for their turn (what is taken out
+// goes straight to a free position when it has one). The search learns what
+// each position costs: b at a cell taking out w at its cell costs more each
+// time it happens, and a binding taken out often costs a little more, so the
+// search does not run in circles. The bounded search with ejection chains
+// (most constrained first, the bindings in the way placed again a few levels
+// deep) stays selectable. A tabu search then moves (or swaps with the one
+// binding in its classes' way) the bindings that stand on a double booking
+// or a red blocking, cells that stay on a conflict weighing more as it goes
+// on. What still cannot be placed that way is placed where only its
 // classes' cells must be free, with as few double bookings and red
 // blockings as possible, so every binding is placed whenever the classes'
 // weeks allow it.
@@ -21,8 +25,9 @@ class TTouple;
 
 struct TConstructionOptions {
     uint64_t Seed = 20261213;
-    // Search steps allowed per binding to be placed, before the bindings
-    // left over are placed allowing double bookings.
+    // Search steps allowed per binding to be placed (the forward search:
+    // bindings placed), before the bindings left over are placed allowing
+    // double bookings.
     int EffortPerBinding = 2000;
     // The bounded search behind each placement: how deep bindings in the
     // way are placed again, how many positions are tried at each level and
@@ -38,10 +43,13 @@ struct TConstructionOptions {
     int64_t TabuSteps = 200000;
     // The part of the time limit the first search may use; the rest is
     // left to the tabu search and the repair passes.
-    double SearchShare = 0.3;
+    double SearchShare = 0.8;
     // After this many seconds the search stops and what is left is placed
     // allowing double bookings (0 = no limit).
     double Seconds = 10;
+    // The first search: the forward search with learnt costs (true) or the
+    // bounded search with ejection chains (false).
+    bool Forward = true;
 };
 
 struct TConstructionResult {
@@ -51,6 +59,7 @@ struct TConstructionResult {
     std::vector<TTouple*> Unplaced; // start lessons of enabled bindings still unplaced
     int64_t Ejections = 0;
     int64_t TabuSteps = 0;
+    int64_t SearchSteps = 0;
     double Seconds = 0;
 };
 

@@ -19,16 +19,31 @@ struct TTightPlan {
     double slack;      // cells a teacher keeps free of red blockings per hour taught
     int labs, gyms, musicRooms, artRooms, computerRooms;
     double fixedShare; // bindings fixed at their hidden place
+    double classRed;   // share of a class's cells after its hidden day that are red
 };
 
 TTightPlan PlanOf(TTightSize size)
 {
     switch (size) {
-    case TTightSize::M: return {9, 7, 4, 3, 7, 27, 1.10, 2, 2, 1, 1, 1, 0.03};
-    case TTightSize::L: return {11, 5, 8, 4, 8, 31, 1.08, 3, 3, 1, 1, 2, 0.03};
+    case TTightSize::M: return {9, 7, 4, 3, 7, 27, 1.15, 2, 2, 1, 1, 1, 0.03, 0.5};
+    case TTightSize::L: return {11, 5, 8, 4, 8, 31, 1.25, 3, 3, 1, 1, 2, 0.03, 0.25};
+    case TTightSize::S: return {8, 8, 2, 3, 6, 26, 1.15, 1, 1, 1, 1, 1, 0.03, 0.5};
     }
     return PlanOf(TTightSize::M);
 }
+
+// Maps keyed by resources are walked in name order, not in the order of
+// their addresses, so that a seed always gives the same school.
+struct TByName {
+    bool operator()(const TGreloObject* a, const TGreloObject* b) const { return a->ResName < b->ResName; }
+};
+struct TCourseByName {
+    bool operator()(const std::pair<TClas*, TSubject*>& a, const std::pair<TClas*, TSubject*>& b) const
+    {
+        if (a.first->ResName != b.first->ResName) return a.first->ResName < b.first->ResName;
+        return a.second->ResName < b.second->ResName;
+    }
+};
 
 enum TRoomKind { rkHome, rkLab, rkGym, rkMusic, rkArt, rkComputer, rkKinds };
 
@@ -280,7 +295,7 @@ private:
     {
         int sumWeights = 0;
         for (const TSubjectPlan& p : ClassSubjects) sumWeights += p.weight;
-        std::map<TClas*, std::vector<size_t>> byClass;
+        std::map<TClas*, std::vector<size_t>, TByName> byClass;
         for (size_t i = 0; i < fBlocks.size(); ++i)
             if (!fBlocks[i].group) byClass[fBlocks[i].parts[0].clas].push_back(i);
         for (auto& [c, blocks] : byClass) {
@@ -342,7 +357,7 @@ private:
     // its hours: the most loaded qualified teacher who is free in all of them.
     void AssignTeachers()
     {
-        std::map<std::pair<TClas*, TSubject*>, std::vector<std::pair<size_t, size_t>>> courses;
+        std::map<std::pair<TClas*, TSubject*>, std::vector<std::pair<size_t, size_t>>, TCourseByName> courses;
         for (size_t i = 0; i < fBlocks.size(); ++i)
             for (size_t p = 0; p < fBlocks[i].parts.size(); ++p)
                 courses[{fBlocks[i].parts[p].clas, fBlocks[i].parts[p].subject}].push_back({i, p});
@@ -421,7 +436,7 @@ private:
         for (auto& [c, len] : fDayLength)
             for (int d = 1; d <= D; ++d)
                 for (int h = len[static_cast<size_t>(d - 1)] + 1; h <= H; ++h)
-                    if (Unit() < 0.5) c->SetBlock(d, h, -2);
+                    if (Unit() < fPlan.classRed) c->SetBlock(d, h, -2);
         for (int kind = rkLab; kind < rkKinds; ++kind)
             for (TRoom* r : fSpecialist[kind]) {
                 const auto& busy = Busy(r);
@@ -502,7 +517,7 @@ private:
     std::map<std::string, TSubject*> fSubjects;
     std::vector<TRoom*> fSpecialist[rkKinds];
     std::map<TClas*, TRoom*> fHome;
-    std::map<TClas*, std::vector<int>> fDayLength;
+    std::map<TClas*, std::vector<int>, TByName> fDayLength;
     std::vector<TBlock> fBlocks;
     std::vector<TTeacher*> fTeachers;
     std::map<TTeacher*, int> fLoad;
@@ -527,7 +542,15 @@ std::unique_ptr<TKoData> MakeTightSchool(TTightSize size, uint64_t seed, TTightn
     return data;
 }
 
-QString TightSizeName(TTightSize size) { return size == TTightSize::M ? QStringLiteral("TM") : QStringLiteral("TL"); }
+QString TightSizeName(TTightSize size)
+{
+    switch (size) {
+    case TTightSize::M: return QStringLiteral("TM");
+    case TTightSize::L: return QStringLiteral("TL");
+    case TTightSize::S: return QStringLiteral("TS");
+    }
+    return QString();
+}
 
 QString DescribeTightness(TTightSize size, const TTightness& t)
 {

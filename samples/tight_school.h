@@ -12,7 +12,8 @@
 
 class TKoData;
 
-enum class TTightSize { M, L };
+// S is a small one for tests.
+enum class TTightSize { M, L, S };
 
 // How close a tight school is to the edge of feasibility.
 struct TTightness {

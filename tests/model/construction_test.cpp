@@ -6,6 +6,7 @@
 #include "model/school_builder_fixture.h"
 #include "model/fault_recount.h"
 #include "samples/school_generator.h"
+#include "samples/tight_school.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,7 @@ TEST(ConstructionTest, TheTabuSearchTakesWhatTheFirstPassLeftOffTheDoubleBooking
     hurried.Depth = 1;
     hurried.RepairPasses = 0;
     hurried.Seconds = 0;
+    hurried.Forward = false;
     for (const int64_t steps : {int64_t(0), int64_t(20000)}) {
         SCOPED_TRACE(steps);
         auto d = MakeSchool(TSchoolSize::M, 3);
@@ -139,4 +141,42 @@ TEST(ConstructionTest, TheTabuSearchTakesWhatTheFirstPassLeftOffTheDoubleBooking
         else EXPECT_EQ(d->PhysicalConflicts(), 0);
         EXPECT_TRUE(TotalsMatchRecount(*d));
     }
+}
+
+TEST(ConstructionTest, PlacesASmallTightSchoolWithoutHardFaults)
+{
+    // Teachers' loads near their available hours, double and triple lessons,
+    // parallel groups and fixed lessons: the forward search places every
+    // binding without a double booking or a red blocking, and the bounded
+    // search (still selectable) places every binding too.
+    int64_t ejections = 0;
+    for (const uint64_t seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        TTightness t;
+        auto d = MakeTightSchool(TTightSize::S, seed, &t);
+        EXPECT_GT(t.TeacherLoad, 0.8);
+        d->ClassifyPhysicalHard();
+        TConstructionOptions options;
+        options.Seconds = 0; // no clock: the same every time
+        const TConstructionResult r = ConstructTimetable(*d, options);
+        ejections += r.Ejections;
+        EXPECT_TRUE(r.Unplaced.empty());
+        EXPECT_EQ(r.Conflicted, 0);
+        EXPECT_EQ(r.Placed, t.Bindings - t.FixedBindings);
+        EXPECT_EQ(UnplacedEnabled(*d), 0);
+        d->RecomputeClassSums();
+        EXPECT_EQ(d->TotalHard, 0);
+        EXPECT_EQ(d->PhysicalConflicts(), 0);
+        EXPECT_EQ(d->Total.ClasRedBlocking, 0);
+        EXPECT_TRUE(TotalsMatchRecount(*d));
+    }
+    EXPECT_GT(ejections, 0) << "the first pass alone places them all: the school is not tight";
+    auto d = MakeTightSchool(TTightSize::S, 1);
+    TConstructionOptions bounded;
+    bounded.Seconds = 0;
+    bounded.Forward = false;
+    bounded.TabuSteps = 2000;
+    const TConstructionResult r = ConstructTimetable(*d, bounded);
+    EXPECT_TRUE(r.Unplaced.empty());
+    EXPECT_TRUE(TotalsMatchRecount(*d));
 }
