@@ -893,6 +893,8 @@ const TUITextEntry DanishUITexts[] = {
     {1161, "%1. ---"},
     {1162, "Klik på en plads for at se fejlstatus for den gemte lægning"},
     {1163, "Vis alle tællere, også for regler som grelo ikke bruger"},
+    {1164, "Konstruktiv placering"},
+    {1165, "Ikke-placerede bindinger placeres med de mest bundne først, og bindinger i vejen flyttes, så alle kommer på plads uden dobbeltbookinger når skolen tillader det"},
     // resource editor: buildings, list rows and colours, priorities
     {1180, "Matrikelgruppe:"},
     {1181, "Rækker"},

@@ -297,6 +297,11 @@ void TSchedulingProgressForm::Build()
     options->addWidget(fTest);
     options->addWidget(fPilotLabel);
     options->addWidget(fSeries);
+    fConstruct = new QCheckBox(GetUIText(1164), this);
+    fConstruct->setObjectName(QStringLiteral("Construct"));
+    fConstruct->setToolTip(GetUIText(1165));
+    fConstruct->setChecked(true);
+    options->addWidget(fConstruct);
     options->addStretch();
     options->addWidget(fCpuLabel);
     options->addWidget(fCpuBar);
@@ -681,12 +686,22 @@ void TSchedulingProgressForm::StartSession(bool ask)
         }
     }
     const int unplaced = UnplacedEnabledBindings(*d);
-    if (unplaced > 0 && !ask) fDocument.FillTables();
+    // The unplaced bindings go in by the constructive placement when the
+    // user keeps that choice, which also moves placed bindings out of the
+    // way; otherwise each takes its first free position.
+    const auto placeUnplaced = [this] {
+        if (!fConstruct->isChecked()) return fDocument.FillTables();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool done = fDocument.Construct();
+        QApplication::restoreOverrideCursor();
+        return done;
+    };
+    if (unplaced > 0 && !ask) placeUnplaced();
     if (unplaced > 0 && ask) {
         const TAnswer a = UIMessageBox(GetUIText(645, QString::number(unplaced)), GetUIText(663),
                                        TButtons::YesNoCancel, TMessageKind::Question);
         if (a == TAnswer::Cancel) return;
-        if (a == TAnswer::Yes) fDocument.FillTables();
+        if (a == TAnswer::Yes) placeUnplaced();
     }
     // Both free-period rows of the teachers at work can pull against each other.
     if (ask && fRows[18].Level->value() != plNone && fRows[19].Level->value() != plNone) {

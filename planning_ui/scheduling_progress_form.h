@@ -70,6 +70,7 @@ public:
     // Whether a counter row is shown (rules in use, or "Vis alle").
     bool RowShown(int row) const;
     QCheckBox* ShowAllBox() const { return fShowAll; }
+    QCheckBox* ConstructBox() const { return fConstruct; }
     QLabel* CpuLabel() const { return fCpuLabel; }
     QProgressBar* CpuBar() const { return fCpuBar; }
     QProgressBar* TimeBar() const { return fTimeBar; }
@@ -130,6 +131,7 @@ private:
     std::array<TRow, SchedulingCounterRows> fRows;
     std::array<QGroupBox*, 6> fGroups{};
     QCheckBox* fShowAll = nullptr;
+    QCheckBox* fConstruct = nullptr;
     QProgressBar* fCpuBar = nullptr;
     QWidget* fSeriesPanel = nullptr;
     QStackedWidget* fSeriesPages = nullptr;

@@ -4,7 +4,10 @@
 #include "interchange/csv_lessons.h"
 #include "interchange/period_import.h"
 #include "interchange/winld_exchange.h"
+#include "model/clas.h"
+#include "model/construction.h"
 #include "model/kodata.h"
+#include "model/touple.h"
 #include "model/ui_texts.h"
 #include "persistence/kdm.h"
 #include "persistence/program_settings.h"
@@ -415,6 +418,22 @@ bool TOpenDocument::FillTables()
 {
     return Change(TDocumentChange::Placements,
                   [](TKoData& d) { ProgramSettings.sGreloSettings.BindinglistShowAll = d.FillTables(); });
+}
+
+bool TOpenDocument::Construct()
+{
+    return Change(TDocumentChange::Placements, [](TKoData& d) {
+        const TConstructionResult r = ConstructTimetable(d);
+        // Told as the first-free-position placement tells it.
+        ProgramSettings.sGreloSettings.BindinglistShowAll = r.Unplaced.empty();
+        if (r.Unplaced.empty()) {
+            d.Interaction().Inform(248, 602);
+            return;
+        }
+        TextParams[0] = QString::number(r.Unplaced.size());
+        TextParams[1] = r.Unplaced.front()->fClas ? r.Unplaced.front()->fClas->ResName : QString();
+        d.Interaction().Error(248, 194);
+    });
 }
 
 bool TOpenDocument::EmptyTables()

@@ -185,6 +185,9 @@ public:
     bool DeleteAllBindings(const TCommandStep& step);
     // Places every enabled binding that is not placed.
     bool FillTables();
+    // The constructive placement of the unplaced bindings: the most
+    // constrained first, bindings in the way moved (locked ones stay).
+    bool Construct();
     // Takes every binding off the grid (after the model's question) and
     // starts the planner's cooling again.
     bool EmptyTables();

@@ -205,6 +205,33 @@ TEST_F(PlanningWindowsTest, PlanningRunsLiveAndStopsWithTheBestTimetableInTheDoc
     EXPECT_EQ(o.PrioritySettingKeepValues[0], 2);
 }
 
+// With "Konstruktiv placering" kept, the unplaced bindings the start offers
+// to place go in by the constructive placement: every one placed, no double
+// booking, the totals exact, even when the user then cancels the run.
+TEST_F(PlanningWindowsTest, UnplacedBindingsGoInByTheConstructivePlacementWhenChosen)
+{
+    TKoData& d = OpenSample(TSchoolSize::S, [](TKoData& data) { data.EmptyTables(true, false); });
+    ASSERT_GT(UnplacedBindings(d), 0);
+    Trigger("MenuSchedulingProgress");
+    auto* form = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->ConstructBox()->isChecked());
+    EXPECT_EQ(form->ConstructBox()->text(), GetUIText(1164));
+
+    ExpectLogicReport(d);
+    driver.Answer(QMessageBox::Yes); // place the unplaced bindings
+    driver.Answer(QMessageBox::Ok);  // all placed
+    driver.Answer(QMessageBox::Yes); // both free-period rows of the teachers are on
+    ExpectContinueDialog(false, "Cancel");
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(form->Running());
+    EXPECT_EQ(UnplacedBindings(d), 0);
+    EXPECT_EQ(d.PhysicalConflicts(), 0);
+    EXPECT_TRUE(TotalsMatchRecount(d));
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Close")), Qt::LeftButton);
+}
+
 TEST_F(PlanningWindowsTest, AutopilotStartsInItsFirstRoundWithThatRoundsLevels)
 {
     TKoData& d = OpenSample(TSchoolSize::S);
