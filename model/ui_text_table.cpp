@@ -878,6 +878,7 @@ const TUITextEntry DanishUITexts[] = {
     {1088, "Filen %1 kunne ikke læses."},
     {1089, "Lås binding"},
     {1090, "Fjern binding"},
+    {1091, "Konfliktgreloer"},
     // planner window: continue dialog, counters shown, series panel
     {1150, "Vis alle"},
     {1151, "Vis ikke dette vindue mere i denne omgang"},
