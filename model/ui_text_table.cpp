@@ -879,6 +879,7 @@ const TUITextEntry DanishUITexts[] = {
     {1089, "Lås binding"},
     {1090, "Fjern binding"},
     {1091, "Konfliktgreloer"},
+    {1092, "Til enkelttimer"},
     // planner window: continue dialog, counters shown, series panel
     {1150, "Vis alle"},
     {1151, "Vis ikke dette vindue mere i denne omgang"},

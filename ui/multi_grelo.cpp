@@ -7,6 +7,7 @@
 #include "persistence/grelo_document.h"
 #include "persistence/program_settings.h"
 #include "persistence/table_options.h"
+#include "ui/binding_list_menu.h"
 #include "ui/ctrl_list_box.h"
 #include "ui/drop_trial.h"
 #include "ui/lesson_cell_painter.h"
@@ -436,6 +437,10 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         ProgramSettings.sGreloSettings.BindinglistShowAll = tab == 1;
         RefreshBindingList();
     });
+    BindingListMenu = new TBindingListMenu(*BindingListBox, fDocument, 1092, this);
+    BindingListMenu->AfterChange = [this] { UpdateUndo(); };
+    BindingListMenu->AfterPeriodToggled = [this] { TableGrid->InvalidateGrid(); };
+    BindingListMenu->EditBinding = [this](TTouple* t) { return EditBinding && EditBinding(t); };
     connect(BindingListBox, &TBindingListBox::toupleDoubleClicked, this, [this](TTouple* t) {
         if (EditBinding && t) EditBinding(t);
     });

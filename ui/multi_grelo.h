@@ -19,6 +19,7 @@ class QGroupBox;
 class QSplitter;
 class QTabBar;
 class TBindingListBox;
+class TBindingListMenu;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -182,6 +183,8 @@ public:
     QTabBar* TabBindingList = nullptr;
     QGroupBox* BindingListBoxPanel = nullptr;
     TBindingListBox* BindingListBox = nullptr;
+    // The list's menu, as in the normal view; the complete disband reads "into singles".
+    TBindingListMenu* BindingListMenu = nullptr;
     // The list's filter: placed lessons stay out.
     static void FilterTouple(TTouple* touple, bool& doInsert, bool ignoreRulesWithOffset);
     // The list follows the current column's resource (or shows all).

@@ -8,13 +8,18 @@
 #include "printing/print_window.h"
 #include "printing/select_multi_print_form.h"
 #include "tests/model/fault_recount.h"
+#include "bindings/binding_list_box.h"
+#include "ui/binding_list_menu.h"
 #include "ui/ctrl_list_box.h"
 #include "ui/multi_grelo.h"
 #include "ui/program_windows.h"
 #include "ui/select_ressource_dialogs.h"
 
 #include <QFile>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QTabBar>
 #include <QMessageBox>
 #include <QMenu>
 #include <QPrinter>
@@ -333,4 +338,64 @@ TEST_F(MultiGreloCommandsTest, ConflictTablesLineUpTheResourcesOfTheCellsLessons
     EXPECT_GT(shownRessources.size(), 2u);
     EXPECT_EQ(w->RessourceFromCol(c), nullptr) << "the column after them is emptied";
     EXPECT_EQ(document.Grelo()->Extras.OverviewColumns[1], teacher);
+}
+
+TEST_F(MultiGreloCommandsTest, TheBindingListsMenuDisbandsIntoSinglesAsOneUndoStep)
+{
+    // A double lesson of a teacher taken off the grid.
+    path = WriteSchool(QStringLiteral("oversigt.grl"), [](TKoData& d) {
+        for (TTouple* t : d.ToupleList)
+            if (t->IsStart() && t->Scheduled() && !t->Unmovable() && t->GetModuleSize() == 2 && t->Enabled() &&
+                t->Teacher() && !t->Teacher()->StandardRessource) {
+                d.ResetDeltaVars();
+                d.RemoveModule(t);
+                d.UpdateTotals();
+                return;
+            }
+    });
+    ASSERT_TRUE(document.Open(path, true));
+    TTouple* off = nullptr;
+    for (TTouple* t : D().ToupleList)
+        if (!off && t->IsStart() && !t->Scheduled() && t->GetModuleSize() == 2 && t->Enabled() && t->Teacher() &&
+            !t->Teacher()->StandardRessource)
+            off = t;
+    ASSERT_NE(off, nullptr);
+    TTeacher* teacher = off->Teacher();
+    document.Grelo()->Extras.OverviewColumns = {teacher};
+    w = std::make_unique<TMultiGrelo>(document);
+    w->LineUpStored();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    // The "Ressource" tab: the unplaced bindings of the current column's teacher.
+    QTest::mouseClick(w->TabBindingList, Qt::LeftButton, {}, w->TabBindingList->tabRect(0).center());
+    TBindingListBox* list = w->BindingListBox;
+    auto rowsOf = [list](int size) {
+        int n = 0;
+        for (int r = 0; r < list->count(); ++r)
+            if (list->StartOfRow(r) && list->StartOfRow(r)->GetModuleSize() == size) ++n;
+        return n;
+    };
+    int row = -1;
+    for (int r = 0; r < list->count() && row < 0; ++r)
+        if (list->StartOfRow(r) == off) row = r;
+    ASSERT_GE(row, 0);
+    const int doubles = rowsOf(2), singles = rowsOf(1);
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &menu);
+    ASSERT_TRUE(w->BindingListMenu->isVisible());
+    EXPECT_EQ(w->BindingListMenu->CompletelyAction->text(), GetUIText(1092));
+    ASSERT_TRUE(w->BindingListMenu->CompletelyAction->isEnabled());
+    w->BindingListMenu->CompletelyAction->trigger();
+    w->BindingListMenu->hide();
+    // The double lesson's two rows are two single lessons now.
+    EXPECT_EQ(rowsOf(2), doubles - 2);
+    EXPECT_EQ(rowsOf(1), singles + 2);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    ASSERT_TRUE(w->UndoButton->isEnabled());
+    QTest::mouseClick(w->UndoButton, Qt::LeftButton);
+    EXPECT_EQ(rowsOf(2), doubles);
+    EXPECT_EQ(rowsOf(1), singles);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
 }
