@@ -880,6 +880,7 @@ const TUITextEntry DanishUITexts[] = {
     {1090, "Fjern binding"},
     {1091, "Konfliktgreloer"},
     {1092, "Til enkelttimer"},
+    {1093, "Opstilling"},
     // planner window: continue dialog, counters shown, series panel
     {1150, "Vis alle"},
     {1151, "Vis ikke dette vindue mere i denne omgang"},

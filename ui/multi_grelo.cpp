@@ -484,12 +484,13 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
 
     // The line-up menu of the button, also the grid's menu.
     TablePopUp = new QMenu(this);
-    auto lineUp = [this](int text, TRessourceType kind, QKeySequence keys) {
+    auto lineUp = [this](int text, TRessourceType kind, QKeySequence keys) -> QAction* {
         QAction* a = TablePopUp->addAction(GetUIText(text));
         a->setShortcut(keys);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
         connect(a, &QAction::triggered, this, [this, kind] { LineUp(kind); });
+        return a;
     };
     // "Skift til": a list of a kind, or the kind of the cell's lesson.
     SwitchMenu = TablePopUp->addMenu(GetUIText(81));
@@ -515,9 +516,9 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
             connect(a, &QAction::triggered, this, [this, kind] { SwitchToLessonRessource(kind); });
         }
     }
-    lineUp(612, rtTeacher, QKeySequence(Qt::CTRL | Qt::Key_F5));
-    lineUp(90, rtClas, QKeySequence(Qt::CTRL | Qt::Key_F6));
-    lineUp(477, rtRoom, QKeySequence(Qt::CTRL | Qt::Key_F7));
+    QAction* lineUpTeachers = lineUp(612, rtTeacher, QKeySequence(Qt::CTRL | Qt::Key_F5));
+    QAction* lineUpClasses = lineUp(90, rtClas, QKeySequence(Qt::CTRL | Qt::Key_F6));
+    QAction* lineUpRooms = lineUp(477, rtRoom, QKeySequence(Qt::CTRL | Qt::Key_F7));
     TablePopUp->addSeparator();
     QAction* involved = TablePopUp->addAction(GetUIText(260));
     connect(involved, &QAction::triggered, this, [this] { LineUpInvolved(); });
@@ -622,6 +623,23 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     connect(load, &QAction::triggered, this, [this] { LoadSetup(); });
     QAction* save = TablePopUp->addAction(GetUIText(1087));
     connect(save, &QAction::triggered, this, [this] { SaveSetup(); });
+    // The cell menu in its order; the line-up items under "Opstilling".
+    for (QAction* a : TablePopUp->actions()) TablePopUp->removeAction(a);
+    QMenu* lineUpMenu = new QMenu(GetUIText(1093), TablePopUp);
+    lineUpMenu->setObjectName(QStringLiteral("LineUpMenu"));
+    for (QAction* a : {involved, conflicts, lineUpTeachers, lineUpClasses, lineUpRooms, MIMinimal, load, save})
+        lineUpMenu->addAction(a);
+    TablePopUp->addMenu(SwitchMenu);
+    TablePopUp->addAction(insert);
+    TablePopUp->addAction(remove);
+    TablePopUp->addSeparator();
+    for (QAction* a : {EditAction, lock, removeBinding}) TablePopUp->addAction(a);
+    TablePopUp->addMenu(BlockingMenu);
+    TablePopUp->addSeparator();
+    TablePopUp->addMenu(lineUpMenu);
+    TablePopUp->addAction(blank);
+    TablePopUp->addSeparator();
+    TablePopUp->addAction(PrintAction);
     ChooseSetupFile = [this](bool saving) {
         const QString folder = fDocument.Grelo() ? QFileInfo(fDocument.Grelo()->FileName()).absolutePath() : QString();
         const QString filter = QStringLiteral("*.tsl");

@@ -320,6 +320,21 @@ TEST_F(MultiGreloCommandsTest, ConflictTablesLineUpTheResourcesOfTheCellsLessons
     TTouple* shown = w->ToupleAtCell(2, row);
     ASSERT_NE(shown, nullptr);
 
+    // The cell menu holds the item under "Opstilling", with its key.
+    QTest::keyClick(w->TableGrid, Qt::Key_Return);
+    ASSERT_TRUE(w->TablePopUp->isVisible());
+    QMenu* lineUp = nullptr;
+    for (QAction* a : w->TablePopUp->actions())
+        if (a->menu() && a->text() == GetUIText(1093)) lineUp = a->menu();
+    ASSERT_NE(lineUp, nullptr);
+    QAction* conflicts = nullptr;
+    for (QAction* a : lineUp->actions())
+        if (a->text() == GetUIText(1091)) conflicts = a;
+    ASSERT_NE(conflicts, nullptr);
+    EXPECT_TRUE(conflicts->isEnabled());
+    EXPECT_EQ(conflicts->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9));
+    QTest::keyClick(w->TablePopUp, Qt::Key_Escape);
+
     QTest::keyClick(w->TableGrid, Qt::Key_F9, Qt::ControlModifier);
     EXPECT_EQ(w->RessourceFromCol(1), D().ClasList[1]) << "columns left of the current one stay";
     EXPECT_EQ(w->RessourceFromCol(2), teacher);
