@@ -774,14 +774,7 @@ void TMultiGrelo::SwitchToLessonRessource(TRessourceType kind)
     if (!fDocument.Data() || TableGrid->Selection().width() > 1) return;
     const int col = TableGrid->Col(), row = TableGrid->Row();
     TTouple* t = ToupleAtCell(col, row);
-    TGreloObject* r = nullptr;
-    if (t) switch (kind) {
-        case rtTeacher: r = t->Teacher(); break;
-        case rtClas: r = t->Clas(); break;
-        case rtRoom: r = t->Room(); break;
-        case rtSubject: r = t->Subject(); break;
-        default: break;
-        }
+    TGreloObject* r = t ? t->RessourceOf(kind) : nullptr;
     if (!r) return SelectNewOfType(kind);
     fColumns.SetRessource(col - 1, r);
     ShowColumns();
