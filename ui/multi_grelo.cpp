@@ -326,7 +326,6 @@ void TOverviewGrid::dropEvent(QDropEvent* event)
 
 void TOverviewGrid::keyPressEvent(QKeyEvent* event)
 {
-    TTouple* t = fOwner.ToupleAtCell(Col(), Row());
     if (event->key() == Qt::Key_Space) {
         fOwner.PickOrPut(event->modifiers());
         return;
@@ -352,7 +351,7 @@ void TOverviewGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
-        if (t) fOwner.Editing().RemoveLessons({t}, false, QString());
+        fOwner.RemoveSelected();
         return;
     }
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier) {
@@ -360,9 +359,7 @@ void TOverviewGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier) {
-        if (t)
-            fOwner.Editing().Lock({t}, fOwner.ColHeader(Col()) + QLatin1Char(' ') +
-                                           TViewEditing::CellText(fOwner.DayFrom(Row()), fOwner.HourFrom(Row())));
+        fOwner.LockSelected();
         return;
     }
     if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
@@ -530,16 +527,10 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     connect(conflicts, &QAction::triggered, this, [this] { ConflictTables(); });
     QAction* lock = TablePopUp->addAction(GetUIText(1089));
     lock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    connect(lock, &QAction::triggered, this, [this] {
-        if (TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row()))
-            fEditing.Lock({t}, ColHeader(TableGrid->Col()) + QLatin1Char(' ') +
-                                   TViewEditing::CellText(DayFrom(TableGrid->Row()), HourFrom(TableGrid->Row())));
-    });
+    connect(lock, &QAction::triggered, this, [this] { LockSelected(); });
     QAction* removeBinding = TablePopUp->addAction(GetUIText(1090));
     removeBinding->setShortcut(QKeySequence(Qt::Key_Delete));
-    connect(removeBinding, &QAction::triggered, this, [this] {
-        if (TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row())) fEditing.RemoveLessons({t}, false, QString());
-    });
+    connect(removeBinding, &QAction::triggered, this, [this] { RemoveSelected(); });
     EditAction = TablePopUp->addAction(GetUIText(155));
     EditAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
     connect(EditAction, &QAction::triggered, this, [this] { EditCurrentBinding(); });
@@ -551,8 +542,9 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         conflicts->setEnabled(single && r);
         if (r) involved->setText(GetUIText(r->Kind() == rtTeacher ? 260 : 261));
         const bool lesson = ToupleAtCell(TableGrid->Col(), TableGrid->Row()) != nullptr;
-        lock->setEnabled(lesson);
-        removeBinding->setEnabled(lesson);
+        const bool anyLesson = !SelectedLessons().empty();
+        lock->setEnabled(anyLesson);
+        removeBinding->setEnabled(anyLesson);
         EditAction->setEnabled(lesson && single && bool(EditBinding));
         SwitchMenu->setEnabled(single);
     });
@@ -981,6 +973,56 @@ void TMultiGrelo::PopUpAtCell()
 {
     const QRect cell = TableGrid->CellRect(TableGrid->Col(), TableGrid->Row());
     TablePopUp->popup(TableGrid->viewport()->mapToGlobal(cell.bottomRight()));
+}
+
+std::vector<TTouple*> TMultiGrelo::SelectedLessons() const
+{
+    const QRect sel = TableGrid->Selection();
+    std::vector<TTouple*> lessons;
+    for (int r = sel.top(); r <= sel.bottom(); ++r)
+        for (int c = sel.left(); c <= sel.right(); ++c)
+            if (TTouple* t = ToupleAtCell(c, r)) lessons.push_back(t);
+    return lessons;
+}
+
+QString TMultiGrelo::SelectText() const
+{
+    const QRect sel = TableGrid->Selection();
+    const int top = std::max(1, sel.top()), bottom = std::max(1, sel.bottom());
+    QString s = QStringLiteral("[") + ProgramSettings.sGrelo.DayName(DayFrom(top)) + QLatin1Char(' ') +
+                QString::number(HourFrom(top));
+    if (bottom != top) {
+        s += QStringLiteral(" - ");
+        if (DayFrom(bottom) != DayFrom(top)) s += ProgramSettings.sGrelo.DayName(DayFrom(bottom)) + QLatin1Char(' ');
+        s += QString::number(HourFrom(bottom));
+    }
+    return s + QLatin1Char(']');
+}
+
+QString TMultiGrelo::RangeOwnerText() const
+{
+    const QRect sel = TableGrid->Selection();
+    return sel.width() > 1 ? QStringLiteral("++") : ColHeader(sel.left()) + QLatin1Char(' ');
+}
+
+void TMultiGrelo::RemoveSelected()
+{
+    const std::vector<TTouple*> lessons = SelectedLessons();
+    if (lessons.empty()) return;
+    ClearSelectedTouple();
+    const bool range = TableGrid->IsRange();
+    fEditing.RemoveLessons(lessons, range,
+                           range ? RangeOwnerText() + SelectText() + QStringLiteral(" -> ") + GetUIText(639) : QString());
+}
+
+void TMultiGrelo::LockSelected()
+{
+    const std::vector<TTouple*> lessons = SelectedLessons();
+    if (lessons.empty()) return;
+    if (!TableGrid->IsRange())
+        fEditing.Lock(lessons, ColHeader(TableGrid->Col()) + QLatin1Char(' ') +
+                                   TViewEditing::CellText(DayFrom(TableGrid->Row()), HourFrom(TableGrid->Row())));
+    else fEditing.Lock(lessons, RangeOwnerText() + SelectText());
 }
 
 void TMultiGrelo::PopUpRangeAtCell()

@@ -162,6 +162,16 @@ public:
     QAction* SplitAction = nullptr;
     QAction* ConnectAction = nullptr;
     void PopUpRangeAtCell();
+    // The lessons of the selected cells, row by row; the range text
+    // ("[day hour - hour]", the day again when it differs); the column's
+    // header and a blank for a range within one column, "++" for several.
+    std::vector<TTouple*> SelectedLessons() const;
+    QString SelectText() const;
+    QString RangeOwnerText() const;
+    // Delete and "Fjern binding": the lessons of the selection off the grid,
+    // one undo step for a range. Ctrl+Insert and "Lås binding": lock or unlock them.
+    void RemoveSelected();
+    void LockSelected();
     void SplitRange();
     void ConnectRange();
     // Closes the view and asks the main window for another window (a

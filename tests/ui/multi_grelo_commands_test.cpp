@@ -5,6 +5,7 @@
 
 #include "model/kodata.h"
 #include "model/ui_texts.h"
+#include "persistence/program_settings.h"
 #include "printing/print_window.h"
 #include "printing/select_multi_print_form.h"
 #include "tests/model/fault_recount.h"
@@ -29,6 +30,7 @@
 #include <QToolButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -412,5 +414,45 @@ TEST_F(MultiGreloCommandsTest, TheBindingListsMenuDisbandsIntoSinglesAsOneUndoSt
     QTest::mouseClick(w->UndoButton, Qt::LeftButton);
     EXPECT_EQ(rowsOf(2), doubles);
     EXPECT_EQ(rowsOf(1), singles);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+}
+
+TEST_F(MultiGreloCommandsTest, DeleteTakesTheLessonsOfARangeOverTwoColumnsOffInOneStep)
+{
+    Open();
+    // Two teachers' columns, the first day's hours 1 to 3.
+    const int top = RowOf(1, 1), bottom = RowOf(1, 3);
+    std::set<TTouple*> lessons;
+    for (int c = 1; c <= 2; ++c)
+        for (int r = top; r <= bottom; ++r)
+            if (TTouple* t = w->ToupleAtCell(c, r)) lessons.insert(t->StartTouple() ? t->StartTouple() : t);
+    ASSERT_GT(lessons.size(), 1u);
+    auto shownCells = [&] {
+        int n = 0;
+        for (int c = 1; c <= 2; ++c)
+            for (int r = top; r <= bottom; ++r) n += w->ToupleAtCell(c, r) ? 1 : 0;
+        return n;
+    };
+    const int shownBefore = shownCells();
+    QWidget* view = w->TableGrid->viewport();
+    QTest::mouseClick(view, Qt::LeftButton, {}, w->TableGrid->CellRect(1, top).center());
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, w->TableGrid->CellRect(2, bottom).center());
+    QTest::keyClick(w->TableGrid, Qt::Key_Delete);
+    // Each cell's lesson is off the grid (a cell with further lessons shows the next).
+    for (TTouple* t : lessons) EXPECT_FALSE(t->Scheduled());
+    EXPECT_LT(shownCells(), shownBefore);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    // One step, named after the range.
+    QMenu* steps = w->UndoButton->menu();
+    emit steps->aboutToShow();
+    ASSERT_EQ(steps->actions().size(), 1);
+    const QString step = steps->actions()[0]->text();
+    EXPECT_TRUE(step.endsWith(QStringLiteral("++[") + ProgramSettings.sGrelo.DayName(1) + QStringLiteral(" 1 - 3] -> ") +
+                              GetUIText(639)))
+        << step.toStdString();
+    // The undo button brings every cell back.
+    QTest::mouseClick(w->UndoButton, Qt::LeftButton);
+    EXPECT_EQ(shownCells(), shownBefore);
+    EXPECT_FALSE(document.Moves().GetExistMovesToUndo());
     EXPECT_TRUE(TotalsMatchRecount(D()));
 }
