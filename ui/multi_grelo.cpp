@@ -542,8 +542,12 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         conflicts->setEnabled(single && r);
         if (r) involved->setText(GetUIText(r->Kind() == rtTeacher ? 260 : 261));
         const bool lesson = ToupleAtCell(TableGrid->Col(), TableGrid->Row()) != nullptr;
-        const bool anyLesson = !SelectedLessons().empty();
+        const std::vector<TTouple*> lessons = SelectedLessons();
+        const bool anyLesson = !lessons.empty();
         lock->setEnabled(anyLesson);
+        // Ticked when every lesson of the selection is locked.
+        lock->setCheckable(true);
+        lock->setChecked(anyLesson && std::all_of(lessons.begin(), lessons.end(), [](TTouple* t) { return t->fUnmovable; }));
         removeBinding->setEnabled(anyLesson);
         EditAction->setEnabled(lesson && single && bool(EditBinding));
         SwitchMenu->setEnabled(single);

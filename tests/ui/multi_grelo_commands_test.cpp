@@ -456,3 +456,28 @@ TEST_F(MultiGreloCommandsTest, DeleteTakesTheLessonsOfARangeOverTwoColumnsOffInO
     EXPECT_FALSE(document.Moves().GetExistMovesToUndo());
     EXPECT_TRUE(TotalsMatchRecount(D()));
 }
+
+TEST_F(MultiGreloCommandsTest, TheLockItemIsTickedForALockedSelection)
+{
+    Open();
+    int row = -1;
+    for (int r = 1; r < w->TableGrid->RowCount() && row < 0; ++r)
+        if (TTouple* t = w->ToupleAtCell(1, r); t && !t->Unmovable() && !t->fAutoLock) row = r;
+    ASSERT_GT(row, 0);
+    QTest::mouseClick(w->TableGrid->viewport(), Qt::LeftButton, {}, w->TableGrid->CellRect(1, row).center());
+    auto lockItem = [this]() -> QAction* {
+        for (QAction* a : w->TablePopUp->actions())
+            if (a->text() == GetUIText(1089)) return a;
+        return nullptr;
+    };
+    QTest::keyClick(w->TableGrid, Qt::Key_Return);
+    ASSERT_NE(lockItem(), nullptr);
+    EXPECT_FALSE(lockItem()->isChecked());
+    QTest::keyClick(w->TablePopUp, Qt::Key_Escape);
+    QTest::keyClick(w->TableGrid, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_TRUE(w->ToupleAtCell(1, row)->Unmovable());
+    QTest::keyClick(w->TableGrid, Qt::Key_Return);
+    EXPECT_TRUE(lockItem()->isChecked());
+    QTest::keyClick(w->TablePopUp, Qt::Key_Escape);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+}
