@@ -878,6 +878,9 @@ const TUITextEntry DanishUITexts[] = {
     {1088, "Filen %1 kunne ikke læses."},
     {1089, "Lås binding"},
     {1090, "Fjern binding"},
+    {1091, "Konfliktgreloer"},
+    {1092, "Til enkelttimer"},
+    {1093, "Opstilling"},
     // planner window: continue dialog, counters shown, series panel
     {1150, "Vis alle"},
     {1151, "Vis ikke dette vindue mere i denne omgang"},

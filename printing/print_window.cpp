@@ -617,6 +617,29 @@ void TUdskrifter::PrintTimetableOf(TGreloObject* ressource)
     doc.PrintTo(*fPrinter);
 }
 
+void TUdskrifter::PrintOverviewOf(const std::vector<TGreloObject*>& printList)
+{
+    const TKoData* data = fDocument.Data();
+    if (!data) return;
+    std::vector<TGreloObject*> valid;
+    for (TGreloObject* r : printList)
+        if (r && data->RessourceValid(r)) valid.push_back(r);
+    if (valid.empty()) return;
+    const int days = data->Greloperiod(), hours = data->Grelotimer();
+    TPrintOptions o(days, hours);
+    o.LoadFromRegistry(days, hours);
+    o.Type = ptOverview;
+    TPrintSource source(*data, valid, o, TableOptions, ProgramSettings.sGrelo, false);
+    if (TGrelo* g = fDocument.Grelo()) {
+        source.FileName = QDir::toNativeSeparators(g->FileName());
+        source.GlobalMemo = g->Extras.Memo;
+    }
+    TPageDocument doc;
+    if (!RenderPrintDocument(source, ptOverview, doc)) return;
+    fPrinter->setDocName(GetUIText(449));
+    doc.PrintTo(*fPrinter);
+}
+
 void TUdskrifter::PrinterSetupbuttonClick()
 {
     fPrinter->setCopyCount(1);

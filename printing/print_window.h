@@ -46,6 +46,10 @@ public:
     // Prints the single timetable of one resource at once on the printer,
     // with the stored print options (the normal view's Print Screen).
     void PrintTimetableOf(TGreloObject* ressource);
+    // Prints the overview pages of the resources (the print list of this
+    // job) at once on the printer, with the stored print options (the
+    // overview's print chooser).
+    void PrintOverviewOf(const std::vector<TGreloObject*>& printList);
     // The printer the window prints on (its last choice of printer and copies).
     QPrinter& Printer() const { return *fPrinter; }
 

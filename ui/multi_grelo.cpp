@@ -7,6 +7,8 @@
 #include "persistence/grelo_document.h"
 #include "persistence/program_settings.h"
 #include "persistence/table_options.h"
+#include "ui/binding_list_menu.h"
+#include "ui/ctrl_list_box.h"
 #include "ui/drop_trial.h"
 #include "ui/lesson_cell_painter.h"
 #include "persistence/name_list_files.h"
@@ -14,8 +16,10 @@
 #include "ui/select_ressource_dialogs.h"
 #include "ui/ui_services.h"
 #include "planning_ui/bookmark_library.h"
+#include "printing/select_multi_print_form.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDragEnterEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -33,6 +37,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -158,6 +163,8 @@ void TOverviewGrid::FollowAlt(const QPoint& pos)
 
 void TOverviewGrid::mousePressEvent(QMouseEvent* event)
 {
+    // Shift with the left button selects a range (for the range menu).
+    RangeSelect = event->modifiers() & Qt::ShiftModifier;
     TDrawGrid::mousePressEvent(event);
     fDragging = false;
     fDragSource = nullptr;
@@ -165,7 +172,8 @@ void TOverviewGrid::mousePressEvent(QMouseEvent* event)
     // A mouse-down forgets the picked lesson, except with Shift held.
     if (!(event->modifiers() & Qt::ShiftModifier)) fOwner.ClearSelectedTouple();
     int col, row;
-    if (event->button() == Qt::LeftButton && MouseToCell(event->position().toPoint(), col, row) && col >= 1 && row >= 1) {
+    if (event->button() == Qt::LeftButton && !RangeSelect && MouseToCell(event->position().toPoint(), col, row) &&
+        col >= 1 && row >= 1) {
         fDragSource = fOwner.ToupleAtCell(col, row);
         fPressAt = event->position().toPoint();
     }
@@ -318,7 +326,6 @@ void TOverviewGrid::dropEvent(QDropEvent* event)
 
 void TOverviewGrid::keyPressEvent(QKeyEvent* event)
 {
-    TTouple* t = fOwner.ToupleAtCell(Col(), Row());
     if (event->key() == Qt::Key_Space) {
         fOwner.PickOrPut(event->modifiers());
         return;
@@ -334,12 +341,17 @@ void TOverviewGrid::keyPressEvent(QKeyEvent* event)
         fOwner.RequestWindow(srSearch);
         return;
     }
+    if (event->key() == Qt::Key_Menu) {
+        if (event->modifiers() & Qt::ShiftModifier) fOwner.PopUpRangeAtCell();
+        else fOwner.PopUpAtCell();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         fOwner.PopUpAtCell();
         return;
     }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
-        if (t) fOwner.Editing().RemoveLessons({t}, false, QString());
+        fOwner.RemoveSelected();
         return;
     }
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier) {
@@ -347,9 +359,7 @@ void TOverviewGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier) {
-        if (t)
-            fOwner.Editing().Lock({t}, fOwner.ColHeader(Col()) + QLatin1Char(' ') +
-                                           TViewEditing::CellText(fOwner.DayFrom(Row()), fOwner.HourFrom(Row())));
+        fOwner.LockSelected();
         return;
     }
     if ((event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) &&
@@ -367,6 +377,15 @@ void TOverviewGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     TDrawGrid::keyPressEvent(event);
+}
+
+void TOverviewGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Print && !event->isAutoRepeat()) {
+        fOwner.ShowPrintChooser();
+        return;
+    }
+    TDrawGrid::keyReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -415,6 +434,10 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         ProgramSettings.sGreloSettings.BindinglistShowAll = tab == 1;
         RefreshBindingList();
     });
+    BindingListMenu = new TBindingListMenu(*BindingListBox, fDocument, 1092, this);
+    BindingListMenu->AfterChange = [this] { UpdateUndo(); };
+    BindingListMenu->AfterPeriodToggled = [this] { TableGrid->InvalidateGrid(); };
+    BindingListMenu->EditBinding = [this](TTouple* t) { return EditBinding && EditBinding(t); };
     connect(BindingListBox, &TBindingListBox::toupleDoubleClicked, this, [this](TTouple* t) {
         if (EditBinding && t) EditBinding(t);
     });
@@ -458,44 +481,76 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
 
     // The line-up menu of the button, also the grid's menu.
     TablePopUp = new QMenu(this);
-    auto lineUp = [this](int text, TRessourceType kind, QKeySequence keys) {
+    auto lineUp = [this](int text, TRessourceType kind, QKeySequence keys) -> QAction* {
         QAction* a = TablePopUp->addAction(GetUIText(text));
         a->setShortcut(keys);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
         connect(a, &QAction::triggered, this, [this, kind] { LineUp(kind); });
+        return a;
     };
-    lineUp(612, rtTeacher, QKeySequence(Qt::CTRL | Qt::Key_F5));
-    lineUp(90, rtClas, QKeySequence(Qt::CTRL | Qt::Key_F6));
-    lineUp(477, rtRoom, QKeySequence(Qt::CTRL | Qt::Key_F7));
+    // "Skift til": a list of a kind, or the kind of the cell's lesson.
+    SwitchMenu = TablePopUp->addMenu(GetUIText(81));
+    SwitchMenu->setObjectName(QStringLiteral("SwitchMenu"));
+    {
+        QMenu* listMenu = SwitchMenu->addMenu(GetUIText(288));
+        static const int kindTexts[] = {606, 87, 473, 573};
+        static const TRessourceType kinds[] = {rtTeacher, rtClas, rtRoom, rtSubject};
+        for (int i = 0; i < 4; ++i) {
+            QAction* a = listMenu->addAction(GetUIText(kindTexts[i]));
+            a->setShortcut(QKeySequence(Qt::SHIFT | static_cast<Qt::Key>(Qt::Key_F5 + i)));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+            const TRessourceType kind = kinds[i];
+            connect(a, &QAction::triggered, this, [this, kind] { SelectNewOfType(kind); });
+        }
+        for (int i = 0; i < 4; ++i) {
+            QAction* a = SwitchMenu->addAction(GetUIText(kindTexts[i]));
+            a->setShortcut(QKeySequence(static_cast<Qt::Key>(Qt::Key_F5 + i)));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+            const TRessourceType kind = kinds[i];
+            connect(a, &QAction::triggered, this, [this, kind] { SwitchToLessonRessource(kind); });
+        }
+    }
+    QAction* lineUpTeachers = lineUp(612, rtTeacher, QKeySequence(Qt::CTRL | Qt::Key_F5));
+    QAction* lineUpClasses = lineUp(90, rtClas, QKeySequence(Qt::CTRL | Qt::Key_F6));
+    QAction* lineUpRooms = lineUp(477, rtRoom, QKeySequence(Qt::CTRL | Qt::Key_F7));
     TablePopUp->addSeparator();
     QAction* involved = TablePopUp->addAction(GetUIText(260));
     connect(involved, &QAction::triggered, this, [this] { LineUpInvolved(); });
+    QAction* conflicts = TablePopUp->addAction(GetUIText(1091));
+    conflicts->setObjectName(QStringLiteral("PopUpConflictTables"));
+    conflicts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    conflicts->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(conflicts);
+    connect(conflicts, &QAction::triggered, this, [this] { ConflictTables(); });
     QAction* lock = TablePopUp->addAction(GetUIText(1089));
     lock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    connect(lock, &QAction::triggered, this, [this] {
-        if (TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row()))
-            fEditing.Lock({t}, ColHeader(TableGrid->Col()) + QLatin1Char(' ') +
-                                   TViewEditing::CellText(DayFrom(TableGrid->Row()), HourFrom(TableGrid->Row())));
-    });
+    connect(lock, &QAction::triggered, this, [this] { LockSelected(); });
     QAction* removeBinding = TablePopUp->addAction(GetUIText(1090));
     removeBinding->setShortcut(QKeySequence(Qt::Key_Delete));
-    connect(removeBinding, &QAction::triggered, this, [this] {
-        if (TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row())) fEditing.RemoveLessons({t}, false, QString());
-    });
+    connect(removeBinding, &QAction::triggered, this, [this] { RemoveSelected(); });
     EditAction = TablePopUp->addAction(GetUIText(155));
     EditAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
     connect(EditAction, &QAction::triggered, this, [this] { EditCurrentBinding(); });
     // The involved-resources item names what it lines up, for a teacher or class column only.
-    connect(TablePopUp, &QMenu::aboutToShow, this, [this, involved, lock, removeBinding] {
+    connect(TablePopUp, &QMenu::aboutToShow, this, [this, involved, conflicts, lock, removeBinding] {
         const TGreloObject* r = RessourceFromCol(TableGrid->Col());
         const bool single = TableGrid->Selection().width() == 1;
         involved->setVisible(single && r && (r->Kind() == rtTeacher || r->Kind() == rtClas));
+        conflicts->setEnabled(single && r);
         if (r) involved->setText(GetUIText(r->Kind() == rtTeacher ? 260 : 261));
         const bool lesson = ToupleAtCell(TableGrid->Col(), TableGrid->Row()) != nullptr;
-        lock->setEnabled(lesson);
-        removeBinding->setEnabled(lesson);
+        const std::vector<TTouple*> lessons = SelectedLessons();
+        const bool anyLesson = !lessons.empty();
+        lock->setEnabled(anyLesson);
+        // Ticked when every lesson of the selection is locked.
+        lock->setCheckable(true);
+        lock->setChecked(anyLesson && std::all_of(lessons.begin(), lessons.end(), [](TTouple* t) { return t->fUnmovable; }));
+        removeBinding->setEnabled(anyLesson);
         EditAction->setEnabled(lesson && single && bool(EditBinding));
+        SwitchMenu->setEnabled(single);
     });
     // Blocking: red and blue blocking, delete, blue and red attractor.
     BlockingMenu = TablePopUp->addMenu(GetUIText(44));
@@ -539,6 +594,7 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     BlockBtnPanel->hide();
     TablePopUp->addSeparator();
     QAction* insert = TablePopUp->addAction(GetUIText(1083));
+    connect(TablePopUp, &QMenu::aboutToShow, this, [this, insert] { insert->setEnabled(TableGrid->Selection().width() == 1); });
     connect(insert, &QAction::triggered, this, [this] {
         fColumns.InsertColumn(TableGrid->Col() - 1);
         ShowColumns();
@@ -555,23 +611,62 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     QAction* blank = TablePopUp->addAction(GetUIText(1082));
     connect(blank, &QAction::triggered, this, [this] { Blank(); });
     TablePopUp->addSeparator();
+    // Print Screen opens the chooser on its release; the item shows the key.
+    PrintAction = TablePopUp->addAction(GetUIText(435) + QLatin1Char('\t') +
+                                        QKeySequence(Qt::Key_Print).toString(QKeySequence::NativeText));
+    connect(PrintAction, &QAction::triggered, this, [this] { ShowPrintChooser(); });
     QAction* load = TablePopUp->addAction(GetUIText(1086));
     connect(load, &QAction::triggered, this, [this] { LoadSetup(); });
     QAction* save = TablePopUp->addAction(GetUIText(1087));
     connect(save, &QAction::triggered, this, [this] { SaveSetup(); });
+    // The cell menu in its order; the line-up items under "Opstilling".
+    for (QAction* a : TablePopUp->actions()) TablePopUp->removeAction(a);
+    QMenu* lineUpMenu = new QMenu(GetUIText(1093), TablePopUp);
+    lineUpMenu->setObjectName(QStringLiteral("LineUpMenu"));
+    for (QAction* a : {involved, conflicts, lineUpTeachers, lineUpClasses, lineUpRooms, MIMinimal, load, save})
+        lineUpMenu->addAction(a);
+    TablePopUp->addMenu(SwitchMenu);
+    TablePopUp->addAction(insert);
+    TablePopUp->addAction(remove);
+    TablePopUp->addSeparator();
+    for (QAction* a : {EditAction, lock, removeBinding}) TablePopUp->addAction(a);
+    TablePopUp->addMenu(BlockingMenu);
+    TablePopUp->addSeparator();
+    TablePopUp->addMenu(lineUpMenu);
+    TablePopUp->addAction(blank);
+    TablePopUp->addSeparator();
+    TablePopUp->addAction(PrintAction);
     ChooseSetupFile = [this](bool saving) {
         const QString folder = fDocument.Grelo() ? QFileInfo(fDocument.Grelo()->FileName()).absolutePath() : QString();
         const QString filter = QStringLiteral("*.tsl");
         return saving ? QFileDialog::getSaveFileName(this, GetUIText(1087), folder, filter)
                       : QFileDialog::getOpenFileName(this, GetUIText(1086), folder, filter);
     };
-    // A right click on a column's header chooses its resources; elsewhere the menu.
+    RangeSelectPopUp = new QMenu(this);
+    RangeSelectPopUp->setObjectName(QStringLiteral("RangeSelectPopUp"));
+    SplitAction = RangeSelectPopUp->addAction(GetUIText(547));
+    connect(SplitAction, &QAction::triggered, this, [this] { SplitRange(); });
+    ConnectAction = RangeSelectPopUp->addAction(GetUIText(104));
+    connect(ConnectAction, &QAction::triggered, this, [this] { ConnectRange(); });
+    connect(RangeSelectPopUp, &QMenu::aboutToShow, this, [this] {
+        const QRect sel = TableGrid->Selection();
+        SplitAction->setEnabled(sel.width() == 1 && sel.height() == 2);
+        ConnectAction->setEnabled(sel.height() > 1 || sel.width() > 1);
+    });
+    // A right click on a column's header chooses its resources; elsewhere the
+    // menu (the range menu with Shift held).
     TableGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TableGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         int col, row;
         if (TableGrid->MouseToCell(at, col, row) && row == 0 && col >= 1) {
             TableGrid->SetCurrent(col, TableGrid->Row());
             ChooseColumns();
+            return;
+        }
+        // The clicked cell becomes current unless a range is selected.
+        if (col >= 1 && row >= 1 && !TableGrid->IsRange()) TableGrid->SetCurrent(col, row);
+        if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
+            RangeSelectPopUp->popup(TableGrid->viewport()->mapToGlobal(at));
             return;
         }
         TablePopUp->popup(TableGrid->viewport()->mapToGlobal(at));
@@ -622,6 +717,17 @@ void TMultiGrelo::ChooseColumns()
     TableGrid->SetCurrent(TableGrid->Col(), TableGrid->Row());
 }
 
+void TMultiGrelo::ShowPrintChooser()
+{
+    if (!fDocument.Data() || !PrintOverview) return;
+    std::vector<TGreloObject*> shown;
+    for (int c = 0; c < fColumns.Count(); ++c)
+        if (TGreloObject* r = fColumns.Ressource(c)) shown.push_back(r);
+    TSelectMultiPrintForm chooser(shown, PrintOverview, this);
+    chooser.exec();
+    TableGrid->setFocus();
+}
+
 void TMultiGrelo::LineUpInvolved()
 {
     TKoData* d = fDocument.Data();
@@ -632,6 +738,79 @@ void TMultiGrelo::LineUpInvolved()
     std::vector<TGreloObject*> list(related.begin(), related.end());
     fColumns.FillFrom(TableGrid->Col(), list, true);
     ShowColumns();
+}
+
+void TMultiGrelo::SelectNewOfType(TRessourceType kind)
+{
+    TKoData* d = fDocument.Data();
+    if (!d || TableGrid->Selection().width() > 1) return;
+    TSelectNewDlg dlg(this);
+    dlg.SetDocument(d);
+    dlg.RessourceType = kind;
+    dlg.SetMultiSelect(true);
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    std::vector<TGreloObject*> chosen;
+    for (int i = 0; i < dlg.CtrlListBox->count(); ++i)
+        if (dlg.CtrlListBox->item(i)->isSelected())
+            if (TGreloObject* r = dlg.CtrlListBox->RessourceAt(i)) chosen.push_back(r);
+    dlg.SetMultiSelect(false);
+    TableGrid->setFocus();
+    if (!ok) return;
+    const int col = TableGrid->Col(), row = TableGrid->Row();
+    if (chosen.size() > 1) fColumns.FillFrom(col - 1, chosen, false);
+    else if (TGreloObject* r = chosen.size() == 1 ? chosen.front() : dlg.Answer) fColumns.SetRessource(col - 1, r);
+    else return;
+    ShowColumns();
+    TableGrid->SetCurrent(col, row);
+    RefreshBindingList();
+}
+
+void TMultiGrelo::SwitchToLessonRessource(TRessourceType kind)
+{
+    if (!fDocument.Data() || TableGrid->Selection().width() > 1) return;
+    const int col = TableGrid->Col(), row = TableGrid->Row();
+    TTouple* t = ToupleAtCell(col, row);
+    TGreloObject* r = t ? t->RessourceOf(kind) : nullptr;
+    if (!r) return SelectNewOfType(kind);
+    fColumns.SetRessource(col - 1, r);
+    ShowColumns();
+    TableGrid->SetCurrent(col, row);
+    RefreshBindingList();
+}
+
+void TMultiGrelo::ConflictTables()
+{
+    const int col = TableGrid->Col(), row = TableGrid->Row();
+    TTimeTable* m = ModelOfCol(col);
+    TGreloObject* r = RessourceFromCol(col);
+    if (!fDocument.Data() || !m || !r || row < 1 || TableGrid->Selection().width() > 1) return;
+    const int d = DayFrom(row), h = HourFrom(row);
+    m->LineDown(d, h);
+    TableGrid->InvalidateCell(col, row);
+    SetupRelatedRessources(d, h, r);
+}
+
+void TMultiGrelo::SetupRelatedRessources(int day, int hour, TGreloObject* ressource)
+{
+    const TKoData* data = fDocument.Data();
+    if (!data || !ressource) return;
+    std::vector<TGreloObject*> list{ressource};
+    TTimeTable model(data);
+    // The list grows while it is walked.
+    for (size_t i = 0; i < list.size(); ++i) {
+        model.SetRessource(list[i]);
+        for (TRessourceType kind : {rtTeacher, rtClas, rtRoom, rtSubject}) {
+            TRessourceList found(false);
+            model.GetDifferentRessources(day, hour, kind, found);
+            for (TGreloObject* o : found)
+                if (o && !o->StandardRessource && std::find(list.begin(), list.end(), o) == list.end()) list.push_back(o);
+        }
+    }
+    const int col = TableGrid->Col(), row = TableGrid->Row();
+    fColumns.FillFrom(col - 1, list, true);
+    ShowColumns();
+    TableGrid->SetCurrent(col, row);
+    RefreshBindingList();
 }
 
 void TMultiGrelo::StepColumnRessource(bool forward)
@@ -798,6 +977,96 @@ void TMultiGrelo::PopUpAtCell()
 {
     const QRect cell = TableGrid->CellRect(TableGrid->Col(), TableGrid->Row());
     TablePopUp->popup(TableGrid->viewport()->mapToGlobal(cell.bottomRight()));
+}
+
+std::vector<TTouple*> TMultiGrelo::SelectedLessons() const
+{
+    const QRect sel = TableGrid->Selection();
+    std::vector<TTouple*> lessons;
+    for (int r = sel.top(); r <= sel.bottom(); ++r)
+        for (int c = sel.left(); c <= sel.right(); ++c)
+            if (TTouple* t = ToupleAtCell(c, r)) lessons.push_back(t);
+    return lessons;
+}
+
+QString TMultiGrelo::SelectText() const
+{
+    const QRect sel = TableGrid->Selection();
+    const int top = std::max(1, sel.top()), bottom = std::max(1, sel.bottom());
+    QString s = QStringLiteral("[") + ProgramSettings.sGrelo.DayName(DayFrom(top)) + QLatin1Char(' ') +
+                QString::number(HourFrom(top));
+    if (bottom != top) {
+        s += QStringLiteral(" - ");
+        if (DayFrom(bottom) != DayFrom(top)) s += ProgramSettings.sGrelo.DayName(DayFrom(bottom)) + QLatin1Char(' ');
+        s += QString::number(HourFrom(bottom));
+    }
+    return s + QLatin1Char(']');
+}
+
+QString TMultiGrelo::RangeOwnerText() const
+{
+    const QRect sel = TableGrid->Selection();
+    return sel.width() > 1 ? QStringLiteral("++") : ColHeader(sel.left()) + QLatin1Char(' ');
+}
+
+void TMultiGrelo::RemoveSelected()
+{
+    const std::vector<TTouple*> lessons = SelectedLessons();
+    if (lessons.empty()) return;
+    ClearSelectedTouple();
+    const bool range = TableGrid->IsRange();
+    fEditing.RemoveLessons(lessons, range,
+                           range ? RangeOwnerText() + SelectText() + QStringLiteral(" -> ") + GetUIText(639) : QString());
+}
+
+void TMultiGrelo::LockSelected()
+{
+    const std::vector<TTouple*> lessons = SelectedLessons();
+    if (lessons.empty()) return;
+    if (!TableGrid->IsRange())
+        fEditing.Lock(lessons, ColHeader(TableGrid->Col()) + QLatin1Char(' ') +
+                                   TViewEditing::CellText(DayFrom(TableGrid->Row()), HourFrom(TableGrid->Row())));
+    else fEditing.Lock(lessons, RangeOwnerText() + SelectText());
+}
+
+void TMultiGrelo::PopUpRangeAtCell()
+{
+    const QRect cell = TableGrid->CellRect(TableGrid->Col(), TableGrid->Row());
+    RangeSelectPopUp->popup(TableGrid->viewport()->mapToGlobal(cell.bottomRight()));
+}
+
+void TMultiGrelo::SplitRange()
+{
+    const QRect sel = TableGrid->Selection();
+    if (sel.width() != 1 || sel.height() != 2 || sel.top() < 1 || DayFrom(sel.top()) != DayFrom(sel.bottom()))
+        return ShowRefusal(169);
+    const int col = sel.left(), day = DayFrom(sel.top());
+    const TGreloObject* r = RessourceFromCol(col);
+    const int refusal = fEditing.Split(ToupleAtCell(col, sel.top()), HourFrom(sel.top()), ToupleAtCell(col, sel.bottom()),
+                                       HourFrom(sel.bottom()), day, r ? r->ResName : QString());
+    if (refusal) ShowRefusal(refusal);
+}
+
+void TMultiGrelo::ConnectRange()
+{
+    const QRect sel = TableGrid->Selection();
+    if (sel.top() < 1) return;
+    // The range may span columns, but not days.
+    if (DayFrom(sel.top()) != DayFrom(sel.bottom())) return ShowRefusal(508);
+    const int day = DayFrom(sel.top());
+    const int hours = fDocument.Data() ? fDocument.Data()->Grelotimer() : 0;
+    const int firstRow = (day - 1) * hours + 1;
+    std::vector<std::vector<TTouple*>> columns;
+    for (int c = sel.left(); c <= sel.right(); ++c) {
+        if (!RessourceFromCol(c)) continue;
+        std::vector<TTouple*> column;
+        for (int h = 1; h <= hours; ++h) column.push_back(ToupleAtCell(c, firstRow + h - 1));
+        columns.push_back(std::move(column));
+    }
+    const QString name = sel.width() == 1 && RessourceFromCol(sel.left()) ? RessourceFromCol(sel.left())->ResName
+                                                                           : QStringLiteral("++");
+    const int refusal = fEditing.Connect(columns, HourFrom(sel.top()), HourFrom(sel.bottom()), day, name);
+    if (refusal > 0) ShowRefusal(refusal);
 }
 
 void TMultiGrelo::ShowRefusal(int text) const

@@ -19,6 +19,7 @@ class QGroupBox;
 class QSplitter;
 class QTabBar;
 class TBindingListBox;
+class TBindingListMenu;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -42,6 +43,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Releasing Print Screen opens the print chooser.
+    void keyReleaseEvent(QKeyEvent* event) override;
     // Lessons dragged from the binding list are placed in the cell they are dropped on.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -108,12 +111,34 @@ public:
     // The resources involved with the current column's teacher or class fill
     // the columns to its right; the column after them is emptied.
     void LineUpInvolved();
+    // "Skift til" > "Liste" > kind (Shift+F5..F8): the select-new dialog with
+    // multiple selection; the chosen resources fill columns from the current
+    // one to the right, a single answer replaces the current column.
+    void SelectNewOfType(TRessourceType kind);
+    // "Skift til" > kind (F5..F8): the current column shows that resource of
+    // the current cell's lesson; on an empty cell the list dialog opens.
+    void SwitchToLessonRessource(TRessourceType kind);
+    QMenu* SwitchMenu = nullptr;
+    // "Konfliktgreloer" (Ctrl+F9): the current cell steps to its next line,
+    // then the resources involved with the cell's lessons fill the columns
+    // from the current one (SetupRelatedRessources).
+    void ConflictTables();
+    // From the resource, the resources used by the lessons at (day, hour),
+    // then those used by the lessons at that hour of each resource found
+    // (built-in resources left out), fill the columns from the current one;
+    // the column after them is emptied.
+    void SetupRelatedRessources(int day, int hour, TGreloObject* ressource);
     // Ctrl+PgDn / Ctrl+PgUp: the next or previous resource of the column's kind.
     void StepColumnRessource(bool forward);
     // Column set files (".tsl"); the file dialog is ChooseSetupFile (saving or not).
     bool LoadSetup();
     bool SaveSetup();
     std::function<QString(bool saving)> ChooseSetupFile;
+    // The print chooser for the shown columns (Print Screen, "Udskriv"); the
+    // program sets PrintOverview to the print window's overview printing.
+    void ShowPrintChooser();
+    std::function<void(const std::vector<TGreloObject*>&)> PrintOverview;
+    QAction* PrintAction = nullptr;
     // Refusals of the editing operations are shown through the document's interaction.
     void ShowRefusal(int text) const;
 
@@ -130,6 +155,25 @@ public:
     void PlaceBlockButtons(int col, int row);
     // Opens the cell menu at the current cell's bottom-right corner.
     void PopUpAtCell();
+    // The range menu (Shift with the context key or a right click): split
+    // the binding between two cells of a column, or connect the lessons of
+    // the selected cells of one day (over several columns) into one binding.
+    QMenu* RangeSelectPopUp = nullptr;
+    QAction* SplitAction = nullptr;
+    QAction* ConnectAction = nullptr;
+    void PopUpRangeAtCell();
+    // The lessons of the selected cells, row by row; the range text
+    // ("[day hour - hour]", the day again when it differs); the column's
+    // header and a blank for a range within one column, "++" for several.
+    std::vector<TTouple*> SelectedLessons() const;
+    QString SelectText() const;
+    QString RangeOwnerText() const;
+    // Delete and "Fjern binding": the lessons of the selection off the grid,
+    // one undo step for a range. Ctrl+Insert and "Lås binding": lock or unlock them.
+    void RemoveSelected();
+    void LockSelected();
+    void SplitRange();
+    void ConnectRange();
     // Closes the view and asks the main window for another window (a
     // TShowRequest) with the current column's resource; search and replace
     // opens the overview again when it closes.
@@ -149,6 +193,8 @@ public:
     QTabBar* TabBindingList = nullptr;
     QGroupBox* BindingListBoxPanel = nullptr;
     TBindingListBox* BindingListBox = nullptr;
+    // The list's menu, as in the normal view; the complete disband reads "into singles".
+    TBindingListMenu* BindingListMenu = nullptr;
     // The list's filter: placed lessons stay out.
     static void FilterTouple(TTouple* touple, bool& doInsert, bool ignoreRulesWithOffset);
     // The list follows the current column's resource (or shows all).

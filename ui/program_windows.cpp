@@ -13,7 +13,9 @@
 #include "planning_ui/logic_report_form.h"
 #include "planning_ui/scheduling_progress_form.h"
 #include "printing/print_window.h"
+#include "printing/select_multi_print_form.h"
 #include "resources_ui/ressource_window.h"
+#include "ui/ctrl_list_box.h"
 #include "ui/korvela_app.h"
 #include "ui/multi_grelo.h"
 #include "ui/new_schedule.h"
@@ -367,6 +369,7 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         auto* w = new TMultiGrelo(document);
         fWindows.emplace_back(w);
         main.Windows().ShowMultiTable = [w](TGreloObject* r) { w->ShowMultiTable(r); };
+        w->PrintOverview = [printWindow](const std::vector<TGreloObject*>& list) { printWindow->PrintOverviewOf(list); };
         w->EditBinding = [&main](TTouple* t) { return main.Windows().EditBinding && main.Windows().EditBinding(t); };
         AddScreenshotStep({QStringLiteral("overview"), [w]() -> QWidget* {
                                w->LineUp(rtTeacher);
@@ -384,6 +387,22 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
                                w->PlaceBlockButtons(col, 2);
                                return w;
                            }});
+        // The print chooser over the teachers' columns, two of them chosen.
+        auto chooser = std::make_shared<QPointer<TSelectMultiPrintForm>>();
+        AddScreenshotStep({QStringLiteral("overview_print_chooser"),
+                           [w, chooser]() -> QWidget* {
+                               w->LineUp(rtTeacher);
+                               std::vector<TGreloObject*> shown;
+                               for (int c = 1; c <= w->Columns().Count(); ++c)
+                                   if (TGreloObject* r = w->RessourceFromCol(c)) shown.push_back(r);
+                               auto* f = new TSelectMultiPrintForm(shown, {});
+                               *chooser = f;
+                               for (int i = 0; i < std::min(2, f->RessourceSelectListBox->count()); ++i)
+                                   f->RessourceSelectListBox->item(i)->setSelected(true);
+                               f->show();
+                               return f;
+                           },
+                           [chooser] { delete chooser->data(); }});
     }
 }
 

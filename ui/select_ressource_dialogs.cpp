@@ -136,8 +136,13 @@ void TSelectNewDlg::showEvent(QShowEvent* event)
     Label1->setText(RessourceKindTitle(RessourceType));
     FillList(CtrlListBox, RessourceType, false);
     if (CtrlListBox->count() > 0) {
-        CtrlListBox->setCurrentRow(0);
-        CtrlListBox->item(0)->setSelected(true);
+        // With multiple selection the first item is only focused: the user's clicks choose.
+        if (CtrlListBox->selectionMode() == QAbstractItemView::MultiSelection) {
+            CtrlListBox->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        } else {
+            CtrlListBox->setCurrentRow(0);
+            CtrlListBox->item(0)->setSelected(true);
+        }
     }
 }
 

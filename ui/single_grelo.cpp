@@ -13,6 +13,7 @@
 #include "persistence/grelo_document.h"
 #include "persistence/program_settings.h"
 #include "persistence/table_options.h"
+#include "ui/binding_list_menu.h"
 #include "ui/lesson_cell_painter.h"
 #include "ui/open_document.h"
 #include "ui/select_ressource_dialogs.h"
@@ -535,85 +536,10 @@ void TSingleGrelo::BuildMenus()
 
 void TSingleGrelo::BuildListMenu()
 {
-    fListMenu = new QMenu(this);
-    QAction* texts = fListMenu->addAction(T(527));
-    texts->setCheckable(true);
-    connect(fListMenu, &QMenu::aboutToShow, this, [texts] { texts->setChecked(TBindingListBox::TextMode()); });
-    connect(texts, &QAction::triggered, this, [](bool on) { TBindingListBox::SetTextMode(on); });
-    QAction* period = fListMenu->addAction(T(536));
-    period->setCheckable(true);
-    connect(fListMenu, &QMenu::aboutToShow, this, [period] { period->setChecked(TableOptions.GetShowPeriod()); });
-    connect(period, &QAction::triggered, this, [this](bool on) {
-        TableOptions.SetShowPeriod(on);
-        fBindingList->Refresh();
-        fGrid->InvalidateGrid();
-    });
-    QAction* edit = fListMenu->addAction(T(155));
-    edit->setEnabled(false); // the binding editor is not part of the program yet
-    QMenu* disband = fListMenu->addMenu(T(141));
-    QAction* primary = disband->addAction(T(145));
-    QAction* completely = disband->addAction(T(143));
-    QAction* remove = fListMenu->addAction(T(132));
-    QMenu* copy = fListMenu->addMenu(T(110));
-    for (int n = 1; n <= 10; ++n) {
-        QAction* a = copy->addAction(QStringLiteral("x %1").arg(n));
-        connect(a, &QAction::triggered, this, [this, n] { CopyListBinding(n); });
-    }
-    copy->addAction(T(156), this, [this] {
-        bool ok = false;
-        const int n = QInputDialog::getInt(this, T(110), T(156), 1, 1, 99, 1, &ok);
-        if (ok) CopyListBinding(n);
-    });
-    QAction* active = fListMenu->addAction(T(638));
-    active->setCheckable(true);
-    active->setShortcut(QKeySequence(Qt::Key_Insert));
-    active->setShortcutContext(Qt::WidgetShortcut);
-    fBindingList->addAction(active);
-    connect(fListMenu, &QMenu::aboutToShow, this, [=, this] {
-        TTouple* t = StartOfLesson(fBindingList->GetTouple());
-        for (QAction* a : {primary, completely, remove, active}) a->setEnabled(t != nullptr);
-        disband->setEnabled(t != nullptr);
-        bool composite = false;
-        if (t) t->ForEachInBinding([&](TTouple* x) { composite = composite || x->fConcurrentTouple || x->fPrimStartOffSet != x->fStartOffSet || x->fPrimModuleSize != t->GetModuleSize(); });
-        primary->setEnabled(composite);
-        active->setChecked(t && t->fEnabled);
-    });
-    // Each change of a binding is one undo step of the view.
-    auto change = [this](int text, const std::function<void(TKoData&, TTouple*)>& edit) {
-        TTouple* t = StartOfLesson(fBindingList->GetTouple());
-        if (!t) return;
-        fDocument.Moves().AddBookMark(T(text) + QLatin1Char(' ') + TViewEditing::LessonText(t));
-        fDocument.Change(TDocumentChange::Bindings | TDocumentChange::Placements,
-                         [&](TKoData& data) { edit(data, t); });
-        UpdateUndoButton();
-    };
-    connect(primary, &QAction::triggered, this, [change] {
-        change(141, [](TKoData& data, TTouple* t) { DisbandBinding(data, t, false); });
-    });
-    connect(completely, &QAction::triggered, this, [change] {
-        change(141, [](TKoData& data, TTouple* t) { DisbandBinding(data, t, true); });
-    });
-    connect(remove, &QAction::triggered, this, [change] {
-        change(132, [](TKoData& data, TTouple* t) { data.DeleteBinding(t, true); });
-    });
-    connect(active, &QAction::triggered, this, [change](bool on) {
-        change(638, [on](TKoData&, TTouple* t) { t->ForEachInBinding([on](TTouple* x) { x->fEnabled = on; }); });
-    });
-    fBindingList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(fBindingList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { fListMenu->popup(fBindingList->viewport()->mapToGlobal(pos)); });
-}
-
-void TSingleGrelo::CopyListBinding(int count)
-{
-    TTouple* t = StartOfLesson(fBindingList->GetTouple());
-    if (!t) {
-        UIMessageBox(T(408), T(163), TButtons::Ok, TMessageKind::Information);
-        return;
-    }
-    fDocument.Moves().AddBookMark(T(110) + QLatin1Char(' ') + TViewEditing::LessonText(t));
-    fDocument.Change(TDocumentChange::Bindings, [&](TKoData& data) { CopyBinding(data, t, count, false); });
-    UpdateUndoButton();
+    auto* menu = new TBindingListMenu(*fBindingList, fDocument, 143, this);
+    menu->AfterChange = [this] { UpdateUndoButton(); };
+    menu->AfterPeriodToggled = [this] { fGrid->InvalidateGrid(); };
+    fListMenu = menu;
 }
 
 // --- showing ---

@@ -151,7 +151,6 @@ private:
     void BuildControls();
     void BuildMenus();
     void BuildListMenu();
-    void CopyListBinding(int count);
     void DocumentChanged(unsigned kinds);
     void FormShow();
     void ApplyGridFont();

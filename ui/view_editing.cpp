@@ -387,20 +387,27 @@ int TViewEditing::Split(TTouple* upper, int upperHour, TTouple* lower, int lower
 int TViewEditing::Connect(const std::vector<TTouple*>& column, int firstRow, int lastRow, int day,
                           const QString& ressourceName)
 {
+    return Connect(std::vector<std::vector<TTouple*>>{column}, firstRow, lastRow, day, ressourceName);
+}
+
+int TViewEditing::Connect(const std::vector<std::vector<TTouple*>>& columns, int firstRow, int lastRow, int day,
+                          const QString& ressourceName)
+{
     TKoData& data = Data();
-    auto at = [&](int row) -> TTouple* {
+    auto at = [](const std::vector<TTouple*>& column, int row) -> TTouple* {
         return row >= 1 && row <= static_cast<int>(column.size()) ? column[static_cast<size_t>(row - 1)] : nullptr;
     };
     int r1 = 0, r2 = 0, a = 0, b = 0;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        TTouple* t = at(row);
-        if (!t) continue;
-        if (!r1) r1 = row;
-        r2 = row;
-        const int start = row - t->fStartOffSet, end = row + StartOf(t)->GetModuleSize() - t->fStartOffSet - 1;
-        a = a ? std::min(a, start) : start;
-        b = std::max(b, end);
-    }
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (const std::vector<TTouple*>& column : columns) {
+            TTouple* t = at(column, row);
+            if (!t) continue;
+            if (!r1) r1 = row;
+            r2 = row;
+            const int start = row - t->fStartOffSet, end = row + StartOf(t)->GetModuleSize() - t->fStartOffSet - 1;
+            a = a ? std::min(a, start) : start;
+            b = std::max(b, end);
+        }
     if (!r1) return -1;
     TMoveLibrary& moves = fDocument.Moves();
     TOpenDocument::TBatch batch(fDocument);
@@ -410,19 +417,21 @@ int TViewEditing::Connect(const std::vector<TTouple*>& column, int firstRow, int
     bool anyAutoLock = false, anyUnmovable = false;
     TLegalBindingTest test(data);
     std::vector<TTouple*> listed;
-    for (int row = a; row <= b; ++row) {
-        TTouple* t = at(row);
-        if (!t) continue;
-        TTouple* s = StartOf(t);
-        s->ForEachInBinding([&](TTouple* x) {
-            anyAutoLock = anyAutoLock || x->fAutoLock;
-            anyUnmovable = anyUnmovable || x->fUnmovable;
-            x->fAutoLock = false;
-            x->fUnmovable = false;
-        });
-        test.AddBinding(t, row);
-        if (std::find(listed.begin(), listed.end(), s) == listed.end()) listed.push_back(s);
-    }
+    for (int row = a; row <= b; ++row)
+        for (const std::vector<TTouple*>& column : columns) {
+            TTouple* t = at(column, row);
+            if (!t) continue;
+            TTouple* s = StartOf(t);
+            if (std::find(listed.begin(), listed.end(), s) != listed.end()) continue;
+            s->ForEachInBinding([&](TTouple* x) {
+                anyAutoLock = anyAutoLock || x->fAutoLock;
+                anyUnmovable = anyUnmovable || x->fUnmovable;
+                x->fAutoLock = false;
+                x->fUnmovable = false;
+            });
+            test.AddBinding(t, row);
+            listed.push_back(s);
+        }
     bool ok = test.TryConnect(false);
     if (ok) {
         moves.SuspendRecording(true);

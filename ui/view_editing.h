@@ -91,6 +91,10 @@ public:
     // rows hold no lesson.
     int Connect(const std::vector<TTouple*>& column, int firstRow, int lastRow, int day,
                 const QString& ressourceName);
+    // The same over several columns of one day (the overview): the lessons
+    // of every column in the rows are connected into one binding.
+    int Connect(const std::vector<std::vector<TTouple*>>& columns, int firstRow, int lastRow, int day,
+                const QString& ressourceName);
 
 private:
     TKoData& Data() const;
