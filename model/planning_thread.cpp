@@ -94,6 +94,8 @@ bool TPlanningRunner::Start(bool forceNew, const TPlanningBudget& budget)
     fRound = 0;
     fRestorePending.assign(shared.PlannerCopies.size(), 0);
     fIterationsAtRoundStart.assign(shared.PlannerCopies.size(), 0);
+    fMovesStarted.assign(shared.PlannerCopies.size(), fStarted);
+    fMoveSeconds.assign(shared.PlannerCopies.size(), 0);
     fRunning = true;
     StartRound();
     return true;
@@ -127,9 +129,13 @@ void TPlanningRunner::StartRound()
             copy->InitPlanningList();
             PublishDisplayFigures(*copy);
             fIterationsAtRoundStart[i] = copy->TotalIterations;
+            fMovesStarted[i] = std::chrono::steady_clock::now();
         };
-        fThreads.push_back(std::make_unique<TPlanningThread>(
-            *copy, [this](TPlanningThread* t) { Post([this, t] { ThreadEnded(t); }); }, prepare));
+        auto ended = [this, i](TPlanningThread* t) {
+            fMoveSeconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - fMovesStarted[i]).count();
+            Post([this, t] { ThreadEnded(t); });
+        };
+        fThreads.push_back(std::make_unique<TPlanningThread>(*copy, ended, prepare));
     }
 }
 
@@ -195,6 +201,7 @@ void TPlanningRunner::RoundEnded()
     report.Round = fRound;
     report.Seconds = elapsed;
     report.MovesTried = moves;
+    for (double s : fMoveSeconds) report.MoveSeconds += s;
     report.Improved = improved;
     report.SecondsSinceImprovement = std::chrono::duration<double>(now - fLastImprovement).count();
     figures();

@@ -58,6 +58,9 @@ struct TRoundReport {
     int Hard = 0, Soft = 0, None = 0, Keep = 0;
     int PhysicalConflicts = 0;
     int64_t MovesTried = 0; // moves tried by all threads in this round
+    // Seconds the threads spent in their moves this round, summed over the
+    // threads; the rest of a round's time is the hand-over between rounds.
+    double MoveSeconds = 0;
     // A copy found a better timetable inside this round's runs.
     bool Improved = false;
     // Since the start, or the last round in which a copy found a better
@@ -117,6 +120,8 @@ private:
     std::vector<TSnapshotRecord> fBestSnapshot;   // the round's best, read by the workers
     TKoData::TPlanningFigures fBestFigures;
     std::vector<char> fRestorePending;            // per copy: take the best snapshot first
+    std::vector<std::chrono::steady_clock::time_point> fMovesStarted; // written by each worker for its copy
+    std::vector<double> fMoveSeconds;             // written by each worker for its copy
     std::mutex fLevelsMutex;
     int fRound = 0;
     bool fRunning = false;
