@@ -1,5 +1,6 @@
 // Planner figures: moves tried per second per thread with one and two
 // threads, and the wall time and rounds until no hard fault is left.
+#include "model/planning_thread.h"
 #include "planning_ui/planning_run.h"
 #include "samples/school_generator.h"
 
@@ -48,9 +49,10 @@ TThroughput Throughput(TSchoolSize size, int threads, double seconds)
             std::fprintf(stderr, "round %d %.4fs moves %lld improved %d hard %d soft %d\n", r.Round, r.Seconds,
                          static_cast<long long>(r.MovesTried), r.Improved ? 1 : 0, r.Hard, r.Soft);
     };
+    // Ends at zero hard faults: from there on a pass makes no move, and
+    // rounds of no moves would count as moves.
     TPlanningBudget budget;
     budget.Seconds = seconds;
-    budget.StopAtZeroHard = false;
     const auto t0 = Clock::now();
     const std::clock_t c0 = std::clock();
     TThroughput t;
@@ -62,6 +64,27 @@ TThroughput Throughput(TSchoolSize size, int threads, double seconds)
     t.PerSecond = static_cast<double>(moves) / t.Seconds / threads;
     t.HandOverSeconds = std::max(0.0, t.Seconds - moveSeconds / threads);
     return t;
+}
+
+// The hand-over alone: rounds in which no move is made (nothing is counted
+// hard, so every pass ends at once and reports), in microseconds per round.
+double EmptyRoundMicroseconds(TSchoolSize size, int threads, int rounds)
+{
+    auto doc = MakeSchool(size, 1);
+    doc->FillTables();
+    doc->ClearClassification();
+    doc->RecomputeClassSums();
+    doc->PlannerOptions.WarmStart = true;
+    TPlanningRunner runner(*doc, threads);
+    Clock::time_point first;
+    runner.OnRoundEnd = [&](const TRoundReport& r) {
+        if (r.Round == 1) first = Clock::now();
+    };
+    TPlanningBudget budget;
+    budget.Rounds = rounds + 1;
+    budget.StopAtZeroHard = false;
+    runner.RunBlocking(true, budget);
+    return 1e6 * std::chrono::duration<double>(Clock::now() - first).count() / rounds;
 }
 
 void TimeToZeroHard(TSchoolSize size, int threads, double limit)
@@ -120,6 +143,9 @@ int main(int argc, char** argv)
             std::printf("planner_handover_share %s threads=%d %.1f %%\n", qPrintable(n), threads,
                         100 * t->HandOverSeconds / t->Seconds);
         }
+        for (int threads : {1, 2})
+            std::printf("planner_empty_round_us %s threads=%d %.0f us\n", qPrintable(n), threads,
+                        EmptyRoundMicroseconds(size, threads, quick ? 500 : 2000));
         if (!throughputOnly) TimeToZeroHard(size, 2, quick ? 30 : 300);
     }
     return 0;

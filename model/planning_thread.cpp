@@ -20,17 +20,11 @@ void TRoundGate::Open()
 
 void TRoundGate::WaitPast(uint64_t seen)
 {
-    // A hand-over takes microseconds: spin for a short while, giving the
-    // processor away between looks, before sleeping.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    for (int looks = 0; fGeneration.load() == seen; ++looks) {
-        if ((looks & 15) == 15 && std::chrono::steady_clock::now() >= until) {
-            std::unique_lock lock(fMutex);
-            fOpened.wait(lock, [&] { return fGeneration.load() != seen; });
-            return;
-        }
-        std::this_thread::yield();
-    }
+    // No spinning: on a machine busy with other work a spinning waiter keeps
+    // the processor from the thread it waits for.
+    if (fGeneration.load() != seen) return;
+    std::unique_lock lock(fMutex);
+    fOpened.wait(lock, [&] { return fGeneration.load() != seen; });
 }
 
 TPlanningThread::TPlanningThread(TKoData& data, std::function<void(TPlanningThread*)> onEnd,

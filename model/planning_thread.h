@@ -13,9 +13,8 @@
 #include <thread>
 #include <vector>
 
-// Opens for the waiters each time it is opened: a waiter spins a moment
-// before it sleeps, so that a hand-over between rounds that takes
-// microseconds does not wait for the scheduler.
+// Lets its waiters through each time it is opened (a generation count, so
+// that an opening is never missed by a waiter that comes late).
 class TRoundGate {
 public:
     uint64_t Generation() const { return fGeneration.load(); }
