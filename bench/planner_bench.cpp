@@ -67,14 +67,14 @@ TThroughput Throughput(TSchoolSize size, int threads, double seconds)
 }
 
 // The hand-over alone: rounds in which no move is made (nothing is counted
-// hard, so every pass ends at once and reports), in microseconds per round.
+// hard, so after the first round of a new plan every pass ends at once and
+// reports), in microseconds per round, timed from the end of the first.
 double EmptyRoundMicroseconds(TSchoolSize size, int threads, int rounds)
 {
     auto doc = MakeSchool(size, 1);
     doc->FillTables();
     doc->ClearClassification();
     doc->RecomputeClassSums();
-    doc->PlannerOptions.WarmStart = true;
     TPlanningRunner runner(*doc, threads);
     Clock::time_point first;
     runner.OnRoundEnd = [&](const TRoundReport& r) {
