@@ -20,9 +20,14 @@ void TRoundGate::Open()
 
 void TRoundGate::WaitPast(uint64_t seen)
 {
-    // No spinning: on a machine busy with other work a spinning waiter keeps
-    // the processor from the thread it waits for.
-    if (fGeneration.load() != seen) return;
+    // A short look before sleeping (a hand-over often takes microseconds),
+    // without giving the processor away: on a machine busy with other work
+    // a waiter that keeps yielding keeps it from the thread it waits for.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+    for (int looks = 1;; ++looks) {
+        if (fGeneration.load() != seen) return;
+        if ((looks & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
+    }
     std::unique_lock lock(fMutex);
     fOpened.wait(lock, [&] { return fGeneration.load() != seen; });
 }
