@@ -3,14 +3,46 @@
 #include "model/display_figures.h"
 #include "model/planning_shared.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 
+void TRoundGate::Open()
+{
+    {
+        std::lock_guard lock(fMutex);
+        fGeneration.fetch_add(1);
+    }
+    fOpened.notify_all();
+}
+
+void TRoundGate::WaitPast(uint64_t seen)
+{
+    // A short look before sleeping (a hand-over often takes microseconds),
+    // without giving the processor away: on a machine busy with other work
+    // a waiter that keeps yielding keeps it from the thread it waits for.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+    for (int looks = 1;; ++looks) {
+        if (fGeneration.load() != seen) return;
+        if ((looks & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
+    }
+    std::unique_lock lock(fMutex);
+    fOpened.wait(lock, [&] { return fGeneration.load() != seen; });
+}
+
 TPlanningThread::TPlanningThread(TKoData& data, std::function<void(TPlanningThread*)> onEnd,
                                  std::function<void()> prepare)
     : fData(data), fOnEnd(std::move(onEnd)), fPrepare(std::move(prepare))
+{
+    Begin();
+    fThread = std::thread([this] { Execute(); });
+}
+
+TPlanningThread::~TPlanningThread() { Join(); }
+
+void TPlanningThread::Begin()
 {
     TPlanningShared& shared = PlanningShared();
     {
@@ -18,32 +50,44 @@ TPlanningThread::TPlanningThread(TKoData& data, std::function<void(TPlanningThre
         shared.RunningPlanningThreads.fetch_add(1);
     }
     fData.Owner = this;
-    fThread = std::thread([this] { Execute(); });
 }
 
-TPlanningThread::~TPlanningThread() { Join(); }
+void TPlanningThread::Run(std::function<void()> prepare)
+{
+    fPrepare = std::move(prepare);
+    Begin();
+    fStart.Open();
+}
 
 void TPlanningThread::Join()
 {
-    if (fThread.joinable()) fThread.join();
+    if (!fThread.joinable()) return;
+    fQuit.store(true);
+    fStart.Open();
+    fThread.join();
 }
 
 void TPlanningThread::Execute()
 {
-    try {
-        if (fPrepare) fPrepare();
-        const int threads = std::max(1, PlanningShared().PlanningThreadCount.load());
-        while (!fData.DoPlanning(fData.TotalIterations + static_cast<int64_t>(threads) * 100000)) {
+    // The first run starts at once; each further one when Run opens the gate
+    // once more, and Join opens it a last time.
+    for (uint64_t seen = 0;; ++seen) {
+        try {
+            if (fPrepare) fPrepare();
+            const int threads = std::max(1, PlanningShared().PlanningThreadCount.load());
+            while (!fData.DoPlanning(fData.TotalIterations + static_cast<int64_t>(threads) * 100000)) {
+            }
+        } catch (const std::exception& e) {
+            fData.Interaction().ShowMessage(QStringLiteral("Critical exception: ") + QString::fromUtf8(e.what()));
         }
-    } catch (const std::exception& e) {
-        fData.Interaction().ShowMessage(QStringLiteral("Critical exception: ") + QString::fromUtf8(e.what()));
+        if (fOnEnd) fOnEnd(this);
+        fStart.WaitPast(seen);
+        if (fQuit.load()) return;
     }
-    if (fOnEnd) fOnEnd(this);
 }
 
 void TPlanningThread::CleanUp()
 {
-    Join();
     TPlanningShared& shared = PlanningShared();
     std::unique_lock lock(shared.RunningThreadsLock);
     shared.RunningPlanningThreads.fetch_sub(1);
@@ -93,7 +137,10 @@ bool TPlanningRunner::Start(bool forceNew, const TPlanningBudget& budget)
     fBestCopy = -1;
     fRound = 0;
     fRestorePending.assign(shared.PlannerCopies.size(), 0);
+    fThreads.clear();
     fIterationsAtRoundStart.assign(shared.PlannerCopies.size(), 0);
+    fMovesStarted.assign(shared.PlannerCopies.size(), fStarted);
+    fMoveSeconds.assign(shared.PlannerCopies.size(), 0);
     fRunning = true;
     StartRound();
     return true;
@@ -106,19 +153,14 @@ void TPlanningRunner::StartRound()
     shared.MidRoundSnapshot.store(false);
     SetBestProposal(-1);
     ++fRound;
-    fThreads.clear();
-    std::vector<TKoData*> copies = shared.PlannerCopies;
+    fStopped.store(0);
+    fHandedOver.store(0);
+    fRoundImproved = false;
+    fRoundCollected = false;
+    const std::vector<TKoData*>& copies = shared.PlannerCopies;
     for (size_t i = 0; i < copies.size(); ++i) {
         TKoData* copy = copies[i];
-        const bool restore = fRestorePending[i] != 0;
-        fRestorePending[i] = 0;
-        // Runs on the copy's own worker: the copies take the best snapshot
-        // in parallel instead of one after the other on the owner's thread.
-        auto prepare = [this, copy, i, restore] {
-            if (restore) {
-                copy->RestoreSnapshot(fBestSnapshot, fBestFigures);
-                copy->SnapShotList = fBestSnapshot;
-            }
+        auto prepare = [this, copy, i] {
             if (ApplyLevels) {
                 std::lock_guard lock(fLevelsMutex);
                 ApplyLevels(*copy);
@@ -127,26 +169,69 @@ void TPlanningRunner::StartRound()
             copy->InitPlanningList();
             PublishDisplayFigures(*copy);
             fIterationsAtRoundStart[i] = copy->TotalIterations;
+            fMovesStarted[i] = std::chrono::steady_clock::now();
         };
-        fThreads.push_back(std::make_unique<TPlanningThread>(
-            *copy, [this](TPlanningThread* t) { Post([this, t] { ThreadEnded(t); }); }, prepare));
+        if (i < fThreads.size()) {
+            fThreads[i]->Run(prepare);
+        } else {
+            auto ended = [this, i](TPlanningThread* t) { WorkerEnded(t, i); };
+            fThreads.push_back(std::make_unique<TPlanningThread>(*copy, ended, prepare));
+        }
     }
 }
 
-void TPlanningRunner::ThreadEnded(TPlanningThread* thread)
+void TPlanningRunner::WorkerEnded(TPlanningThread* thread, size_t i)
 {
-    thread->CleanUp();
-    int running;
-    {
-        std::shared_lock lock(PlanningShared().RunningThreadsLock);
-        running = PlanningShared().RunningPlanningThreads.load();
+    const auto now = std::chrono::steady_clock::now();
+    fMoveSeconds[i] = std::chrono::duration<double>(now - fMovesStarted[i]).count();
+    const size_t workers = fRestorePending.size(); // one per copy, fixed for the run
+    const uint64_t gate = fCollected.Generation();
+    if (fStopped.fetch_add(1) + 1 == workers) {
+        Collect(now);
+        fCollected.Open();
+    } else {
+        fCollected.WaitPast(gate);
     }
-    if (running == 0) RoundEnded();
+    if (fRestorePending[i]) {
+        fRestorePending[i] = 0;
+        TKoData& copy = thread->Data();
+        try {
+            copy.RestoreSnapshot(fBestSnapshot, fBestFigures);
+            copy.SnapShotList = fBestSnapshot;
+        } catch (const std::exception& e) {
+            copy.Interaction().ShowMessage(QStringLiteral("Critical exception: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    thread->CleanUp();
+    if (fHandedOver.fetch_add(1) + 1 == workers) Post([this] { RoundEnded(); });
+}
+
+void TPlanningRunner::Collect(std::chrono::steady_clock::time_point now)
+{
+    TPlanningShared& shared = PlanningShared();
+    const int reported = GetBestProposal();
+    // A snapshot saved inside a run is a better timetable than the best so far.
+    if (reported >= 0 && shared.MidRoundSnapshot.load()) {
+        fRoundImproved = true;
+        fLastImprovement = now;
+    }
+    if (reported >= 0 && reported < static_cast<int>(shared.PlannerCopies.size())) fBestCopy = reported;
+    // A copy that reported an improvement becomes the best copy, and every
+    // copy goes on from its snapshot. Without a report the copies go on where
+    // they are, but the best copy is taken back at least every ten seconds
+    // (and at the end, by the owner).
+    if (fBestCopy < 0) return;
+    if (reported < 0 && std::chrono::duration<double>(now - fLastCollection).count() <= 10) return;
+    fRoundCollected = true;
+    fLastCollection = now;
+    const TKoData* source = shared.PlannerCopies[static_cast<size_t>(fBestCopy)];
+    fBestSnapshot = source->SnapShotList;
+    fBestFigures = source->PlanningFigures();
+    std::fill(fRestorePending.begin(), fRestorePending.end(), 1);
 }
 
 void TPlanningRunner::RoundEnded()
 {
-    fThreads.clear();
     TPlanningShared& shared = PlanningShared();
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - fStarted).count();
@@ -155,34 +240,6 @@ void TPlanningRunner::RoundEnded()
     for (size_t i = 0; i < shared.PlannerCopies.size() && i < fIterationsAtRoundStart.size(); ++i)
         moves += shared.PlannerCopies[i]->TotalIterations - fIterationsAtRoundStart[i];
     moves /= std::max<int64_t>(1, static_cast<int64_t>(shared.PlannerCopies.size()));
-    const int reported = GetBestProposal();
-    // A snapshot saved inside a run is a better timetable than the best so far.
-    const bool improved = reported >= 0 && shared.MidRoundSnapshot.load();
-    if (improved) fLastImprovement = now;
-    if (reported >= 0 && reported < static_cast<int>(shared.PlannerCopies.size())) fBestCopy = reported;
-    // Collect the round: a copy that reported an improvement becomes the best
-    // copy, and every copy goes on from its snapshot. Without a report the
-    // copies go on where they are, but the best copy is taken back at least
-    // every ten seconds and at the end.
-    bool collected = false;
-    auto collect = [&] {
-        if (fBestCopy < 0) return;
-        // The document is restored here; the other copies when their next
-        // round starts, from the snapshot and figures captured now.
-        collected = true;
-        fLastCollection = now;
-        TKoData* source = shared.PlannerCopies[static_cast<size_t>(fBestCopy)];
-        fBestSnapshot = source->SnapShotList;
-        fBestFigures = source->PlanningFigures();
-        if (source == &fDocument) {
-            fDocument.RestoreSnapshot(fBestSnapshot, fDocument);
-        } else {
-            fDocument.RestoreSnapshot(fBestSnapshot, fBestFigures);
-            fDocument.SnapShotList = fBestSnapshot;
-        }
-        for (size_t i = 1; i < shared.PlannerCopies.size(); ++i) fRestorePending[i] = 1;
-    };
-    if (reported >= 0 || std::chrono::duration<double>(now - fLastCollection).count() > 10) collect();
     TRoundReport report;
     auto figures = [&] {
         fDocument.RecomputeClassSums();
@@ -195,7 +252,8 @@ void TPlanningRunner::RoundEnded()
     report.Round = fRound;
     report.Seconds = elapsed;
     report.MovesTried = moves;
-    report.Improved = improved;
+    for (double s : fMoveSeconds) report.MoveSeconds += s;
+    report.Improved = fRoundImproved;
     report.SecondsSinceImprovement = std::chrono::duration<double>(now - fLastImprovement).count();
     figures();
     const bool done = fStopRequested || (fBudget.StopAtZeroHard && fDocument.TotalHard == 0) ||
@@ -203,8 +261,15 @@ void TPlanningRunner::RoundEnded()
                       (fBudget.Seconds > 0 && elapsed >= fBudget.Seconds) ||
                       (fBudget.StopWhen && fBudget.StopWhen(fDocument, report));
     // The document holds the best timetable when the rounds end.
-    if (done && !collected) {
-        collect();
+    if (done && !fRoundCollected && fBestCopy >= 0) {
+        fLastCollection = now;
+        TKoData* source = shared.PlannerCopies[static_cast<size_t>(fBestCopy)];
+        if (source != &fDocument) {
+            fDocument.RestoreSnapshot(source->SnapShotList, source->PlanningFigures());
+            fDocument.SnapShotList = source->SnapShotList;
+        } else {
+            fDocument.RestoreSnapshot(fDocument.SnapShotList, fDocument);
+        }
         figures();
     }
     report.Finished = done;
@@ -216,6 +281,7 @@ void TPlanningRunner::RoundEnded()
 void TPlanningRunner::Finish()
 {
     fRunning = false;
+    fThreads.clear(); // the workers wait for a next run: they end now
     PlanningShared().PlannerCopies.clear();
     fCopies.clear();
 }

@@ -4,19 +4,37 @@
 #include "model/kodata.h"
 #include "model/planning_shared.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-// One worker: runs DoPlanning on its document copy until the run ends.
+// Lets its waiters through each time it is opened (a generation count, so
+// that an opening is never missed by a waiter that comes late).
+class TRoundGate {
+public:
+    uint64_t Generation() const { return fGeneration.load(); }
+    void Open();
+    // Returns once the gate was opened after `seen` (a Generation read before).
+    void WaitPast(uint64_t seen);
+
+private:
+    std::atomic<uint64_t> fGeneration{0};
+    std::mutex fMutex;
+    std::condition_variable fOpened;
+};
+
+// One worker: runs DoPlanning on its document copy until the run ends, and
+// stays for further runs (the rounds of a TPlanningRunner) until it is joined.
 class TPlanningThread {
 public:
-    // Starts at once. Prepare (may be empty) runs first on the worker thread;
-    // OnEnd is called on the worker thread as it finishes; the owner posts
-    // the clean-up to its own thread from there.
+    // Starts the first run at once. Prepare (may be empty) runs first on the
+    // worker thread; OnEnd is called on the worker thread as each run
+    // finishes; the owner posts the clean-up to its own thread from there.
     TPlanningThread(TKoData& data, std::function<void(TPlanningThread*)> onEnd,
                     std::function<void()> prepare = {});
     ~TPlanningThread();
@@ -24,17 +42,24 @@ public:
     TPlanningThread& operator=(const TPlanningThread&) = delete;
 
     TKoData& Data() { return fData; }
-    // Runs on the owner's thread once the worker has ended.
+    // Once a run has ended (after its OnEnd began): the copy is no longer
+    // running. Runs on the owner's thread, or at the end of OnEnd.
     void CleanUp();
+    // Starts another run on the same thread, once the last one was cleaned up.
+    void Run(std::function<void()> prepare);
     void SignalBestProposal() { SetBestProposal(fData.Tag); }
+    // Lets the current run end, then ends the thread.
     void Join();
 
 private:
+    void Begin();
     void Execute();
 
     TKoData& fData;
     std::function<void(TPlanningThread*)> fOnEnd;
-    std::function<void()> fPrepare;
+    std::function<void()> fPrepare; // written by the owner before it opens fStart
+    TRoundGate fStart;              // opened for each run, and to end the thread
+    std::atomic<bool> fQuit{false};
     std::thread fThread;
 };
 
@@ -58,6 +83,9 @@ struct TRoundReport {
     int Hard = 0, Soft = 0, None = 0, Keep = 0;
     int PhysicalConflicts = 0;
     int64_t MovesTried = 0; // moves tried by all threads in this round
+    // Seconds the threads spent in their moves this round, summed over the
+    // threads; the rest of a round's time is the hand-over between rounds.
+    double MoveSeconds = 0;
     // A copy found a better timetable inside this round's runs.
     bool Improved = false;
     // Since the start, or the last round in which a copy found a better
@@ -69,9 +97,10 @@ struct TRoundReport {
 // Runs rounds of all planner threads over copies of a document (entry 0 is the
 // document itself). The owner gives Post, which must run a call on the owner's
 // thread (a UI posts a queued call; RunBlocking drains its own queue).
-// Between rounds the owner takes the best copy's snapshot into the document,
-// so that it holds the best timetable; every other copy takes it on its own
-// worker thread at the start of the next round, all of them at once.
+// When a round ends, every worker takes the best copy's snapshot into its own
+// copy, all at once (the document too, on its own worker), so that the owner
+// finds the document holding the best timetable and only reports the round.
+// The workers stay alive from round to round.
 class TPlanningRunner {
 public:
     TPlanningRunner(TKoData& document, int threads);
@@ -100,23 +129,35 @@ public:
 
 private:
     void StartRound();
-    void ThreadEnded(TPlanningThread* thread);
+    // On the worker of copy i as its run ends: the last one to stop collects
+    // the round's best, every worker takes it into its own copy (the document
+    // too, on its worker), and the last one done hands the round to the owner.
+    void WorkerEnded(TPlanningThread* thread, size_t i);
+    void Collect(std::chrono::steady_clock::time_point now); // with no run going
     void RoundEnded();
     void Finish();
 
     TKoData& fDocument;
     int fThreadCount;
     std::vector<std::unique_ptr<TKoData>> fCopies;
-    std::vector<std::unique_ptr<TPlanningThread>> fThreads;
+    std::vector<std::unique_ptr<TPlanningThread>> fThreads; // alive from Start to Finish
     TPlanningBudget fBudget;
     std::chrono::steady_clock::time_point fStarted;
+    // Written between rounds by the last worker to stop, read by the owner.
     std::chrono::steady_clock::time_point fLastCollection;
     std::chrono::steady_clock::time_point fLastImprovement;
     int fBestCopy = -1;
+    bool fRoundImproved = false;
+    bool fRoundCollected = false;
     std::vector<int64_t> fIterationsAtRoundStart; // written by each worker for its copy
     std::vector<TSnapshotRecord> fBestSnapshot;   // the round's best, read by the workers
     TKoData::TPlanningFigures fBestFigures;
-    std::vector<char> fRestorePending;            // per copy: take the best snapshot first
+    std::vector<char> fRestorePending;            // per copy: take the best snapshot
+    std::vector<std::chrono::steady_clock::time_point> fMovesStarted; // written by each worker for its copy
+    std::vector<double> fMoveSeconds;             // written by each worker for its copy
+    std::atomic<size_t> fStopped{0};              // workers whose moves have ended this round
+    std::atomic<size_t> fHandedOver{0};           // workers that have taken the round's best
+    TRoundGate fCollected;                        // opened when the round's best is collected
     std::mutex fLevelsMutex;
     int fRound = 0;
     bool fRunning = false;

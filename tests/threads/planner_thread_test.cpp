@@ -46,6 +46,16 @@ TEST_P(PlannerRoundsTest, EveryCopyStartsARoundWithTheBestSnapshot)
         best = Positions(*doc);
         bestTotals = doc->Total;
         EXPECT_TRUE(TotalsMatchRecount(*doc));
+        // The workers have handed the best over before the owner hears of the
+        // round: every copy holds the document's timetable with exact totals,
+        // and the document holds the snapshot whose figures were reported.
+        for (TKoData* c : copies) {
+            EXPECT_EQ(Positions(*c), best) << "copy " << c->Tag;
+            EXPECT_TRUE(c->Total == bestTotals) << "copy " << c->Tag;
+            EXPECT_TRUE(TotalsMatchRecount(*c)) << "copy " << c->Tag;
+            EXPECT_EQ(c->SnapShotHard, doc->TotalHard) << "copy " << c->Tag;
+            EXPECT_EQ(c->SnapShotSoft, doc->TotalSoft) << "copy " << c->Tag;
+        }
         EXPECT_EQ(r.Hard, doc->SumTotalHard());
         EXPECT_EQ(PlanningShared().RunningPlanningThreads.load(), 0);
     };
