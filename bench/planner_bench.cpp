@@ -71,16 +71,26 @@ void TimeToZeroHard(TSchoolSize size, int threads, double limit)
 
 int main(int argc, char** argv)
 {
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    // --quick: short samples; --size S|M|L: one school only; --one: one thread's
+    // throughput only (for profiling the move).
+    bool quick = false, oneOnly = false;
+    QString only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+        else if (std::strcmp(argv[i], "--one") == 0) oneOnly = true;
+        else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) only = QString::fromLatin1(argv[++i]);
+    }
     const double sample = quick ? 1.0 : 4.0;
     for (TSchoolSize size : {TSchoolSize::S, TSchoolSize::M, TSchoolSize::L}) {
         const QString n = SchoolSizeName(size);
+        if (!only.isEmpty() && n != only) continue;
         double oneCpu = 0, twoCpu = 0;
         const double one = MovesPerSecond(size, 1, sample, &oneCpu);
-        const double two = MovesPerSecond(size, 2, sample, &twoCpu);
         std::printf("planner_moves_per_s %s threads=1 %.0f moves/s\n", qPrintable(n), one);
-        std::printf("planner_moves_per_s %s threads=2 %.0f moves/s\n", qPrintable(n), two);
         std::printf("planner_moves_per_cpu_s %s threads=1 %.0f moves/s\n", qPrintable(n), oneCpu);
+        if (oneOnly) continue;
+        const double two = MovesPerSecond(size, 2, sample, &twoCpu);
+        std::printf("planner_moves_per_s %s threads=2 %.0f moves/s\n", qPrintable(n), two);
         std::printf("planner_moves_per_cpu_s %s threads=2 %.0f moves/s\n", qPrintable(n), twoCpu);
         std::printf("planner_throughput_ratio %s 2/1 %.2f x\n", qPrintable(n), 2 * two / one);
         TimeToZeroHard(size, 2, quick ? 30 : 300);

@@ -24,7 +24,55 @@ int SpanExcess(double actual, double limit)
 }
 
 int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
+
+// Keeps a subject or day-rule count's old value for the move log; a count
+// whose grid must still grow cannot be kept (the grid moves), so the log gives up.
+void LogCount(TKoData& data, const TClas* c, TIntMatrix& m, int d, int id)
+{
+    if (!data.MoveLogging() || id <= 0) return;
+    if (m.Rows() >= c->Days() && m.Cols() >= id) data.LogOld(m.At(d, id));
+    else data.BreakMoveLog();
+}
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The move log
+
+void TKoData::LogBlock(void* where, size_t size)
+{
+    if (!fMoveLogging) return;
+    const size_t at = fMoveLogByteCount;
+    fMoveLogByteCount += size;
+    if (fMoveLogByteCount > fMoveLogBytes.size()) fMoveLogBytes.resize(std::max<size_t>(4096, 2 * fMoveLogByteCount));
+    std::memcpy(fMoveLogBytes.data() + at, where, size);
+    if (fMoveLogCount == fMoveLog.size()) GrowMoveLog();
+    fMoveLog[fMoveLogCount++] = {where, at, static_cast<uint32_t>(size), true};
+}
+
+void TKoData::UndoLoggedMove()
+{
+    fMoveLogging = false;
+    if (fMoveLogBroken) {
+        RegretLastMove();
+    } else {
+        for (size_t i = fMoveLogCount; i-- > 0;) {
+            const TMoveLogEntry& e = fMoveLog[i];
+            if (e.InBytes) {
+                std::memcpy(e.Where, fMoveLogBytes.data() + e.Old, e.Size);
+                continue;
+            }
+            switch (e.Size) {
+            case 1: std::memcpy(e.Where, &e.Old, 1); break;
+            case 4: std::memcpy(e.Where, &e.Old, 4); break;
+            case 8: std::memcpy(e.Where, &e.Old, 8); break;
+            default: std::memcpy(e.Where, &e.Old, e.Size); break;
+            }
+        }
+    }
+    fMoveLogCount = 0;
+    fMoveLogByteCount = 0;
+    ResetDeltaVars();
+}
 
 // ---------------------------------------------------------------------------
 // Counters, sums and classification
@@ -269,6 +317,15 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
 void TKoData::UpdateClasDay(TClas* c, int d)
 {
     TDayFaults& old = c->fDayFaults[static_cast<size_t>(d - 1)];
+    if (fMoveLogging) {
+        LogOld(old);
+        LogOld(c->ActualFreePeriods);
+        LogOld(c->fFirstLesson.At(d, 1));
+        LogOld(c->fLastLesson.At(d, 1));
+        LogOld(c->fActualLessons.At(d, 1));
+        LogOld(c->fLocationChangesByDay.At(d, 1));
+        LogBlock(c->fFreePeriod.Row(d), static_cast<size_t>(FGreloTimer));
+    }
     const TDayFaults f = EvalClasDay(c, d);
     Delta.ClasStart += f.Start - old.Start;
     Delta.ClasFinish += f.Finish - old.Finish;
@@ -286,6 +343,17 @@ void TKoData::UpdateClasDay(TClas* c, int d)
 void TKoData::UpdateTeacherDay(TTeacher* t, int d)
 {
     TDayFaults& old = t->fDayFaults[static_cast<size_t>(d - 1)];
+    if (fMoveLogging) {
+        LogOld(old);
+        LogOld(t->ActualFreePeriods);
+        LogOld(t->ActualTimeSpanOfHours);
+        LogOld(t->fFirstLesson.At(d, 1));
+        LogOld(t->fLastLesson.At(d, 1));
+        LogOld(t->fActualLessons.At(d, 1));
+        LogOld(t->fFreePeriodDay.At(d, 1));
+        LogOld(t->fLocationChangesByDay.At(d, 1));
+        LogBlock(t->fFreePeriod.Row(d), static_cast<size_t>(FGreloTimer));
+    }
     const TDayFaults f = EvalTeacherDay(t, d);
     Delta.TeacherLessonsPerDay += f.LessonsPerDay - old.LessonsPerDay;
     Delta.TeacherPresentEveryDay += f.Present - old.Present;
@@ -378,6 +446,7 @@ void TKoData::MainTeacherPart(TTouple* lp, int d, int sign)
     ForClasClosure(lp->fClas, [&](TClas* c) {
         if (c == NoClas || c->MainTeacher != t) return;
         const int before = c->fLessons_MT(d, 1);
+        LogOld(c->fLessons_MT.At(d, 1));
         const int after = before + sign;
         c->fLessons_MT.SetElement(d, 1, after);
         if (c->GetMustBePresent_MT(d)) {
@@ -401,6 +470,7 @@ void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
     case 2: --Delta.ClasRedAttractor; break;
     default: break;
     }
+    LogOld(c->fLessons.At(d, h));
     c->fLessons.SetElement(d, h, l);
     TouchClasDay(c, d);
 }
@@ -415,6 +485,7 @@ void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
     case 2: ++Delta.ClasRedAttractor; break;
     default: break;
     }
+    LogOld(c->fLessons.At(d, h));
     c->fLessons.SetElement(d, h, nullptr);
     TouchClasDay(c, d);
 }
@@ -430,6 +501,7 @@ void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int
                 if (s->fHighPriority) ++Delta.ClasSubjectOccupanceHighPriority;
                 else ++Delta.ClasSubjectOccupanceLowPriority;
             }
+            LogCount(*this, c, c->fSubjectOccurance, d, id);
             c->SetSubjectOccurance(d, id, occ + 1);
         }
         if (s->fSubjectGroup > 0) Delta.ClasSubjectGroup += SubjectGroupNeighbours(c, lp, d, h, s->fSubjectGroup);
@@ -441,6 +513,7 @@ void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int
         if (id <= 0) return;
         auto occ = [&](int x) { return x >= 1 && x <= D ? c->GetNotFollowingDaysRuleOccurance(x, id) : 0; };
         Delta.ClasStandardRule += (occ(d) > 0 ? 1 : 0) + occ(d - 1) + occ(d + 1);
+        LogCount(*this, c, c->fNotFollowingDaysRuleOccurance, d, id);
         c->SetNotFollowingDaysRuleOccurance(d, id, occ(d) + 1);
     } else if (r == srFollowingDays) {
         if (id <= 0) return;
@@ -450,6 +523,7 @@ void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int
             return std::max(0, occ(d) - 1) + iso(d - 1) + iso(d) + iso(d + 1);
         };
         const int before = local();
+        LogCount(*this, c, c->fFollowingDaysRuleOccurance, d, id);
         c->SetFollowingDaysRuleOccurance(d, id, occ(d) + 1);
         Delta.ClasStandardRule += local() - before;
     } else if (!r->StandardRessource && r->GetBlock(d, h) < 0) {
@@ -464,6 +538,7 @@ void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, in
     if (s && s != NoSubject) {
         if (s->fSubjectRepetition && !lp->GetIgnoreSubject(c)) {
             const int occ = c->GetSubjectOccurance(d, id) - 1;
+            LogCount(*this, c, c->fSubjectOccurance, d, id);
             c->SetSubjectOccurance(d, id, occ);
             if (occ > 0) {
                 if (s->fHighPriority) --Delta.ClasSubjectOccupanceHighPriority;
@@ -478,6 +553,7 @@ void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, in
     if (r == srNotFollowingDays) {
         if (id <= 0) return;
         auto occ = [&](int x) { return x >= 1 && x <= D ? c->GetNotFollowingDaysRuleOccurance(x, id) : 0; };
+        LogCount(*this, c, c->fNotFollowingDaysRuleOccurance, d, id);
         c->SetNotFollowingDaysRuleOccurance(d, id, occ(d) - 1);
         Delta.ClasStandardRule -= (occ(d) > 0 ? 1 : 0) + occ(d - 1) + occ(d + 1);
     } else if (r == srFollowingDays) {
@@ -488,6 +564,7 @@ void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, in
             return std::max(0, occ(d) - 1) + iso(d - 1) + iso(d) + iso(d + 1);
         };
         const int before = local();
+        LogCount(*this, c, c->fFollowingDaysRuleOccurance, d, id);
         c->SetFollowingDaysRuleOccurance(d, id, occ(d) - 1);
         Delta.ClasStandardRule += local() - before;
     } else if (!r->StandardRessource && r->GetBlock(d, h) < 0) {
@@ -513,7 +590,11 @@ void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h)
     }
     if (occ >= t->Capacity) ++Delta.TeacherOccupance;
     if (t->GetLock(d, h)) ++DeltaFrozen;
-    t->fLocationCounts.Element(d, h).Add(lp->fTeacherLocationGroup);
+    if (!lp->fTeacherLocationGroup.IsEmpty()) {
+        LogOld(t->fLocationCounts.Element(d, h));
+        t->fLocationCounts.Element(d, h).Add(lp->fTeacherLocationGroup);
+    }
+    LogOld(t->fOccupance.At(d, h));
     t->fOccupance.SetElement(d, h, occ + 1);
     TouchTeacherDay(t, d);
 }
@@ -536,7 +617,11 @@ void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
     default: break;
     }
     if (occ > t->Capacity) --Delta.TeacherOccupance;
-    t->fLocationCounts.Element(d, h).Remove(lp->fTeacherLocationGroup);
+    if (!lp->fTeacherLocationGroup.IsEmpty()) {
+        LogOld(t->fLocationCounts.Element(d, h));
+        t->fLocationCounts.Element(d, h).Remove(lp->fTeacherLocationGroup);
+    }
+    LogOld(t->fOccupance.At(d, h));
     t->fOccupance.SetElement(d, h, occ - 1);
     TouchTeacherDay(t, d);
 }
@@ -555,6 +640,8 @@ void TKoData::RoomPartPlace(TTouple* lp, int d, int h)
     const int unsatBefore = demand ? RoomUnsatisfied(top, d, h) : 0;
     for (TRoom* u = r; u; u = u->FGroup)
         if (u->fOccupance(d, h) >= u->Capacity) ++(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
+    if (fMoveLogging)
+        for (TRoom* u = r; u; u = u->FGroup) LogOld(u->fOccupance.At(d, h));
     r->AddOccupance(d, h, 1);
     if (demand)
         (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
@@ -572,6 +659,8 @@ void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
     const int unsatBefore = demand ? RoomUnsatisfied(top, d, h) : 0;
     for (TRoom* u = r; u; u = u->FGroup)
         if (u->fOccupance(d, h) > u->Capacity) --(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
+    if (fMoveLogging)
+        for (TRoom* u = r; u; u = u->FGroup) LogOld(u->fOccupance.At(d, h));
     r->AddOccupance(d, h, -1);
     if (demand)
         (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
