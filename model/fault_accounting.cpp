@@ -7,6 +7,7 @@
 #include "model/clas_closure.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -189,7 +190,7 @@ void TKoData::RecomputeClassSums()
 // ---------------------------------------------------------------------------
 // Day evaluation
 
-TDayFaults TKoData::EvalClasDay(TClas* c, int d)
+TDayFaults TKoData::EvalClasDayAnyLength(TClas* c, int d)
 {
     TDayFaults f;
     const int H = FGreloTimer;
@@ -255,7 +256,7 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     return f;
 }
 
-TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
+TDayFaults TKoData::EvalTeacherDayAnyLength(TTeacher* t, int d)
 {
     TDayFaults f;
     const int H = FGreloTimer;
@@ -295,6 +296,140 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
             continue;
         }
         if (locations && occ[h - 1] > 0) {
+            const uint8_t set = t->fLocationCounts.Element(d, h).ToByte();
+            if (prevH && set && prevSet && !((set & (set - 1)) == 0 && set == prevSet)) {
+                ++f.LocationChanges;
+                if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
+            }
+            prevH = h;
+            prevSet = set;
+        }
+    }
+    t->fFreePeriodDay.SetElement(d, 1, gaps);
+    f.Gaps = gaps;
+    if (t->OptimalFreePeriodsMaxLessons > 0) f.BadGapRuns = t->SubOptimalFreePeriodsThisDay(d);
+    if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, FGreloPeriod));
+    if (TimeSpanOfHours) f.Span = TimeSpanOfHours(first, last);
+    t->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
+    f.LocationOver = std::max(0, f.LocationChanges - t->MaxLocationChanges);
+    return f;
+}
+
+namespace {
+// Hours first .. last of a day as bits 0 .. H - 1.
+uint64_t HoursBetween(int first, int last)
+{
+    const uint64_t upTo = last >= 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
+    return upTo & ~((uint64_t{1} << (first - 1)) - 1);
+}
+
+void WriteBits(uint8_t* row, uint64_t bits, int n)
+{
+    for (int h = 0; h < n; ++h) row[h] = static_cast<uint8_t>((bits >> h) & 1u);
+}
+} // namespace
+
+// The day's occupied hours as one bit mask (days of at most 64 hours; longer
+// days take the hour-by-hour evaluation above).
+TDayFaults TKoData::EvalClasDay(TClas* c, int d)
+{
+    const int H = FGreloTimer;
+    if (H > 64) return EvalClasDayAnyLength(c, d);
+    TDayFaults f;
+    TTouple* const* row = c->fLessons.Row(d);
+    uint8_t* gapRow = c->fFreePeriod.Row(d);
+    uint64_t busy = 0;
+    for (int h = 0; h < H; ++h) busy |= static_cast<uint64_t>(row[h] != nullptr) << h;
+    const int n = std::popcount(busy);
+    const int first = busy ? std::countr_zero(busy) + 1 : 0;
+    const int last = busy ? 64 - std::countl_zero(busy) : 0;
+    c->fFirstLesson.SetElement(d, 1, first);
+    c->fLastLesson.SetElement(d, 1, last);
+    c->fActualLessons.SetElement(d, 1, n);
+    f.Lessons = n;
+    if (n == 0) {
+        std::fill(gapRow, gapRow + H, uint8_t{0});
+        f.LessonsPerDay = Penalty(0, c->GetMinLessons(d), c->GetMaxLessons(d));
+        f.Present = c->GetMustBePresent(d) ? 1 : 0;
+        c->fLocationChangesByDay.SetElement(d, 1, 0);
+        return f;
+    }
+    WriteBits(gapRow, HoursBetween(first, last) & ~busy, H);
+    f.Gaps = last - first + 1 - n;
+    f.Start = c->GetAllowedStart(d, first);
+    f.Finish = c->GetAllowedFinish(d, last);
+    f.LessonsPerDay = Penalty(n, c->GetMinLessons(d), c->GetMaxLessons(d));
+    const bool locations = UseMultiLocations && n > 1;
+    int prevH = 0;
+    const TTouple* prevX = nullptr;
+    TLocationGroup prevLG;
+    for (uint64_t b = busy; b; b &= b - 1) {
+        const int h = std::countr_zero(b) + 1;
+        const TTouple* x = row[h - 1];
+        if (x->fStartOffSet == 0 && x->StandardRule) {
+            const TRule* sr = x->StandardRule;
+            const bool notFirst = first < h;
+            const bool notLast = h + x->GetModuleSize() - 1 < last;
+            if ((sr == srFirst && notFirst) || (sr == srLast && notLast) || (sr == srRim && notFirst && notLast))
+                ++f.StandardRule;
+        }
+        if (locations) {
+            const TLocationGroup* g = x->ClasLocationGroup(c);
+            const TLocationGroup lg = g ? *g : TLocationGroup{};
+            if (prevX && !lg.IsEmpty() && !prevLG.IsEmpty()) {
+                const bool same = prevX->fStartTouple == x->fStartTouple;
+                const bool change = same ? !lg.IsEqual(prevLG) : !(lg.IsSingle() && lg.IsEqual(prevLG));
+                if (change) {
+                    ++f.LocationChanges;
+                    if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
+                }
+            }
+            prevH = h;
+            prevX = x;
+            prevLG = lg;
+        }
+    }
+    c->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
+    f.LocationOver = std::max(0, f.LocationChanges - c->MaxLocationChanges);
+    return f;
+}
+
+TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
+{
+    const int H = FGreloTimer;
+    if (H > 64) return EvalTeacherDayAnyLength(t, d);
+    TDayFaults f;
+    const int* occ = t->fOccupance.Row(d);
+    uint8_t* gapRow = t->fFreePeriod.Row(d);
+    uint64_t busy = 0;
+    int n = 0;
+    for (int h = 0; h < H; ++h) {
+        const int o = occ[h];
+        busy |= static_cast<uint64_t>(o > 0) << h;
+        n += o > 0 ? o : 0;
+    }
+    const int first = busy ? std::countr_zero(busy) + 1 : 0;
+    const int last = busy ? 64 - std::countl_zero(busy) : 0;
+    t->fFirstLesson.SetElement(d, 1, first);
+    t->fLastLesson.SetElement(d, 1, last);
+    t->fActualLessons.SetElement(d, 1, n);
+    f.Lessons = n;
+    f.LessonsPerDay = Penalty(n, t->GetMinLessons(d), t->GetMaxLessons(d));
+    if (n == 0) {
+        std::fill(gapRow, gapRow + H, uint8_t{0});
+        t->fFreePeriodDay.SetElement(d, 1, 0);
+        f.Present = t->GetMustBePresent(d) ? 1 : 0;
+        t->fLocationChangesByDay.SetElement(d, 1, 0);
+        return f;
+    }
+    const uint64_t gapBits = HoursBetween(first, last) & ~busy;
+    WriteBits(gapRow, gapBits, H);
+    const int gaps = std::popcount(gapBits);
+    if (UseMultiLocations) {
+        int prevH = 0;
+        uint8_t prevSet = 0;
+        for (uint64_t b = busy; b; b &= b - 1) {
+            const int h = std::countr_zero(b) + 1;
             const uint8_t set = t->fLocationCounts.Element(d, h).ToByte();
             if (prevH && set && prevSet && !((set & (set - 1)) == 0 && set == prevSet)) {
                 ++f.LocationChanges;
@@ -386,8 +521,13 @@ void TKoData::TouchClasDay(TClas* c, int d)
         UpdateClasDay(c, d);
         return;
     }
-    // A binding touches the same day for each of its hours: look at the last first.
-    if (!fDirtyClasDays.empty() && fDirtyClasDays.back().first == c && fDirtyClasDays.back().second == d) return;
+    if (d <= 64) {
+        const uint64_t bit = uint64_t{1} << (d - 1);
+        if (c->fDeferredDays & bit) return;
+        c->fDeferredDays |= bit;
+        fDirtyClasDays.emplace_back(c, d);
+        return;
+    }
     for (const auto& [x, day] : fDirtyClasDays)
         if (x == c && day == d) return;
     fDirtyClasDays.emplace_back(c, d);
@@ -399,7 +539,13 @@ void TKoData::TouchTeacherDay(TTeacher* t, int d)
         UpdateTeacherDay(t, d);
         return;
     }
-    if (!fDirtyTeacherDays.empty() && fDirtyTeacherDays.back().first == t && fDirtyTeacherDays.back().second == d) return;
+    if (d <= 64) {
+        const uint64_t bit = uint64_t{1} << (d - 1);
+        if (t->fDeferredDays & bit) return;
+        t->fDeferredDays |= bit;
+        fDirtyTeacherDays.emplace_back(t, d);
+        return;
+    }
     for (const auto& [x, day] : fDirtyTeacherDays)
         if (x == t && day == d) return;
     fDirtyTeacherDays.emplace_back(t, d);
@@ -408,8 +554,14 @@ void TKoData::TouchTeacherDay(TTeacher* t, int d)
 void TKoData::EndDeferDays()
 {
     if (fDeferDays > 0 && --fDeferDays > 0) return;
-    for (const auto& [c, d] : fDirtyClasDays) UpdateClasDay(c, d);
-    for (const auto& [t, d] : fDirtyTeacherDays) UpdateTeacherDay(t, d);
+    for (const auto& [c, d] : fDirtyClasDays) {
+        c->fDeferredDays = 0;
+        UpdateClasDay(c, d);
+    }
+    for (const auto& [t, d] : fDirtyTeacherDays) {
+        t->fDeferredDays = 0;
+        UpdateTeacherDay(t, d);
+    }
     fDirtyClasDays.clear();
     fDirtyTeacherDays.clear();
 }

@@ -416,6 +416,8 @@ private:
     // Fault accounting parts (fault_accounting.cpp)
     TDayFaults EvalClasDay(TClas* c, int d);
     TDayFaults EvalTeacherDay(TTeacher* t, int d);
+    TDayFaults EvalClasDayAnyLength(TClas* c, int d);
+    TDayFaults EvalTeacherDayAnyLength(TTeacher* t, int d);
     void UpdateClasDay(TClas* c, int d);
     void UpdateTeacherDay(TTeacher* t, int d);
     int RoomUnsatisfied(const TRoom* u, int d, int h) const;
