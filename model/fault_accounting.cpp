@@ -42,9 +42,9 @@ void LogCount(TKoData& data, const TClas* c, TIntMatrix& m, int d, int id)
 void TKoData::LogBlock(void* where, size_t size)
 {
     if (!fMoveLogging) return;
+    if (fMoveLogByteCount + size > fMoveLogBytes.size()) GrowMoveLogBytes(size);
     const size_t at = fMoveLogByteCount;
     fMoveLogByteCount += size;
-    if (fMoveLogByteCount > fMoveLogBytes.size()) fMoveLogBytes.resize(std::max<size_t>(4096, 2 * fMoveLogByteCount));
     std::memcpy(fMoveLogBytes.data() + at, where, size);
     if (fMoveLogCount == fMoveLog.size()) GrowMoveLog();
     fMoveLog[fMoveLogCount++] = {where, at, static_cast<uint32_t>(size), true};
@@ -339,8 +339,12 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     TTouple* const* row = c->fLessons.Row(d);
     uint8_t* gapRow = c->fFreePeriod.Row(d);
     uint64_t busy = 0;
-    for (int h = 0; h < H; ++h) busy |= static_cast<uint64_t>(row[h] != nullptr) << h;
-    const int n = std::popcount(busy);
+    int n = 0;
+    for (int h = 0; h < H; ++h) {
+        const bool taken = row[h] != nullptr;
+        busy |= static_cast<uint64_t>(taken) << h;
+        n += taken;
+    }
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
     c->fFirstLesson.SetElement(d, 1, first);
@@ -402,11 +406,12 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     const int* occ = t->fOccupance.Row(d);
     uint8_t* gapRow = t->fFreePeriod.Row(d);
     uint64_t busy = 0;
-    int n = 0;
+    int n = 0, hours = 0;
     for (int h = 0; h < H; ++h) {
         const int o = occ[h];
         busy |= static_cast<uint64_t>(o > 0) << h;
         n += o > 0 ? o : 0;
+        hours += o > 0;
     }
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
@@ -424,7 +429,7 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     }
     const uint64_t gapBits = HoursBetween(first, last) & ~busy;
     WriteBits(gapRow, gapBits, H);
-    const int gaps = std::popcount(gapBits);
+    const int gaps = last - first + 1 - hours;
     if (UseMultiLocations) {
         int prevH = 0;
         uint8_t prevSet = 0;

@@ -13,6 +13,7 @@
 #include "model/teacher.h"
 #include "model/touple.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -481,7 +482,11 @@ public:
             e.Old = 0;
             std::memcpy(&e.Old, &field, sizeof(T));
         } else {
-            LogBlock(&field, sizeof(T));
+            if (fMoveLogByteCount + sizeof(T) > fMoveLogBytes.size()) GrowMoveLogBytes(sizeof(T));
+            if (fMoveLogCount == fMoveLog.size()) GrowMoveLog();
+            std::memcpy(fMoveLogBytes.data() + fMoveLogByteCount, &field, sizeof(T));
+            fMoveLog[fMoveLogCount++] = {&field, fMoveLogByteCount, sizeof(T), true};
+            fMoveLogByteCount += sizeof(T);
         }
     }
     void LogBlock(void* where, size_t size);
@@ -491,6 +496,7 @@ public:
 
 private:
     void GrowMoveLog() { fMoveLog.resize(std::max<size_t>(256, 2 * fMoveLog.size())); }
+    void GrowMoveLogBytes(size_t more) { fMoveLogBytes.resize(std::max<size_t>(4096, 2 * (fMoveLogByteCount + more))); }
     // Old bytes of one write: in Old itself up to 8 bytes, else at offset Old of fMoveLogBytes.
     struct TMoveLogEntry {
         void* Where;
