@@ -11,11 +11,15 @@
 void TKoData::LogPosition(TTouple* x)
 {
     if (!fMoveLogging) return;
-    LogOld(x->fPrevDay);
-    LogOld(x->fPrevHour);
+    // What SetPosition may change: the previous position only when the lesson
+    // stands somewhere, the enabled mark only when it is off.
+    if (x->fDay != 0) {
+        LogOld(x->fPrevDay);
+        LogOld(x->fPrevHour);
+    }
     LogOld(x->fDay);
     LogOld(x->fHour);
-    LogOld(x->fEnabled);
+    if (!x->fEnabled) LogOld(x->fEnabled);
 }
 
 void TKoData::PlaceTouple(TTouple* touple, int day, int hour)
