@@ -176,8 +176,10 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
                     }
                     ResetDeltaVars();
                     // The move keeps what it overwrites, so a refused move is
-                    // taken back without placing its bindings again.
-                    BeginMoveLog();
+                    // taken back without placing its bindings again; the first
+                    // phase, which keeps nearly every move, does without.
+                    const bool logged = !PlanningInitiating;
+                    if (logged) BeginMoveLog();
                     const bool moved = day != 0 && MoveTouple(s, day, hour);
                     EndMoveLog();
                     if (moved) {
@@ -187,8 +189,10 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
                             TotalHard += dh;
                             TotalSoft += ds;
                             TotalNone += dn;
-                        } else {
+                        } else if (logged) {
                             UndoLoggedMove();
+                        } else {
+                            RegretLastMove();
                         }
                     }
                 } catch (const std::exception& e) {
