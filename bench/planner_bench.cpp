@@ -114,13 +114,15 @@ void TimeToZeroHard(TSchoolSize size, int threads, double limit)
 
 int main(int argc, char** argv)
 {
-    // --quick: short samples; --throughput: no runs to zero hard faults.
-    // --size S|M|L: that school only.
-    bool quick = false, throughputOnly = false;
+    // --quick: short samples; --throughput: no runs to zero hard faults;
+    // --size S|M|L: that school only; --one: one thread's throughput only
+    // (for profiling the move).
+    bool quick = false, throughputOnly = false, oneOnly = false;
     QString only;
     for (int i = 1; i < argc; ++i) {
         quick = quick || std::strcmp(argv[i], "--quick") == 0;
         throughputOnly = throughputOnly || std::strcmp(argv[i], "--throughput") == 0;
+        oneOnly = oneOnly || std::strcmp(argv[i], "--one") == 0;
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) only = QString::fromUtf8(argv[++i]);
     }
     const double sample = quick ? 1.0 : 4.0;
@@ -128,10 +130,11 @@ int main(int argc, char** argv)
         const QString n = SchoolSizeName(size);
         if (!only.isEmpty() && n != only) continue;
         const TThroughput one = Throughput(size, 1, sample);
-        const TThroughput two = Throughput(size, 2, sample);
         std::printf("planner_moves_per_s %s threads=1 %.0f moves/s\n", qPrintable(n), one.PerSecond);
-        std::printf("planner_moves_per_s %s threads=2 %.0f moves/s\n", qPrintable(n), two.PerSecond);
         std::printf("planner_moves_per_cpu_s %s threads=1 %.0f moves/s\n", qPrintable(n), one.PerCpuSecond);
+        if (oneOnly) continue;
+        const TThroughput two = Throughput(size, 2, sample);
+        std::printf("planner_moves_per_s %s threads=2 %.0f moves/s\n", qPrintable(n), two.PerSecond);
         std::printf("planner_moves_per_cpu_s %s threads=2 %.0f moves/s\n", qPrintable(n), two.PerCpuSecond);
         std::printf("planner_throughput_ratio %s 2/1 %.2f x\n", qPrintable(n), 2 * two.PerSecond / one.PerSecond);
         for (const TThroughput* t : {&one, &two}) {

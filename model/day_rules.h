@@ -85,6 +85,8 @@ public:
 
     // Fault contributions per day (index day - 1), kept by the fault accounting.
     std::vector<TDayFaults> fDayFaults;
+    // Days 1 .. 64 (bit day - 1) waiting for their deferred re-evaluation.
+    uint64_t fDeferredDays = 0;
 
 protected:
     // Resizes the grids common to classes and teachers and clamps the simple values.

@@ -7,6 +7,7 @@
 #include "model/clas_closure.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -24,7 +25,55 @@ int SpanExcess(double actual, double limit)
 }
 
 int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
+
+// Keeps a subject or day-rule count's old value for the move log; a count
+// whose grid must still grow cannot be kept (the grid moves), so the log gives up.
+void LogCount(TKoData& data, const TClas* c, TIntMatrix& m, int d, int id)
+{
+    if (!data.MoveLogging() || id <= 0) return;
+    if (m.Rows() >= c->Days() && m.Cols() >= id) data.LogOld(m.At(d, id));
+    else data.BreakMoveLog();
+}
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The move log
+
+void TKoData::LogBlock(void* where, size_t size)
+{
+    if (!fMoveLogging) return;
+    if (fMoveLogByteCount + size > fMoveLogBytes.size()) GrowMoveLogBytes(size);
+    const size_t at = fMoveLogByteCount;
+    fMoveLogByteCount += size;
+    std::memcpy(fMoveLogBytes.data() + at, where, size);
+    if (fMoveLogCount == fMoveLog.size()) GrowMoveLog();
+    fMoveLog[fMoveLogCount++] = {where, at, static_cast<uint32_t>(size), true};
+}
+
+void TKoData::UndoLoggedMove()
+{
+    fMoveLogging = false;
+    if (fMoveLogBroken) {
+        RegretLastMove();
+    } else {
+        for (size_t i = fMoveLogCount; i-- > 0;) {
+            const TMoveLogEntry& e = fMoveLog[i];
+            if (e.InBytes) {
+                std::memcpy(e.Where, fMoveLogBytes.data() + e.Old, e.Size);
+                continue;
+            }
+            switch (e.Size) {
+            case 1: std::memcpy(e.Where, &e.Old, 1); break;
+            case 4: std::memcpy(e.Where, &e.Old, 4); break;
+            case 8: std::memcpy(e.Where, &e.Old, 8); break;
+            default: std::memcpy(e.Where, &e.Old, e.Size); break;
+            }
+        }
+    }
+    fMoveLogCount = 0;
+    fMoveLogByteCount = 0;
+    ResetDeltaVars();
+}
 
 // ---------------------------------------------------------------------------
 // Counters, sums and classification
@@ -141,7 +190,7 @@ void TKoData::RecomputeClassSums()
 // ---------------------------------------------------------------------------
 // Day evaluation
 
-TDayFaults TKoData::EvalClasDay(TClas* c, int d)
+TDayFaults TKoData::EvalClasDayAnyLength(TClas* c, int d)
 {
     TDayFaults f;
     const int H = FGreloTimer;
@@ -207,7 +256,7 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     return f;
 }
 
-TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
+TDayFaults TKoData::EvalTeacherDayAnyLength(TTeacher* t, int d)
 {
     TDayFaults f;
     const int H = FGreloTimer;
@@ -266,9 +315,157 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     return f;
 }
 
+namespace {
+// Hours first .. last of a day as bits 0 .. H - 1.
+uint64_t HoursBetween(int first, int last)
+{
+    const uint64_t upTo = last >= 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
+    return upTo & ~((uint64_t{1} << (first - 1)) - 1);
+}
+
+void WriteBits(uint8_t* row, uint64_t bits, int n)
+{
+    for (int h = 0; h < n; ++h) row[h] = static_cast<uint8_t>((bits >> h) & 1u);
+}
+} // namespace
+
+// The day's occupied hours as one bit mask (days of at most 64 hours; longer
+// days take the hour-by-hour evaluation above).
+TDayFaults TKoData::EvalClasDay(TClas* c, int d)
+{
+    const int H = FGreloTimer;
+    if (H > 64) return EvalClasDayAnyLength(c, d);
+    TDayFaults f;
+    TTouple* const* row = c->fLessons.Row(d);
+    uint8_t* gapRow = c->fFreePeriod.Row(d);
+    uint64_t busy = 0;
+    int n = 0;
+    for (int h = 0; h < H; ++h) {
+        const bool taken = row[h] != nullptr;
+        busy |= static_cast<uint64_t>(taken) << h;
+        n += taken;
+    }
+    const int first = busy ? std::countr_zero(busy) + 1 : 0;
+    const int last = busy ? 64 - std::countl_zero(busy) : 0;
+    c->fFirstLesson.SetElement(d, 1, first);
+    c->fLastLesson.SetElement(d, 1, last);
+    c->fActualLessons.SetElement(d, 1, n);
+    f.Lessons = n;
+    if (n == 0) {
+        std::fill(gapRow, gapRow + H, uint8_t{0});
+        f.LessonsPerDay = Penalty(0, c->GetMinLessons(d), c->GetMaxLessons(d));
+        f.Present = c->GetMustBePresent(d) ? 1 : 0;
+        c->fLocationChangesByDay.SetElement(d, 1, 0);
+        return f;
+    }
+    WriteBits(gapRow, HoursBetween(first, last) & ~busy, H);
+    f.Gaps = last - first + 1 - n;
+    f.Start = c->GetAllowedStart(d, first);
+    f.Finish = c->GetAllowedFinish(d, last);
+    f.LessonsPerDay = Penalty(n, c->GetMinLessons(d), c->GetMaxLessons(d));
+    const bool locations = UseMultiLocations && n > 1;
+    int prevH = 0;
+    const TTouple* prevX = nullptr;
+    TLocationGroup prevLG;
+    for (uint64_t b = busy; b; b &= b - 1) {
+        const int h = std::countr_zero(b) + 1;
+        const TTouple* x = row[h - 1];
+        if (x->fStartOffSet == 0 && x->StandardRule) {
+            const TRule* sr = x->StandardRule;
+            const bool notFirst = first < h;
+            const bool notLast = h + x->GetModuleSize() - 1 < last;
+            if ((sr == srFirst && notFirst) || (sr == srLast && notLast) || (sr == srRim && notFirst && notLast))
+                ++f.StandardRule;
+        }
+        if (locations) {
+            const TLocationGroup* g = x->ClasLocationGroup(c);
+            const TLocationGroup lg = g ? *g : TLocationGroup{};
+            if (prevX && !lg.IsEmpty() && !prevLG.IsEmpty()) {
+                const bool same = prevX->fStartTouple == x->fStartTouple;
+                const bool change = same ? !lg.IsEqual(prevLG) : !(lg.IsSingle() && lg.IsEqual(prevLG));
+                if (change) {
+                    ++f.LocationChanges;
+                    if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
+                }
+            }
+            prevH = h;
+            prevX = x;
+            prevLG = lg;
+        }
+    }
+    c->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
+    f.LocationOver = std::max(0, f.LocationChanges - c->MaxLocationChanges);
+    return f;
+}
+
+TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
+{
+    const int H = FGreloTimer;
+    if (H > 64) return EvalTeacherDayAnyLength(t, d);
+    TDayFaults f;
+    const int* occ = t->fOccupance.Row(d);
+    uint8_t* gapRow = t->fFreePeriod.Row(d);
+    uint64_t busy = 0;
+    int n = 0, hours = 0;
+    for (int h = 0; h < H; ++h) {
+        const int o = occ[h];
+        busy |= static_cast<uint64_t>(o > 0) << h;
+        n += o > 0 ? o : 0;
+        hours += o > 0;
+    }
+    const int first = busy ? std::countr_zero(busy) + 1 : 0;
+    const int last = busy ? 64 - std::countl_zero(busy) : 0;
+    t->fFirstLesson.SetElement(d, 1, first);
+    t->fLastLesson.SetElement(d, 1, last);
+    t->fActualLessons.SetElement(d, 1, n);
+    f.Lessons = n;
+    f.LessonsPerDay = Penalty(n, t->GetMinLessons(d), t->GetMaxLessons(d));
+    if (n == 0) {
+        std::fill(gapRow, gapRow + H, uint8_t{0});
+        t->fFreePeriodDay.SetElement(d, 1, 0);
+        f.Present = t->GetMustBePresent(d) ? 1 : 0;
+        t->fLocationChangesByDay.SetElement(d, 1, 0);
+        return f;
+    }
+    const uint64_t gapBits = HoursBetween(first, last) & ~busy;
+    WriteBits(gapRow, gapBits, H);
+    const int gaps = last - first + 1 - hours;
+    if (UseMultiLocations) {
+        int prevH = 0;
+        uint8_t prevSet = 0;
+        for (uint64_t b = busy; b; b &= b - 1) {
+            const int h = std::countr_zero(b) + 1;
+            const uint8_t set = t->fLocationCounts.Element(d, h).ToByte();
+            if (prevH && set && prevSet && !((set & (set - 1)) == 0 && set == prevSet)) {
+                ++f.LocationChanges;
+                if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
+            }
+            prevH = h;
+            prevSet = set;
+        }
+    }
+    t->fFreePeriodDay.SetElement(d, 1, gaps);
+    f.Gaps = gaps;
+    if (t->OptimalFreePeriodsMaxLessons > 0) f.BadGapRuns = t->SubOptimalFreePeriodsThisDay(d);
+    if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, FGreloPeriod));
+    if (TimeSpanOfHours) f.Span = TimeSpanOfHours(first, last);
+    t->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
+    f.LocationOver = std::max(0, f.LocationChanges - t->MaxLocationChanges);
+    return f;
+}
+
 void TKoData::UpdateClasDay(TClas* c, int d)
 {
     TDayFaults& old = c->fDayFaults[static_cast<size_t>(d - 1)];
+    if (fMoveLogging) {
+        LogOld(old);
+        LogOld(c->ActualFreePeriods);
+        LogOld(c->fFirstLesson.At(d, 1));
+        LogOld(c->fLastLesson.At(d, 1));
+        LogOld(c->fActualLessons.At(d, 1));
+        LogOld(c->fLocationChangesByDay.At(d, 1));
+        LogBlock(c->fFreePeriod.Row(d), static_cast<size_t>(FGreloTimer));
+    }
     const TDayFaults f = EvalClasDay(c, d);
     Delta.ClasStart += f.Start - old.Start;
     Delta.ClasFinish += f.Finish - old.Finish;
@@ -286,6 +483,17 @@ void TKoData::UpdateClasDay(TClas* c, int d)
 void TKoData::UpdateTeacherDay(TTeacher* t, int d)
 {
     TDayFaults& old = t->fDayFaults[static_cast<size_t>(d - 1)];
+    if (fMoveLogging) {
+        LogOld(old);
+        LogOld(t->ActualFreePeriods);
+        LogOld(t->ActualTimeSpanOfHours);
+        LogOld(t->fFirstLesson.At(d, 1));
+        LogOld(t->fLastLesson.At(d, 1));
+        LogOld(t->fActualLessons.At(d, 1));
+        LogOld(t->fFreePeriodDay.At(d, 1));
+        LogOld(t->fLocationChangesByDay.At(d, 1));
+        LogBlock(t->fFreePeriod.Row(d), static_cast<size_t>(FGreloTimer));
+    }
     const TDayFaults f = EvalTeacherDay(t, d);
     Delta.TeacherLessonsPerDay += f.LessonsPerDay - old.LessonsPerDay;
     Delta.TeacherPresentEveryDay += f.Present - old.Present;
@@ -318,8 +526,13 @@ void TKoData::TouchClasDay(TClas* c, int d)
         UpdateClasDay(c, d);
         return;
     }
-    // A binding touches the same day for each of its hours: look at the last first.
-    if (!fDirtyClasDays.empty() && fDirtyClasDays.back().first == c && fDirtyClasDays.back().second == d) return;
+    if (d <= 64) {
+        const uint64_t bit = uint64_t{1} << (d - 1);
+        if (c->fDeferredDays & bit) return;
+        c->fDeferredDays |= bit;
+        fDirtyClasDays.emplace_back(c, d);
+        return;
+    }
     for (const auto& [x, day] : fDirtyClasDays)
         if (x == c && day == d) return;
     fDirtyClasDays.emplace_back(c, d);
@@ -331,7 +544,13 @@ void TKoData::TouchTeacherDay(TTeacher* t, int d)
         UpdateTeacherDay(t, d);
         return;
     }
-    if (!fDirtyTeacherDays.empty() && fDirtyTeacherDays.back().first == t && fDirtyTeacherDays.back().second == d) return;
+    if (d <= 64) {
+        const uint64_t bit = uint64_t{1} << (d - 1);
+        if (t->fDeferredDays & bit) return;
+        t->fDeferredDays |= bit;
+        fDirtyTeacherDays.emplace_back(t, d);
+        return;
+    }
     for (const auto& [x, day] : fDirtyTeacherDays)
         if (x == t && day == d) return;
     fDirtyTeacherDays.emplace_back(t, d);
@@ -340,8 +559,14 @@ void TKoData::TouchTeacherDay(TTeacher* t, int d)
 void TKoData::EndDeferDays()
 {
     if (fDeferDays > 0 && --fDeferDays > 0) return;
-    for (const auto& [c, d] : fDirtyClasDays) UpdateClasDay(c, d);
-    for (const auto& [t, d] : fDirtyTeacherDays) UpdateTeacherDay(t, d);
+    for (const auto& [c, d] : fDirtyClasDays) {
+        c->fDeferredDays = 0;
+        UpdateClasDay(c, d);
+    }
+    for (const auto& [t, d] : fDirtyTeacherDays) {
+        t->fDeferredDays = 0;
+        UpdateTeacherDay(t, d);
+    }
     fDirtyClasDays.clear();
     fDirtyTeacherDays.clear();
 }
@@ -378,6 +603,7 @@ void TKoData::MainTeacherPart(TTouple* lp, int d, int sign)
     ForClasClosure(lp->fClas, [&](TClas* c) {
         if (c == NoClas || c->MainTeacher != t) return;
         const int before = c->fLessons_MT(d, 1);
+        LogOld(c->fLessons_MT.At(d, 1));
         const int after = before + sign;
         c->fLessons_MT.SetElement(d, 1, after);
         if (c->GetMustBePresent_MT(d)) {
@@ -401,6 +627,7 @@ void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
     case 2: --Delta.ClasRedAttractor; break;
     default: break;
     }
+    LogOld(c->fLessons.At(d, h));
     c->fLessons.SetElement(d, h, l);
     TouchClasDay(c, d);
 }
@@ -415,6 +642,7 @@ void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
     case 2: ++Delta.ClasRedAttractor; break;
     default: break;
     }
+    LogOld(c->fLessons.At(d, h));
     c->fLessons.SetElement(d, h, nullptr);
     TouchClasDay(c, d);
 }
@@ -430,6 +658,7 @@ void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int
                 if (s->fHighPriority) ++Delta.ClasSubjectOccupanceHighPriority;
                 else ++Delta.ClasSubjectOccupanceLowPriority;
             }
+            LogCount(*this, c, c->fSubjectOccurance, d, id);
             c->SetSubjectOccurance(d, id, occ + 1);
         }
         if (s->fSubjectGroup > 0) Delta.ClasSubjectGroup += SubjectGroupNeighbours(c, lp, d, h, s->fSubjectGroup);
@@ -441,6 +670,7 @@ void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int
         if (id <= 0) return;
         auto occ = [&](int x) { return x >= 1 && x <= D ? c->GetNotFollowingDaysRuleOccurance(x, id) : 0; };
         Delta.ClasStandardRule += (occ(d) > 0 ? 1 : 0) + occ(d - 1) + occ(d + 1);
+        LogCount(*this, c, c->fNotFollowingDaysRuleOccurance, d, id);
         c->SetNotFollowingDaysRuleOccurance(d, id, occ(d) + 1);
     } else if (r == srFollowingDays) {
         if (id <= 0) return;
@@ -450,6 +680,7 @@ void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int
             return std::max(0, occ(d) - 1) + iso(d - 1) + iso(d) + iso(d + 1);
         };
         const int before = local();
+        LogCount(*this, c, c->fFollowingDaysRuleOccurance, d, id);
         c->SetFollowingDaysRuleOccurance(d, id, occ(d) + 1);
         Delta.ClasStandardRule += local() - before;
     } else if (!r->StandardRessource && r->GetBlock(d, h) < 0) {
@@ -464,6 +695,7 @@ void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, in
     if (s && s != NoSubject) {
         if (s->fSubjectRepetition && !lp->GetIgnoreSubject(c)) {
             const int occ = c->GetSubjectOccurance(d, id) - 1;
+            LogCount(*this, c, c->fSubjectOccurance, d, id);
             c->SetSubjectOccurance(d, id, occ);
             if (occ > 0) {
                 if (s->fHighPriority) --Delta.ClasSubjectOccupanceHighPriority;
@@ -478,6 +710,7 @@ void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, in
     if (r == srNotFollowingDays) {
         if (id <= 0) return;
         auto occ = [&](int x) { return x >= 1 && x <= D ? c->GetNotFollowingDaysRuleOccurance(x, id) : 0; };
+        LogCount(*this, c, c->fNotFollowingDaysRuleOccurance, d, id);
         c->SetNotFollowingDaysRuleOccurance(d, id, occ(d) - 1);
         Delta.ClasStandardRule -= (occ(d) > 0 ? 1 : 0) + occ(d - 1) + occ(d + 1);
     } else if (r == srFollowingDays) {
@@ -488,6 +721,7 @@ void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, in
             return std::max(0, occ(d) - 1) + iso(d - 1) + iso(d) + iso(d + 1);
         };
         const int before = local();
+        LogCount(*this, c, c->fFollowingDaysRuleOccurance, d, id);
         c->SetFollowingDaysRuleOccurance(d, id, occ(d) - 1);
         Delta.ClasStandardRule += local() - before;
     } else if (!r->StandardRessource && r->GetBlock(d, h) < 0) {
@@ -513,7 +747,11 @@ void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h)
     }
     if (occ >= t->Capacity) ++Delta.TeacherOccupance;
     if (t->GetLock(d, h)) ++DeltaFrozen;
-    t->fLocationCounts.Element(d, h).Add(lp->fTeacherLocationGroup);
+    if (!lp->fTeacherLocationGroup.IsEmpty()) {
+        LogOld(t->fLocationCounts.Element(d, h));
+        t->fLocationCounts.Element(d, h).Add(lp->fTeacherLocationGroup);
+    }
+    LogOld(t->fOccupance.At(d, h));
     t->fOccupance.SetElement(d, h, occ + 1);
     TouchTeacherDay(t, d);
 }
@@ -536,7 +774,11 @@ void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
     default: break;
     }
     if (occ > t->Capacity) --Delta.TeacherOccupance;
-    t->fLocationCounts.Element(d, h).Remove(lp->fTeacherLocationGroup);
+    if (!lp->fTeacherLocationGroup.IsEmpty()) {
+        LogOld(t->fLocationCounts.Element(d, h));
+        t->fLocationCounts.Element(d, h).Remove(lp->fTeacherLocationGroup);
+    }
+    LogOld(t->fOccupance.At(d, h));
     t->fOccupance.SetElement(d, h, occ - 1);
     TouchTeacherDay(t, d);
 }
@@ -555,6 +797,8 @@ void TKoData::RoomPartPlace(TTouple* lp, int d, int h)
     const int unsatBefore = demand ? RoomUnsatisfied(top, d, h) : 0;
     for (TRoom* u = r; u; u = u->FGroup)
         if (u->fOccupance(d, h) >= u->Capacity) ++(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
+    if (fMoveLogging)
+        for (TRoom* u = r; u; u = u->FGroup) LogOld(u->fOccupance.At(d, h));
     r->AddOccupance(d, h, 1);
     if (demand)
         (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
@@ -572,6 +816,8 @@ void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
     const int unsatBefore = demand ? RoomUnsatisfied(top, d, h) : 0;
     for (TRoom* u = r; u; u = u->FGroup)
         if (u->fOccupance(d, h) > u->Capacity) --(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
+    if (fMoveLogging)
+        for (TRoom* u = r; u; u = u->FGroup) LogOld(u->fOccupance.At(d, h));
     r->AddOccupance(d, h, -1);
     if (demand)
         (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;

@@ -13,12 +13,15 @@
 #include "model/teacher.h"
 #include "model/touple.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 class TPlanningThread;
@@ -414,6 +417,8 @@ private:
     // Fault accounting parts (fault_accounting.cpp)
     TDayFaults EvalClasDay(TClas* c, int d);
     TDayFaults EvalTeacherDay(TTeacher* t, int d);
+    TDayFaults EvalClasDayAnyLength(TClas* c, int d);
+    TDayFaults EvalTeacherDayAnyLength(TTeacher* t, int d);
     void UpdateClasDay(TClas* c, int d);
     void UpdateTeacherDay(TTeacher* t, int d);
     int RoomUnsatisfied(const TRoom* u, int d, int h) const;
@@ -447,4 +452,62 @@ public:
         int day, hour;
     };
     std::vector<TMoveOrigin> fMoveOrigins;
+
+    // Undo of the planner's refused move (fault_accounting.cpp). While the
+    // move log is on, every write of the placement path keeps the bytes it
+    // overwrites; UndoLoggedMove puts them back newest first, so a refused
+    // move costs neither a second placement nor a second day evaluation.
+    void BeginMoveLog()
+    {
+        fMoveLogCount = 0;
+        fMoveLogByteCount = 0;
+        fMoveLogBroken = false;
+        fMoveLogging = true;
+    }
+    void EndMoveLog() { fMoveLogging = false; }
+    // Takes back the move made while the log was on (through RegretLastMove
+    // when a grid grew meanwhile, which the log cannot hold) and clears Delta.
+    void UndoLoggedMove();
+    template <class T>
+    [[gnu::always_inline]] inline void LogOld(T& field)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (!fMoveLogging) return;
+        if constexpr (sizeof(T) <= sizeof(uint64_t)) {
+            if (fMoveLogCount == fMoveLog.size()) GrowMoveLog();
+            TMoveLogEntry& e = fMoveLog[fMoveLogCount++];
+            e.Where = &field;
+            e.Size = sizeof(T);
+            e.InBytes = false;
+            e.Old = 0;
+            std::memcpy(&e.Old, &field, sizeof(T));
+        } else {
+            if (fMoveLogByteCount + sizeof(T) > fMoveLogBytes.size()) GrowMoveLogBytes(sizeof(T));
+            if (fMoveLogCount == fMoveLog.size()) GrowMoveLog();
+            std::memcpy(fMoveLogBytes.data() + fMoveLogByteCount, &field, sizeof(T));
+            fMoveLog[fMoveLogCount++] = {&field, fMoveLogByteCount, sizeof(T), true};
+            fMoveLogByteCount += sizeof(T);
+        }
+    }
+    void LogBlock(void* where, size_t size);
+    bool MoveLogging() const { return fMoveLogging; }
+    void LogPosition(TTouple* x);
+    void BreakMoveLog() { fMoveLogBroken = true; }
+
+private:
+    void GrowMoveLog() { fMoveLog.resize(std::max<size_t>(256, 2 * fMoveLog.size())); }
+    void GrowMoveLogBytes(size_t more) { fMoveLogBytes.resize(std::max<size_t>(4096, 2 * (fMoveLogByteCount + more))); }
+    // Old bytes of one write: in Old itself up to 8 bytes, else at offset Old of fMoveLogBytes.
+    struct TMoveLogEntry {
+        void* Where;
+        uint64_t Old;
+        uint32_t Size;
+        bool InBytes;
+    };
+    std::vector<TMoveLogEntry> fMoveLog; // the first fMoveLogCount entries are in use
+    size_t fMoveLogCount = 0;
+    std::vector<unsigned char> fMoveLogBytes; // the first fMoveLogByteCount bytes are in use
+    size_t fMoveLogByteCount = 0;
+    bool fMoveLogging = false;
+    bool fMoveLogBroken = false;
 };

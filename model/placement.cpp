@@ -8,18 +8,38 @@
 #include <algorithm>
 
 
+void TKoData::LogPosition(TTouple* x)
+{
+    if (!fMoveLogging) return;
+    // What SetPosition may change: the previous position only when the lesson
+    // stands somewhere, the enabled mark only when it is off.
+    if (x->fDay != 0) {
+        LogOld(x->fPrevDay);
+        LogOld(x->fPrevHour);
+    }
+    LogOld(x->fDay);
+    LogOld(x->fHour);
+    if (!x->fEnabled) LogOld(x->fEnabled);
+}
+
 void TKoData::PlaceTouple(TTouple* touple, int day, int hour)
 {
     if (!touple) return;
     UpdateBugAtPlace(touple->fClas, touple, day, hour);
-    for (TTouple* x = touple; x; x = x->fRessourceTouple) x->SetPosition(day, hour);
+    for (TTouple* x = touple; x; x = x->fRessourceTouple) {
+        LogPosition(x);
+        x->SetPosition(day, hour);
+    }
 }
 
 void TKoData::RemoveTouple(TTouple* touple, int day, int hour)
 {
     if (!touple) return;
     UpdateBugAtRemove(touple->fClas, touple, day, hour);
-    for (TTouple* x = touple; x; x = x->fRessourceTouple) x->SetPosition(0, 0);
+    for (TTouple* x = touple; x; x = x->fRessourceTouple) {
+        LogPosition(x);
+        x->SetPosition(0, 0);
+    }
 }
 
 bool TKoData::ClassesFreeAt(const TTouple* t, int day, int hour) const

@@ -175,18 +175,28 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
                         day = 0;
                     }
                     ResetDeltaVars();
-                    if (day != 0 && MoveTouple(s, day, hour)) {
+                    // The move keeps what it overwrites, so a refused move is
+                    // taken back without placing its bindings again; the first
+                    // phase, which keeps nearly every move, does without.
+                    const bool logged = !PlanningInitiating;
+                    if (logged) BeginMoveLog();
+                    const bool moved = day != 0 && MoveTouple(s, day, hour);
+                    EndMoveLog();
+                    if (moved) {
                         const int dh = SumDeltaHard(), ds = SumDeltaSoft(), dn = SumDeltaNone();
                         if (AcceptMove(KeepValuesOk(), PlanningInitiating, dh, ds, f, [this] { return RandomUnit(); })) {
                             UpdateTotals();
                             TotalHard += dh;
                             TotalSoft += ds;
                             TotalNone += dn;
+                        } else if (logged) {
+                            UndoLoggedMove();
                         } else {
                             RegretLastMove();
                         }
                     }
                 } catch (const std::exception& e) {
+                    EndMoveLog();
                     Interaction().ShowMessage(QStringLiteral("Catastrophic planning failure line 735: ") +
                                               QString::fromUtf8(e.what()));
                 }

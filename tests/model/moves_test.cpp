@@ -49,6 +49,54 @@ TState StateOf(const TKoData& d)
     s.total = d.Total;
     return s;
 }
+// What the fault accounting derives from the placements: the class and
+// teacher days as counted, and the occupancy grids.
+struct TDerived {
+    std::vector<int> ints;
+    std::vector<double> spans;
+    bool operator==(const TDerived& o) const { return ints == o.ints && spans == o.spans; }
+};
+
+TDerived DerivedOf(const TKoData& d)
+{
+    TDerived s;
+    auto day = [&](const TDayRules& r) {
+        for (const TDayFaults& f : r.fDayFaults) {
+            s.ints.insert(s.ints.end(), {f.Lessons, f.Gaps, f.Start, f.Finish, f.LessonsPerDay, f.Present,
+                                         f.StandardRule, f.LocationChanges, f.LocationOver, f.LocationIllegal,
+                                         f.GapDistribution, f.BadGapRuns});
+            s.spans.push_back(f.Span);
+        }
+        s.ints.push_back(r.ActualFreePeriods);
+        for (int x = 1; x <= d.Greloperiod(); ++x) {
+            s.ints.insert(s.ints.end(), {r.GetFirstLesson(x), r.GetLastLesson(x), r.GetLessons(x), r.GetLocationChanges(x)});
+            for (int h = 1; h <= d.Grelotimer(); ++h) s.ints.push_back(r.GetFreePeriod(x, h));
+        }
+    };
+    for (TClas* c : d.ClasList) {
+        day(*c);
+        for (int x = 1; x <= d.Greloperiod(); ++x) s.ints.push_back(c->GetLessons_MT(x));
+        for (const TIntMatrix* m : {&c->fSubjectOccurance, &c->fFollowingDaysRuleOccurance, &c->fNotFollowingDaysRuleOccurance})
+            for (int v : m->Data())
+                if (v) s.ints.push_back(v);
+    }
+    for (TTeacher* t : d.TeacherList) {
+        day(*t);
+        s.spans.push_back(t->ActualTimeSpanOfHours);
+        for (int x = 1; x <= d.Greloperiod(); ++x) {
+            s.ints.push_back(t->GetFreePeriodDay(x));
+            for (int h = 1; h <= d.Grelotimer(); ++h) {
+                s.ints.push_back(t->GetOccupance(x, h));
+                s.ints.push_back(t->GetLocationCounts(x, h).ToByte());
+                for (int l = 1; l <= 8; ++l) s.ints.push_back(t->GetLocationCounts(x, h).Count(l));
+            }
+        }
+    }
+    for (TRoom* r : d.RoomList)
+        for (int x = 1; x <= d.Greloperiod(); ++x)
+            for (int h = 1; h <= d.Grelotimer(); ++h) s.ints.push_back(r->GetOccupance(x, h));
+    return s;
+}
 } // namespace
 
 TEST(MoveTest, ToAnEmptyCellOfAnotherDayMovesOnlyThatBinding)
@@ -167,8 +215,13 @@ TEST(MoveTest, NoClassBindingMovesAlone)
 
 // Random moves on the sample school, each undone at once, leave the whole
 // document as it was; accepted moves keep the totals equal to a recount.
-TEST(MoveTest, RandomMovesAndTheirUndo)
+// A move is taken back either by placing its bindings again (RegretLastMove)
+// or, as the planner does, by replaying the move log (UndoLoggedMove).
+class MoveUndoTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MoveUndoTest, RandomMovesAndTheirUndo)
 {
+    const bool logged = GetParam();
     auto data = MakeSchool(TSchoolSize::M, 3);
     data->FillTables();
     int n = 0;
@@ -182,8 +235,12 @@ TEST(MoveTest, RandomMovesAndTheirUndo)
         if (!t->Scheduled() || t->Unmovable()) continue;
         const int day = 1 + static_cast<int>(rnd() % 5), hour = 1 + static_cast<int>(rnd() % 8);
         const TState before = StateOf(*data);
+        const TDerived derivedBefore = DerivedOf(*data);
         data->ResetDeltaVars();
-        if (!data->MoveTouple(t, day, hour)) {
+        if (logged) data->BeginMoveLog();
+        const bool ok = data->MoveTouple(t, day, hour);
+        if (logged) data->EndMoveLog();
+        if (!ok) {
             data->UpdateTotals();
             ASSERT_TRUE(StateOf(*data) == before) << "a failed move changes nothing, step " << i;
             continue;
@@ -193,9 +250,11 @@ TEST(MoveTest, RandomMovesAndTheirUndo)
             data->UpdateTotals();
             continue;
         }
-        data->RegretLastMove();
+        if (logged) data->UndoLoggedMove();
+        else data->RegretLastMove();
         data->UpdateTotals();
         ASSERT_TRUE(StateOf(*data) == before) << "step " << i;
+        ASSERT_TRUE(DerivedOf(*data) == derivedBefore) << "step " << i;
     }
     EXPECT_GT(moved, 500);
     // Every lesson placed before is placed still, and the totals are those of a recount.
@@ -203,3 +262,5 @@ TEST(MoveTest, RandomMovesAndTheirUndo)
         EXPECT_EQ(data->ToupleList[i]->Scheduled(), std::get<0>(start.lessons[static_cast<size_t>(i)]) > 0);
     EXPECT_TRUE(TotalsMatchRecount(*data));
 }
+
+INSTANTIATE_TEST_SUITE_P(ByPlacingAgainOrByTheLog, MoveUndoTest, ::testing::Bool());

@@ -355,18 +355,26 @@ private:
         const int d = Rand(1, fData.Greloperiod()), h = Rand(1, fData.Grelotimer());
         const std::string what = "MoveTouple " + Describe(s) + " from " + std::to_string(s->Day()) + "/" +
                                  std::to_string(s->Hour()) + " to " + std::to_string(d) + "/" + std::to_string(h);
-        if (!fData.MoveTouple(s, d, h)) return what + " refused";
+        // Every other move is logged and, when taken back, undone from its log
+        // as the planner does; the others are taken back by placing again.
+        const bool logged = (++fMoves % 2) == 0;
+        if (logged) fData.BeginMoveLog();
+        const bool moved = fData.MoveTouple(s, d, h);
+        if (logged) fData.EndMoveLog();
+        if (!moved) return what + " refused";
         if (Rand(0, 1) == 0) return what;
-        fData.RegretLastMove();
+        if (logged) fData.UndoLoggedMove();
+        else fData.RegretLastMove();
         fRegretted = true;
         fBeforeMove = before;
-        return what + ", regretted";
+        return what + (logged ? ", undone from the log" : ", regretted");
     }
 
     TKoData& fData;
     std::mt19937_64 fRandom;
     std::vector<TTouple*> fBindings;
     bool fRegretted = false;
+    int fMoves = 0;
     TBugCounters fBeforeMove;
     bool fRegretRestored = true;
 };
