@@ -1,4 +1,5 @@
 // The planner's rounds of worker threads over copies of one document.
+#include "model/construction.h"
 #include "model/fault_recount.h"
 #include "model/planning_thread.h"
 #include "samples/school_generator.h"
@@ -96,15 +97,23 @@ TEST(PlannerRoundsTest, NothingToPlanIsRefused)
     EXPECT_FALSE(runner.Running());
 }
 
-// The planner really plans: from a filled timetable with teacher and room
-// double bookings, it reaches a timetable without hard faults. The small
-// school keeps the moves this needs few enough for the sanitizer builds on a
+// The planner really plans: from a timetable with teacher and room double
+// bookings (a hurried constructive placement that stops before its repair),
+// it reaches a timetable without hard faults. The small school and the few
+// faults keep the moves this needs few enough for the thread sanitizer on a
 // loaded machine; the time budget is only a safety net.
 TEST(PlannerQualityTest, ReachesZeroHardFaultsOnTheSampleSchool)
 {
     auto doc = MakeSchool(TSchoolSize::S, 1);
-    doc->FillTables();
     doc->ClassifyPhysicalHard();
+    TConstructionOptions hurried;
+    hurried.EffortPerBinding = 1;
+    hurried.Depth = 1;
+    hurried.RepairPasses = 0;
+    hurried.TabuSteps = 0;
+    hurried.Seconds = 0;
+    ConstructTimetable(*doc, hurried);
+    doc->RecomputeClassSums();
     ASSERT_GT(doc->TotalHard, 0);
     TPlanningRunner runner(*doc, 2);
     TPlanningBudget budget;
