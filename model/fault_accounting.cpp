@@ -190,6 +190,95 @@ void TKoData::RecomputeClassSums()
 // ---------------------------------------------------------------------------
 // Day evaluation
 
+namespace {
+// One hour of a class's day after another: the standard rules a lesson
+// breaks at its place in the day and the changes of location between
+// lessons. The same walk serves the bit-mask and the long-day evaluation.
+struct TClasDayWalk {
+    const TKoData& Data;
+    TClas* C;
+    int First, Last;
+    bool Locations;
+    int PrevH = 0;
+    const TTouple* PrevX = nullptr;
+    TLocationGroup PrevLG;
+
+    void Visit(int h, const TTouple* x, TDayFaults& f)
+    {
+        if (x->fStartOffSet == 0 && x->StandardRule) {
+            const TRule* sr = x->StandardRule;
+            const bool notFirst = First < h;
+            const bool notLast = h + x->GetModuleSize() - 1 < Last;
+            if ((sr == Data.srFirst && notFirst) || (sr == Data.srLast && notLast) ||
+                (sr == Data.srRim && notFirst && notLast))
+                ++f.StandardRule;
+        }
+        if (!Locations) return;
+        const TLocationGroup* g = x->ClasLocationGroup(C);
+        const TLocationGroup lg = g ? *g : TLocationGroup{};
+        if (PrevX && !lg.IsEmpty() && !PrevLG.IsEmpty()) {
+            const bool same = PrevX->fStartTouple == x->fStartTouple;
+            const bool change = same ? !lg.IsEqual(PrevLG) : !(lg.IsSingle() && lg.IsEqual(PrevLG));
+            if (change) {
+                ++f.LocationChanges;
+                if (!Data.ChangeAllowed(PrevH, h)) ++f.LocationIllegal;
+            }
+        }
+        PrevH = h;
+        PrevX = x;
+        PrevLG = lg;
+    }
+};
+
+// A teacher's changes of location from one taught hour to the next, by the
+// set of locations taught in at each hour.
+struct TTeacherLocationWalk {
+    const TKoData& Data;
+    int PrevH = 0;
+    uint8_t PrevSet = 0;
+
+    void Visit(int h, uint8_t set, TDayFaults& f)
+    {
+        if (PrevH && set && PrevSet && !((set & (set - 1)) == 0 && set == PrevSet)) {
+            ++f.LocationChanges;
+            if (!Data.ChangeAllowed(PrevH, h)) ++f.LocationIllegal;
+        }
+        PrevH = h;
+        PrevSet = set;
+    }
+};
+
+TDayFaults EmptyClasDay(TClas* c, int d, uint8_t* gapRow, int H, TDayFaults f)
+{
+    std::fill(gapRow, gapRow + H, uint8_t{0});
+    f.LessonsPerDay = Penalty(0, c->GetMinLessons(d), c->GetMaxLessons(d));
+    f.Present = c->GetMustBePresent(d) ? 1 : 0;
+    c->fLocationChangesByDay.SetElement(d, 1, 0);
+    return f;
+}
+
+TDayFaults EmptyTeacherDay(TTeacher* t, int d, uint8_t* gapRow, int H, TDayFaults f)
+{
+    std::fill(gapRow, gapRow + H, uint8_t{0});
+    t->fFreePeriodDay.SetElement(d, 1, 0);
+    f.Present = t->GetMustBePresent(d) ? 1 : 0;
+    t->fLocationChangesByDay.SetElement(d, 1, 0);
+    return f;
+}
+
+// What a teacher's day counts once its gaps and location changes are known.
+void FinishTeacherDay(const TKoData& data, TTeacher* t, int d, int first, int last, int gaps, TDayFaults& f)
+{
+    t->fFreePeriodDay.SetElement(d, 1, gaps);
+    f.Gaps = gaps;
+    if (t->OptimalFreePeriodsMaxLessons > 0) f.BadGapRuns = t->SubOptimalFreePeriodsThisDay(d);
+    if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, data.FGreloPeriod));
+    if (data.TimeSpanOfHours) f.Span = data.TimeSpanOfHours(first, last);
+    t->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
+    f.LocationOver = std::max(0, f.LocationChanges - t->MaxLocationChanges);
+}
+} // namespace
+
 TDayFaults TKoData::EvalClasDayAnyLength(TClas* c, int d)
 {
     TDayFaults f;
@@ -207,49 +296,19 @@ TDayFaults TKoData::EvalClasDayAnyLength(TClas* c, int d)
     c->fLastLesson.SetElement(d, 1, last);
     c->fActualLessons.SetElement(d, 1, n);
     f.Lessons = n;
-    if (n == 0) {
-        std::fill(gapRow, gapRow + H, uint8_t{0});
-        f.LessonsPerDay = Penalty(0, c->GetMinLessons(d), c->GetMaxLessons(d));
-        f.Present = c->GetMustBePresent(d) ? 1 : 0;
-        c->fLocationChangesByDay.SetElement(d, 1, 0);
-        return f;
-    }
+    if (n == 0) return EmptyClasDay(c, d, gapRow, H, f);
     f.Gaps = last - first + 1 - n;
     f.Start = c->GetAllowedStart(d, first);
     f.Finish = c->GetAllowedFinish(d, last);
     f.LessonsPerDay = Penalty(n, c->GetMinLessons(d), c->GetMaxLessons(d));
-    const bool locations = UseMultiLocations && n > 1;
-    int prevH = 0;
-    const TTouple* prevX = nullptr;
-    TLocationGroup prevLG;
+    TClasDayWalk walk{*this, c, first, last, UseMultiLocations && n > 1};
     std::fill(gapRow, gapRow + (first - 1), uint8_t{0});
     std::fill(gapRow + last, gapRow + H, uint8_t{0});
     for (int h = first; h <= last; ++h) {
         const TTouple* x = row[h - 1];
         gapRow[h - 1] = !x;
         if (!x) continue;
-        if (x->fStartOffSet == 0 && x->StandardRule) {
-            const TRule* sr = x->StandardRule;
-            const bool notFirst = first < h;
-            const bool notLast = h + x->GetModuleSize() - 1 < last;
-            if ((sr == srFirst && notFirst) || (sr == srLast && notLast) || (sr == srRim && notFirst && notLast))
-                ++f.StandardRule;
-        }
-        if (locations) {
-            const TLocationGroup* g = x->ClasLocationGroup(c);
-            const TLocationGroup lg = g ? *g : TLocationGroup{};
-            if (prevX && !lg.IsEmpty() && !prevLG.IsEmpty()) {
-                const bool same = prevX->fStartTouple == x->fStartTouple;
-                const bool change = same ? !lg.IsEqual(prevLG) : !(lg.IsSingle() && lg.IsEqual(prevLG));
-                if (change) {
-                    ++f.LocationChanges;
-                    if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
-                }
-            }
-            prevH = h;
-            prevX = x;
-            prevLG = lg;
-        }
+        walk.Visit(h, x, f);
     }
     c->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
     f.LocationOver = std::max(0, f.LocationChanges - c->MaxLocationChanges);
@@ -274,17 +333,10 @@ TDayFaults TKoData::EvalTeacherDayAnyLength(TTeacher* t, int d)
     t->fActualLessons.SetElement(d, 1, n);
     f.Lessons = n;
     f.LessonsPerDay = Penalty(n, t->GetMinLessons(d), t->GetMaxLessons(d));
-    if (n == 0) {
-        std::fill(gapRow, gapRow + H, uint8_t{0});
-        t->fFreePeriodDay.SetElement(d, 1, 0);
-        f.Present = t->GetMustBePresent(d) ? 1 : 0;
-        t->fLocationChangesByDay.SetElement(d, 1, 0);
-        return f;
-    }
+    if (n == 0) return EmptyTeacherDay(t, d, gapRow, H, f);
     int gaps = 0;
     const bool locations = UseMultiLocations;
-    int prevH = 0;
-    uint8_t prevSet = 0;
+    TTeacherLocationWalk walk{*this};
     // Outside the first and last lesson there are no gaps.
     std::fill(gapRow, gapRow + (first - 1), uint8_t{0});
     std::fill(gapRow + last, gapRow + H, uint8_t{0});
@@ -296,22 +348,10 @@ TDayFaults TKoData::EvalTeacherDayAnyLength(TTeacher* t, int d)
             continue;
         }
         if (locations && occ[h - 1] > 0) {
-            const uint8_t set = t->fLocationCounts.Element(d, h).ToByte();
-            if (prevH && set && prevSet && !((set & (set - 1)) == 0 && set == prevSet)) {
-                ++f.LocationChanges;
-                if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
-            }
-            prevH = h;
-            prevSet = set;
+            walk.Visit(h, t->fLocationCounts.Element(d, h).ToByte(), f);
         }
     }
-    t->fFreePeriodDay.SetElement(d, 1, gaps);
-    f.Gaps = gaps;
-    if (t->OptimalFreePeriodsMaxLessons > 0) f.BadGapRuns = t->SubOptimalFreePeriodsThisDay(d);
-    if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, FGreloPeriod));
-    if (TimeSpanOfHours) f.Span = TimeSpanOfHours(first, last);
-    t->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
-    f.LocationOver = std::max(0, f.LocationChanges - t->MaxLocationChanges);
+    FinishTeacherDay(*this, t, d, first, last, gaps, f);
     return f;
 }
 
@@ -351,47 +391,17 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     c->fLastLesson.SetElement(d, 1, last);
     c->fActualLessons.SetElement(d, 1, n);
     f.Lessons = n;
-    if (n == 0) {
-        std::fill(gapRow, gapRow + H, uint8_t{0});
-        f.LessonsPerDay = Penalty(0, c->GetMinLessons(d), c->GetMaxLessons(d));
-        f.Present = c->GetMustBePresent(d) ? 1 : 0;
-        c->fLocationChangesByDay.SetElement(d, 1, 0);
-        return f;
-    }
+    if (n == 0) return EmptyClasDay(c, d, gapRow, H, f);
     WriteBits(gapRow, HoursBetween(first, last) & ~busy, H);
     f.Gaps = last - first + 1 - n;
     f.Start = c->GetAllowedStart(d, first);
     f.Finish = c->GetAllowedFinish(d, last);
     f.LessonsPerDay = Penalty(n, c->GetMinLessons(d), c->GetMaxLessons(d));
-    const bool locations = UseMultiLocations && n > 1;
-    int prevH = 0;
-    const TTouple* prevX = nullptr;
-    TLocationGroup prevLG;
+    TClasDayWalk walk{*this, c, first, last, UseMultiLocations && n > 1};
     for (uint64_t b = busy; b; b &= b - 1) {
         const int h = std::countr_zero(b) + 1;
         const TTouple* x = row[h - 1];
-        if (x->fStartOffSet == 0 && x->StandardRule) {
-            const TRule* sr = x->StandardRule;
-            const bool notFirst = first < h;
-            const bool notLast = h + x->GetModuleSize() - 1 < last;
-            if ((sr == srFirst && notFirst) || (sr == srLast && notLast) || (sr == srRim && notFirst && notLast))
-                ++f.StandardRule;
-        }
-        if (locations) {
-            const TLocationGroup* g = x->ClasLocationGroup(c);
-            const TLocationGroup lg = g ? *g : TLocationGroup{};
-            if (prevX && !lg.IsEmpty() && !prevLG.IsEmpty()) {
-                const bool same = prevX->fStartTouple == x->fStartTouple;
-                const bool change = same ? !lg.IsEqual(prevLG) : !(lg.IsSingle() && lg.IsEqual(prevLG));
-                if (change) {
-                    ++f.LocationChanges;
-                    if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
-                }
-            }
-            prevH = h;
-            prevX = x;
-            prevLG = lg;
-        }
+        walk.Visit(h, x, f);
     }
     c->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
     f.LocationOver = std::max(0, f.LocationChanges - c->MaxLocationChanges);
@@ -420,37 +430,18 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     t->fActualLessons.SetElement(d, 1, n);
     f.Lessons = n;
     f.LessonsPerDay = Penalty(n, t->GetMinLessons(d), t->GetMaxLessons(d));
-    if (n == 0) {
-        std::fill(gapRow, gapRow + H, uint8_t{0});
-        t->fFreePeriodDay.SetElement(d, 1, 0);
-        f.Present = t->GetMustBePresent(d) ? 1 : 0;
-        t->fLocationChangesByDay.SetElement(d, 1, 0);
-        return f;
-    }
+    if (n == 0) return EmptyTeacherDay(t, d, gapRow, H, f);
     const uint64_t gapBits = HoursBetween(first, last) & ~busy;
     WriteBits(gapRow, gapBits, H);
     const int gaps = last - first + 1 - hours;
     if (UseMultiLocations) {
-        int prevH = 0;
-        uint8_t prevSet = 0;
+        TTeacherLocationWalk walk{*this};
         for (uint64_t b = busy; b; b &= b - 1) {
             const int h = std::countr_zero(b) + 1;
-            const uint8_t set = t->fLocationCounts.Element(d, h).ToByte();
-            if (prevH && set && prevSet && !((set & (set - 1)) == 0 && set == prevSet)) {
-                ++f.LocationChanges;
-                if (!ChangeAllowed(prevH, h)) ++f.LocationIllegal;
-            }
-            prevH = h;
-            prevSet = set;
+            walk.Visit(h, t->fLocationCounts.Element(d, h).ToByte(), f);
         }
     }
-    t->fFreePeriodDay.SetElement(d, 1, gaps);
-    f.Gaps = gaps;
-    if (t->OptimalFreePeriodsMaxLessons > 0) f.BadGapRuns = t->SubOptimalFreePeriodsThisDay(d);
-    if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, FGreloPeriod));
-    if (TimeSpanOfHours) f.Span = TimeSpanOfHours(first, last);
-    t->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
-    f.LocationOver = std::max(0, f.LocationChanges - t->MaxLocationChanges);
+    FinishTeacherDay(*this, t, d, first, last, gaps, f);
     return f;
 }
 
