@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TRandomRun{"random4", [] { return TRandomSchool(4).Make(); }, 2000, true},
                       TRandomRun{"random5", [] { return TRandomSchool(5).Make(); }, 2000, true},
                       TRandomRun{"random6", [] { return TRandomSchool(6).Make(); }, 2000, true},
+                      TRandomRun{"longdays", [] { return TRandomSchool(7, 70).Make(); }, 2000, true},
                       TRandomRun{"sampleS", [] { return SampleSchool(TSchoolSize::S); }, 1500, false},
                       TRandomRun{"sampleM", [] { return SampleSchool(TSchoolSize::M); }, 1000, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -26,11 +26,13 @@ inline double LessonClock(int first, int last) { return 0.75 * (last - first + 1
 
 class TRandomSchool {
 public:
-    explicit TRandomSchool(uint64_t seed) : fRandom(seed) {}
+    // hours > 0 fixes the lessons per day (days longer than 64 hours take
+    // the day evaluation's long-day path).
+    explicit TRandomSchool(uint64_t seed, int hours = 0) : fRandom(seed), fHours(hours) {}
 
     std::unique_ptr<TKoData> Make()
     {
-        const int D = Rand(4, 5), H = Rand(6, 8);
+        const int D = Rand(4, 5), drawn = Rand(6, 8), H = fHours > 0 ? fHours : drawn;
         TSchoolBuilder b(D, H);
         TKoData& data = b.Data();
         data.UseMultiLocations = true;
@@ -224,6 +226,7 @@ private:
     }
 
     std::mt19937_64 fRandom;
+    int fHours = 0;
     std::vector<TTeacher*> fTeachers;
     std::vector<TRoom*> fRooms;
     std::vector<TSubject*> fSubjects;
