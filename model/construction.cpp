@@ -576,9 +576,16 @@ private:
             }
             PlaceAt(b, bestDay, bestHour);
             // What was taken out goes straight to a free position if it has one.
-            if (!bestFree)
-                for (int w : bestConflicts)
-                    if (PlaceFree(w)) pool.erase(std::find(pool.end() - static_cast<long>(bestConflicts.size()), pool.end(), w));
+            // They wait at the pool's end; the window of those still waiting
+            // shrinks with each one placed.
+            if (!bestFree) {
+                long waiting = static_cast<long>(bestConflicts.size());
+                for (int w : bestConflicts) {
+                    if (!PlaceFree(w)) continue;
+                    pool.erase(std::find(pool.end() - waiting, pool.end(), w));
+                    --waiting;
+                }
+            }
             if (left() < bestLeft) save();
         }
         if (left() > bestLeft) {
