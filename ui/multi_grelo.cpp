@@ -18,6 +18,7 @@
 #include "planning_ui/bookmark_library.h"
 #include "printing/select_multi_print_form.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QDragEnterEvent>
@@ -29,6 +30,7 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -114,6 +116,8 @@ void TOverviewGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, c
         look.Font = fOwner.GridFont;
         look.Selected = state.Selected && state.Focused;
         look.Picked = fOwner.SelectedTouple;
+        look.ColorType = fOwner.ColorResourceType;
+        look.BindingTexts = TableOptions.TextMode;
         PaintLessonCell(p, rect, *data, *model, d, h, look);
     } else {
         p.fillRect(rect, state.Selected && state.Focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
@@ -619,6 +623,90 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     connect(load, &QAction::triggered, this, [this] { LoadSetup(); });
     QAction* save = TablePopUp->addAction(GetUIText(1087));
     connect(save, &QAction::triggered, this, [this] { SaveSetup(); });
+    // "Aktuelle fejl" and "Status"; the keys work wherever the focus is in the view.
+    FaultMenu = new QMenu(GetUIText(528), TablePopUp);
+    FaultMenu->setObjectName(QStringLiteral("FaultMenu"));
+    static const int faultTexts[] = {622, 623, 16};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = FaultMenu->addAction(GetUIText(faultTexts[i]));
+        a->setShortcut(QKeySequence(static_cast<Qt::Key>(Qt::Key_F2 + i)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { ShowFaults(i); });
+    }
+    StatusAction = new QAction(GetUIText(184), this);
+    StatusAction->setShortcut(QKeySequence(Qt::Key_F9));
+    StatusAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(StatusAction);
+    connect(StatusAction, &QAction::triggered, this, [this] {
+        if (!ShowFaultStatus) return;
+        ShowFaultStatus();
+        activateWindow();
+        TableGrid->setFocus();
+    });
+    static const int requestTexts[] = {469, 643, 383};
+    static const int requestKinds[] = {srRessource, srBinding, srSingleTable};
+    for (int i = 0; i < 3; ++i) {
+        RequestActions[i] = new QAction(GetUIText(requestTexts[i]), this);
+        const int kind = requestKinds[i];
+        connect(RequestActions[i], &QAction::triggered, this, [this, kind] { RequestWindow(kind); });
+    }
+    BindingTextsAction = new QAction(GetUIText(646), this);
+    BindingTextsAction->setCheckable(true);
+    connect(BindingTextsAction, &QAction::toggled, this, [this](bool on) {
+        TableOptions.TextMode = on;
+        TableGrid->InvalidateGrid();
+    });
+    QMenu* colours = new QMenu(GetUIText(96), TablePopUp);
+    colours->setObjectName(QStringLiteral("ColourMenu"));
+    auto* colourGroup = new QActionGroup(colours);
+    colourGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    static const std::pair<int, TRessourceType> colourItems[] = {
+        {606, rtTeacher}, {87, rtClas}, {573, rtSubject}, {473, rtRoom}, {480, rtRule}};
+    for (const auto& [text, type] : colourItems) {
+        QAction* a = colours->addAction(GetUIText(text));
+        a->setCheckable(true);
+        colourGroup->addAction(a);
+        const TRessourceType t = type;
+        connect(a, &QAction::toggled, this, [this, t](bool on) {
+            if (on) ColorResourceType = t;
+            else if (ColorResourceType == t) ColorResourceType = rtAny;
+            TableGrid->InvalidateGrid();
+        });
+    }
+    SettingsAction = new QAction(GetUIText(418), this);
+    connect(SettingsAction, &QAction::triggered, this, [this] {
+        if (!ShowSettings) return;
+        ShowSettings();
+        activateWindow();
+        GridFont = FontOf(TableOptions.fMultiTableFont);
+        SizeSchedule();
+        TableGrid->setFocus();
+    });
+    QAction* bookmark = new QAction(GetUIText(8), this);
+    connect(bookmark, &QAction::triggered, this, [this] {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, GetUIText(8), GetUIText(139), QLineEdit::Normal, QString(), &ok);
+        if (!ok) return;
+        fDocument.Moves().AddBookMark(text);
+        UpdateUndo();
+    });
+    connect(TablePopUp, &QMenu::aboutToShow, this, [this] {
+        const TGreloObject* r = RessourceFromCol(TableGrid->Col());
+        const bool single = TableGrid->Selection().width() == 1;
+        const TRessourceType t = r ? r->Kind() : rtAny;
+        const bool ownKind = t == rtTeacher || t == rtClas || t == rtRoom;
+        FaultMenu->menuAction()->setVisible(single);
+        StatusAction->setVisible(single);
+        const QList<QAction*> items = FaultMenu->actions();
+        for (int i = 0; i < 2; ++i) items[i]->setEnabled(bool(ChooseFault) && ownKind && !r->StandardRessource);
+        items[2]->setEnabled(bool(ChooseFault));
+        StatusAction->setEnabled(bool(ShowFaultStatus));
+        static const int kinds[] = {srRessource, srBinding, srSingleTable};
+        for (int i = 0; i < 3; ++i) RequestActions[i]->setEnabled(r && RequestAvailable && RequestAvailable(kinds[i]));
+        BindingTextsAction->setChecked(TableOptions.TextMode);
+        SettingsAction->setEnabled(bool(ShowSettings));
+    });
     // The cell menu in its order; the line-up items under "Opstilling".
     for (QAction* a : TablePopUp->actions()) TablePopUp->removeAction(a);
     QMenu* lineUpMenu = new QMenu(GetUIText(1093), TablePopUp);
@@ -632,8 +720,16 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     for (QAction* a : {EditAction, lock, removeBinding}) TablePopUp->addAction(a);
     TablePopUp->addMenu(BlockingMenu);
     TablePopUp->addSeparator();
+    TablePopUp->addMenu(FaultMenu);
+    TablePopUp->addAction(StatusAction);
+    for (QAction* a : RequestActions) TablePopUp->addAction(a);
+    TablePopUp->addSeparator();
     TablePopUp->addMenu(lineUpMenu);
+    TablePopUp->addAction(BindingTextsAction);
+    TablePopUp->addMenu(colours);
     TablePopUp->addAction(blank);
+    TablePopUp->addAction(SettingsAction);
+    TablePopUp->addAction(bookmark);
     TablePopUp->addSeparator();
     TablePopUp->addAction(PrintAction);
     ChooseSetupFile = [this](bool saving) {
@@ -932,6 +1028,36 @@ void TMultiGrelo::RequestWindow(int kind)
     if (kind == srSearch) ::OpenMe(srMultiTable);
     accept();
     PostShowRequest();
+}
+
+void TMultiGrelo::ShowFaults(int which)
+{
+    TGreloObject* shown = RessourceFromCol(TableGrid->Col());
+    if (!ChooseFault || !fDocument.Data()) return;
+    const TRessourceType t = shown ? shown->Kind() : rtAny;
+    const unsigned kind = t == rtTeacher ? 1u : t == rtClas ? 2u : t == rtRoom ? 4u : 0u;
+    if (which < 2 && (kind == 0 || shown->StandardRessource)) return;
+    TGreloObject* at = nullptr;
+    int day = 0, hour = 0;
+    const bool chosen = ChooseFault(which == 2 ? 7u : kind, which == 0 ? shown : nullptr, at, day, hour);
+    activateWindow();
+    TableGrid->setFocus();
+    if (!chosen || !at || !fDocument.Data() || !fDocument.Data()->RessourceValid(at)) return;
+    int found = -1;
+    for (int c = 0; c < fColumns.Count() && found < 0; ++c)
+        if (fColumns.Ressource(c) == at) found = c;
+    if (found < 0) {
+        found = std::max(0, TableGrid->Col() - 1);
+        fColumns.SetRessource(found, at);
+        ShowColumns();
+    }
+    const TKoData* d = fDocument.Data();
+    const int row = day >= 1 && hour >= 1 && day <= d->Greloperiod() && hour <= d->Grelotimer()
+                        ? (day - 1) * d->Grelotimer() + hour
+                        : std::max(1, TableGrid->Row());
+    TableGrid->SetCurrent(found + 1, row);
+    TableGrid->ScrollToCell(found + 1, row);
+    RefreshBindingList();
 }
 
 void TMultiGrelo::FilterTouple(TTouple* touple, bool& doInsert, bool)

@@ -204,6 +204,28 @@ public:
     std::function<bool(TTouple* touple)> EditBinding;
     QAction* EditAction = nullptr;
     void EditCurrentBinding();
+    // "Aktuelle fejl": the fault list of the current column's resource (F2),
+    // of its kind (F3) or of every kind (F4); the chosen fault's resource is
+    // shown in its column (the current column when none shows it) at the
+    // fault's cell. "Status" (F9): the fault status. The program sets the hooks.
+    void ShowFaults(int which);
+    std::function<bool(unsigned kinds, TGreloObject* ressource, TGreloObject*& at, int& day, int& hour)> ChooseFault;
+    std::function<void()> ShowFaultStatus;
+    QMenu* FaultMenu = nullptr;
+    QAction* StatusAction = nullptr;
+    // "Ressource", "Bindings", "Timetable": close and ask for the resource
+    // editor, the binding dialog or the normal view; an item whose window
+    // the program lacks stays disabled.
+    std::function<bool(int kind)> RequestAvailable;
+    QAction* RequestActions[3] = {};
+    // "Bindingstekster": lessons drawn as their binding's text; "Farver":
+    // lines filled with the colour of their resource of this type (rtAny: none).
+    QAction* BindingTextsAction = nullptr;
+    TRessourceType ColorResourceType = rtAny;
+    // "Indstillinger": the settings dialog on its display page for the
+    // overview; its font and sizes apply when it closes.
+    std::function<void()> ShowSettings;
+    QAction* SettingsAction = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -371,6 +371,27 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         main.Windows().ShowMultiTable = [w](TGreloObject* r) { w->ShowMultiTable(r); };
         w->PrintOverview = [printWindow](const std::vector<TGreloObject*>& list) { printWindow->PrintOverviewOf(list); };
         w->EditBinding = [&main](TTouple* t) { return main.Windows().EditBinding && main.Windows().EditBinding(t); };
+        if (normalView) {
+            w->ChooseFault = normalView->ChooseFault;
+            w->ShowFaultStatus = normalView->ShowFaultStatus;
+        }
+        w->ShowSettings = [&main, &document] {
+            TSettingsForm* form = main.SettingsForm();
+            if (!form) return;
+            TableOptions.TableType = ttMulti;
+            form->SetDocument(document.Data());
+            form->ShowPage(TSettingsForm::pgDisplay);
+            form->exec();
+        };
+        w->RequestAvailable = [&main](int kind) {
+            const TGreloWindows& ws = main.Windows();
+            switch (kind) {
+            case srRessource: return bool(ws.ShowRessource);
+            case srBinding: return bool(ws.ShowBindingWindow);
+            case srSingleTable: return bool(ws.ShowSingleTable);
+            default: return false;
+            }
+        };
         AddScreenshotStep({QStringLiteral("overview"), [w]() -> QWidget* {
                                w->LineUp(rtTeacher);
                                w->show();

@@ -1,11 +1,16 @@
 // The overview's commands beyond moving lessons: printing the shown columns
 // through the print chooser, switching a column to another resource ("Skift
-// til") and the range menu (split and connect).
+// til"), the range menu (split and connect), the fault list and the cell
+// menu's display items.
 #include "main_window_fixture.h"
 
 #include "model/kodata.h"
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
+#include "persistence/table_options.h"
+#include "planning_ui/fault_form.h"
+#include "planning_ui/fault_list.h"
+#include "planning_ui/fault_status_form.h"
 #include "printing/print_window.h"
 #include "printing/select_multi_print_form.h"
 #include "tests/model/fault_recount.h"
@@ -15,6 +20,7 @@
 #include "ui/multi_grelo.h"
 #include "ui/program_windows.h"
 #include "ui/select_ressource_dialogs.h"
+#include "ui/settings_form.h"
 
 #include <QFile>
 #include <QContextMenuEvent>
@@ -22,7 +28,11 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QMessageBox>
+#include <QImage>
+#include <QInputDialog>
 #include <QMenu>
+#include <QTreeWidget>
+#include <optional>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -480,4 +490,150 @@ TEST_F(MultiGreloCommandsTest, TheLockItemIsTickedForALockedSelection)
     EXPECT_TRUE(lockItem()->isChecked());
     QTest::keyClick(w->TablePopUp, Qt::Key_Escape);
     EXPECT_TRUE(TotalsMatchRecount(D()));
+}
+
+// F4 lists every fault; the chosen teacher's fault, not shown in any column,
+// takes the current column over at the fault's cell. F9 shows the fault status.
+TEST_F(MultiGreloCommandsTest, F4ShowsTheChosenFaultsResourceInTheCurrentColumnAtItsCell)
+{
+    TProgramWindows windows(Window(), document);
+    path = WriteSchool(QStringLiteral("oversigt.grl"));
+    ASSERT_TRUE(document.Open(path, true));
+    TFaultListRequest request;
+    request.Counters = AllFaultCounters();
+    std::optional<TFaultObject> target;
+    for (const TFaultObject& f : ListFaults(D(), request))
+        if (!target && f.Ressource->Kind() == rtTeacher && f.DayNumber >= 1 && f.HourNumber >= 1 &&
+            (f.DayNumber > 1 || f.HourNumber > 1))
+            target = f;
+    ASSERT_TRUE(target) << "the school has no teacher fault away from the first cell";
+    TClas* a = D().ClasList[1];
+    TClas* b = D().ClasList[2];
+    document.Grelo()->Extras.OverviewColumns = {a, b};
+
+    TGreloObject* shownAfter = nullptr;
+    TGreloObject* otherAfter = nullptr;
+    int dayAfter = 0, hourAfter = 0;
+    bool statusShown = false;
+    driver.Then<TMultiGrelo>([&](TMultiGrelo* m) {
+        m->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m));
+        m->TableGrid->setFocus();
+        m->TableGrid->SetCurrent(2, 1);
+        QTest::keyClick(m->TableGrid, Qt::Key_F4);
+        shownAfter = m->RessourceFromCol(m->TableGrid->Col());
+        otherAfter = m->RessourceFromCol(1);
+        dayAfter = m->DayFrom(m->TableGrid->Row());
+        hourAfter = m->HourFrom(m->TableGrid->Row());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m));
+        QTest::keyClick(m->TableGrid, Qt::Key_F9);
+        QTest::mouseClick(m->CloseButton, Qt::LeftButton);
+    });
+    driver.Then<TFaultForm>([&](TFaultForm* form) {
+        QTreeWidget* list = form->List();
+        int row = -1;
+        for (size_t i = 0; i < form->Faults().size() && row < 0; ++i) {
+            const TFaultObject& f = form->Faults()[i];
+            if (f.Ressource == target->Ressource && f.DayNumber == target->DayNumber && f.HourNumber == target->HourNumber)
+                row = static_cast<int>(i);
+        }
+        if (row < 0) {
+            ADD_FAILURE() << "the fault is not listed";
+            form->reject();
+            return;
+        }
+        list->setCurrentItem(list->topLevelItem(row));
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    driver.Then<TShowFaultStatusForm>([&](TShowFaultStatusForm* form) {
+        statusShown = true;
+        form->reject();
+    });
+    Trigger("Oversigtsgrelo1");
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shownAfter, target->Ressource);
+    EXPECT_EQ(otherAfter, a);
+    EXPECT_EQ(dayAfter, target->DayNumber);
+    EXPECT_EQ(hourAfter, target->HourNumber);
+    EXPECT_TRUE(statusShown);
+}
+
+// The cell menu's display items: binding texts, colours by resource type,
+// the settings dialog for the overview, and a bookmark in the undo list.
+TEST_F(MultiGreloCommandsTest, TheCellMenusDisplayItemsAndBookmark)
+{
+    TProgramWindows windows(Window(), document);
+    path = WriteSchool(QStringLiteral("oversigt.grl"));
+    ASSERT_TRUE(document.Open(path, true));
+    document.Grelo()->Extras.OverviewColumns = {D().ClasList[1], D().ClasList[2]};
+    const bool textModeBefore = TableOptions.TextMode;
+    auto item = [](QMenu* menu, int text) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (a->text() == GetUIText(text) || (a->menu() && a->menu()->title() == GetUIText(text))) return a;
+        return nullptr;
+    };
+    auto choose = [&](TMultiGrelo* m, int text) {
+        QTest::keyClick(m->TableGrid, Qt::Key_Return);
+        QAction* a = item(m->TablePopUp, text);
+        if (!a) {
+            ADD_FAILURE() << "no item " << text;
+            m->TablePopUp->hide();
+            return static_cast<QMenu*>(nullptr);
+        }
+        QTest::mouseClick(m->TablePopUp, Qt::LeftButton, {}, m->TablePopUp->actionGeometry(a).center());
+        return a->menu();
+    };
+    bool textMode = false, greyed = true;
+    TRessourceType colourType = rtAny;
+    TTableType tableType = ttSingle;
+    QImage plain, coloured;
+    QStringList undoItems;
+    driver.Then<TMultiGrelo>([&](TMultiGrelo* m) {
+        m->TableGrid->setFocus();
+        m->TableGrid->SetCurrent(1, 1);
+        choose(m, 646);
+        textMode = TableOptions.TextMode;
+        choose(m, 646);
+        plain = m->TableGrid->grab().toImage();
+        if (QMenu* colours = choose(m, 96)) {
+            QAction* teachers = item(colours, 606);
+            if (teachers) QTest::mouseClick(colours, Qt::LeftButton, {}, colours->actionGeometry(teachers).center());
+            else ADD_FAILURE() << "no teacher colours";
+        }
+        colourType = m->ColorResourceType;
+        coloured = m->TableGrid->grab().toImage();
+        choose(m, 418);
+        // A multi-column selection hides the fault items.
+        QTest::mouseClick(m->TableGrid->viewport(), Qt::LeftButton, Qt::ShiftModifier, m->TableGrid->CellRect(2, 1).center());
+        QTest::keyClick(m->TableGrid, Qt::Key_Return);
+        greyed = m->FaultMenu->menuAction()->isVisible();
+        QTest::keyClick(m->TablePopUp, Qt::Key_Escape);
+        m->TableGrid->SetCurrent(1, 1);
+        choose(m, 8);
+        m->PopUpUndo->popup(m->UndoButton->mapToGlobal(QPoint(0, m->UndoButton->height())));
+        for (QAction* a : m->PopUpUndo->actions()) undoItems << a->text();
+        m->PopUpUndo->hide();
+        QTest::mouseClick(m->CloseButton, Qt::LeftButton);
+    });
+    driver.Then<TSettingsForm>([&](TSettingsForm* form) {
+        tableType = TableOptions.TableType;
+        form->reject();
+    });
+    driver.Then<QInputDialog>([&](QInputDialog* dialog) {
+        dialog->setTextValue(QStringLiteral("Før fredag"));
+        dialog->accept();
+    });
+    Trigger("Oversigtsgrelo1");
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(textMode, textModeBefore);
+    EXPECT_EQ(TableOptions.TextMode, textModeBefore);
+    EXPECT_EQ(colourType, rtTeacher);
+    EXPECT_NE(plain, coloured);
+    EXPECT_EQ(tableType, ttMulti);
+    EXPECT_FALSE(greyed);
+    // The history names the bookmark after the time it was set.
+    EXPECT_EQ(undoItems.filter(QRegularExpression(QStringLiteral("^\\(\\d\\d:\\d\\d:\\d\\d\\) Før fredag$"))).size(), 1)
+        << undoItems.join(QLatin1Char('|')).toStdString();
 }
