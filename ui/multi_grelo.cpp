@@ -176,6 +176,12 @@ void TOverviewGrid::mousePressEvent(QMouseEvent* event)
     // A mouse-down forgets the picked lesson, except with Shift held.
     if (!(event->modifiers() & Qt::ShiftModifier)) fOwner.ClearSelectedTouple();
     int col, row;
+    fMoveCol = 0;
+    if (event->button() == Qt::LeftButton && !RangeSelect && MouseToCell(event->position().toPoint(), col, row) &&
+        col >= 1 && row == 0) {
+        fMoveCol = col;
+        viewport()->setCursor(Qt::SizeHorCursor);
+    }
     if (event->button() == Qt::LeftButton && !RangeSelect && MouseToCell(event->position().toPoint(), col, row) &&
         col >= 1 && row >= 1) {
         fDragSource = fOwner.ToupleAtCell(col, row);
@@ -211,6 +217,13 @@ void TOverviewGrid::mouseReleaseEvent(QMouseEvent* event)
     if (fTintCol >= 0) InvalidateCell(fTintCol, fTintRow);
     fTintCol = fTintRow = -1;
     int col, row;
+    const int moveCol = fMoveCol;
+    fMoveCol = 0;
+    if (moveCol >= 1 && event->button() == Qt::LeftButton && MouseToCell(event->position().toPoint(), col, row) &&
+        col >= 1 && col != moveCol) {
+        fOwner.MoveColumn(moveCol, col);
+        return;
+    }
     if (!dragging || !source || !MouseToCell(event->position().toPoint(), col, row) || col < 1 || row < 1) return;
     TViewDrop drop;
     drop.Source = source;
@@ -918,6 +931,15 @@ void TMultiGrelo::StepColumnRessource(bool forward)
     if (!next || next == r) return;
     fColumns.SetRessource(TableGrid->Col() - 1, next);
     ShowColumns();
+}
+
+void TMultiGrelo::MoveColumn(int from, int to)
+{
+    if (from < 1 || to < 1 || from == to || from > fColumns.Count() || to > fColumns.Count()) return;
+    fColumns.Swap(from - 1, to - 1);
+    ShowColumns();
+    TableGrid->SetCurrent(to, std::max(1, TableGrid->Row()));
+    TableGrid->InvalidateGrid();
 }
 
 bool TMultiGrelo::LoadSetup()

@@ -68,6 +68,8 @@ private:
     QColor fTint;
     TDragMode fTintMode = TDragMode::Plain;
     bool fTintAccepted = false;
+    // The column whose header the left button was pressed on (a column move), 0 for none.
+    int fMoveCol = 0;
 };
 
 class TMultiGrelo : public QDialog {
@@ -130,6 +132,9 @@ public:
     void SetupRelatedRessources(int day, int hour, TGreloObject* ressource);
     // Ctrl+PgDn / Ctrl+PgUp: the next or previous resource of the column's kind.
     void StepColumnRessource(bool forward);
+    // A column header dragged onto another column: the two columns swap
+    // their resources; the moved column becomes the current one.
+    void MoveColumn(int from, int to);
     // Column set files (".tsl"); the file dialog is ChooseSetupFile (saving or not).
     bool LoadSetup();
     bool SaveSetup();

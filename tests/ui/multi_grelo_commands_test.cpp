@@ -637,3 +637,30 @@ TEST_F(MultiGreloCommandsTest, TheCellMenusDisplayItemsAndBookmark)
     EXPECT_EQ(undoItems.filter(QRegularExpression(QStringLiteral("^\\(\\d\\d:\\d\\d:\\d\\d\\) Før fredag$"))).size(), 1)
         << undoItems.join(QLatin1Char('|')).toStdString();
 }
+
+// A column header dragged onto another column swaps the two columns; the
+// stored column list follows.
+TEST_F(MultiGreloCommandsTest, DraggingAHeaderOntoAnotherColumnSwapsTheTwo)
+{
+    Open();
+    TGreloObject* first = w->RessourceFromCol(1);
+    TGreloObject* second = w->RessourceFromCol(2);
+    TGreloObject* third = w->RessourceFromCol(3);
+    ASSERT_TRUE(first && second && third);
+    QWidget* vp = w->TableGrid->viewport();
+    const QPoint from = w->TableGrid->CellRect(1, 0).center();
+    const QPoint to = w->TableGrid->CellRect(3, 0).center();
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    QTest::mouseMove(vp, to);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+    EXPECT_EQ(w->RessourceFromCol(1), third);
+    EXPECT_EQ(w->RessourceFromCol(2), second);
+    EXPECT_EQ(w->RessourceFromCol(3), first);
+    EXPECT_EQ(w->TableGrid->Col(), 3);
+    EXPECT_EQ(document.Grelo()->Extras.OverviewColumns.at(0), third);
+    EXPECT_EQ(document.Grelo()->Extras.OverviewColumns.at(2), first);
+    // A click on a header alone moves nothing.
+    QTest::mouseClick(vp, Qt::LeftButton, {}, w->TableGrid->CellRect(2, 0).center());
+    EXPECT_EQ(w->RessourceFromCol(2), second);
+    EXPECT_EQ(w->RessourceFromCol(1), third);
+}
