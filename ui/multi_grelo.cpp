@@ -224,6 +224,16 @@ void TOverviewGrid::mouseReleaseEvent(QMouseEvent* event)
         fOwner.MoveColumn(moveCol, col);
         return;
     }
+    // A lesson dragged onto the binding list leaves the grid (with Ctrl only
+    // the lesson leaves its binding).
+    if (dragging && source && fOwner.BindingListBox && fOwner.BindingListBox->isVisible()) {
+        QWidget* list = fOwner.BindingListBox;
+        if (list->rect().contains(list->mapFromGlobal(event->globalPosition().toPoint()))) {
+            if (const int refusal = fOwner.Editing().DropOnList(source, DragModeOf(event->modifiers())))
+                fOwner.ShowRefusal(refusal);
+            return;
+        }
+    }
     if (!dragging || !source || !MouseToCell(event->position().toPoint(), col, row) || col < 1 || row < 1) return;
     TViewDrop drop;
     drop.Source = source;

@@ -514,6 +514,41 @@ TEST_F(MultiGreloListTest, ABindingDraggedFromTheListIntoACellIsPlacedAndLeavesT
     EXPECT_EQ(w->BindingListBox->count(), rowsBefore);
 }
 
+// A lesson dragged from the grid onto the binding list leaves the grid and
+// is offered by the list; one undo step brings it back.
+TEST_F(MultiGreloListTest, ALessonDraggedFromTheGridOntoTheListLeavesTheGrid)
+{
+    Open();
+    TTeacher* teacher = D().TeacherList[1];
+    ASSERT_EQ(w->RessourceFromCol(1), teacher);
+    int row = -1;
+    for (int r = 1; r < w->TableGrid->RowCount() && row < 0; ++r)
+        if (TTouple* t = w->ToupleAtCell(1, r); t && !t->Unmovable() && t->StartTouple()->GetModuleSize() == 1) row = r;
+    ASSERT_GT(row, 0);
+    TTouple* lesson = w->ToupleAtCell(1, row)->StartTouple();
+    QWidget* view = w->TableGrid->viewport();
+    const QPoint from = Center(1, row);
+    QTest::mouseClick(view, Qt::LeftButton, {}, from);
+    const int rowsBefore = w->BindingListBox->count();
+    QWidget* list = w->BindingListBox;
+    const QPoint onList = view->mapFromGlobal(list->mapToGlobal(list->rect().center()));
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, from + QPoint(0, 6));
+    QTest::mouseMove(view, onList);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, onList);
+
+    EXPECT_TRUE(driver.Texts.isEmpty()) << driver.Texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(lesson->Scheduled());
+    EXPECT_EQ(w->ToupleAtCell(1, row), nullptr);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    EXPECT_GE(ListRowOf(lesson), 0) << "the list offers it";
+    EXPECT_EQ(w->BindingListBox->count(), rowsBefore + 1);
+    QTest::mouseClick(w->UndoButton, Qt::LeftButton);
+    EXPECT_NE(w->ToupleAtCell(1, row), nullptr);
+    EXPECT_EQ(w->BindingListBox->count(), rowsBefore);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+}
+
 TEST_F(MultiGreloListTest, AListDropOnACellOfAnotherResourceIsRefusedAndChangesNothing)
 {
     path = WriteSchool(QStringLiteral("oversigt.grl"), [](TKoData& d) { ASSERT_NE(TakeOffOne(d), nullptr); });
