@@ -4,7 +4,9 @@
 
 #include "model/kodata.h"
 #include "model/ui_texts.h"
+#include "persistence/grelo_document.h"
 #include "persistence/table_options.h"
+#include "printing/report_print.h"
 #include "ui/open_document.h"
 #include "ui/select_ressource_dialogs.h"
 #include "ui/ctrl_list_box.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -484,5 +487,63 @@ void TSearchAndReplace::ShowListMenu(const QPoint& at)
     QAction* active = add(638, b && !b->Scheduled(), [this, b] { fEngine.SetBindingEnabled(b, !b->Enabled()); });
     active->setCheckable(true);
     active->setChecked(b && b->Enabled());
+    QAction* print = m->addAction(GetUIText(435));
+    connect(print, &QAction::triggered, this, [this] { PrintList(); });
     m->popup(BindingListBox->viewport()->mapToGlobal(at));
+}
+
+std::vector<QStringList> TSearchAndReplace::PrintRows() const
+{
+    std::vector<QStringList> rows;
+    TTouple* previous = nullptr;
+    for (int r = 0; r < BindingListBox->count(); ++r) {
+        TTouple* start = BindingListBox->StartOfRow(r);
+        if (!start || start == previous) continue;
+        previous = start;
+        std::vector<TTouple*> lessons;
+        TKoData::CollectBindingTouples(start, false, lessons);
+        const int hours = std::max(1, start->GetModuleSize());
+        QStringList texts;
+        for (int kind = 0; kind < SearchKindCount; ++kind) {
+            QStringList blocks;
+            for (int offset = 0; offset < hours; ++offset) {
+                QStringList lines;
+                for (TTouple* t : lessons) {
+                    if (t->StartOffSet() != offset) continue;
+                    const TGreloObject* o = nullptr;
+                    switch (kind) {
+                    case skTeacher: o = t->Teacher(); break;
+                    case skClas: o = t->Clas(); break;
+                    case skSubject: o = t->Subject(); break;
+                    case skRoom: o = t->Room(); break;
+                    case skRule: o = t->Rule(); break;
+                    default: o = t->Period(); break;
+                    }
+                    lines << (o ? o->ResName : QString());
+                }
+                blocks << lines.join(QLatin1Char('\n'));
+            }
+            texts << blocks.join(QStringLiteral("\n\n"));
+        }
+        rows.push_back(texts);
+    }
+    return rows;
+}
+
+QString TSearchAndReplace::PrintTitle() const
+{
+    QString title = BindingListBoxPanel->title() + QStringLiteral(" (") + GetUIText(377) + QStringLiteral(": ") +
+                    SearchModuleSize->currentText();
+    if (CBSearchIsPartClasOnly->isChecked()) title += QStringLiteral(", ") + CBSearchIsPartClasOnly->text();
+    if (SearchActiveStatus->currentIndex() > 0) title += QStringLiteral(", ") + SearchActiveStatus->currentText();
+    if (fEngine.UnplacedOnly) title += QStringLiteral(", ") + GetUIText(538).remove(QLatin1Char('&'));
+    return title + QLatin1Char(')');
+}
+
+void TSearchAndReplace::PrintList()
+{
+    QStringList header;
+    for (QLabel* l : SearchPanel) header << l->text();
+    const TGrelo* g = fDocument.Grelo();
+    PreviewReport(PrintRows(), header, PrintTitle(), g ? QDir::toNativeSeparators(g->FileName()) : QString(), this);
 }

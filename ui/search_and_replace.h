@@ -8,7 +8,9 @@
 #include "ui/search_replace.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -66,6 +68,14 @@ public:
     // hook to the main window's binding editor.
     std::function<bool(TTouple* touple)> EditBinding;
     void EditCurrentBinding();
+    // "Udskriv" in the list menu: one print row per listed binding, its
+    // lessons' teacher, class, subject, room, rule and period names one
+    // lesson per line and the binding's hours apart by an empty line, under
+    // the search summary row's texts and a title naming the list's filters;
+    // shown in the preview, whose print button prints it.
+    std::vector<QStringList> PrintRows() const;
+    QString PrintTitle() const;
+    void PrintList();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,6 @@
-// Printing the fault list and the logic report: the print button shows the
-// report's pages in the preview, one table line per listed row under the
-// window's caption and columns.
+// Printing the fault list, the logic report and search and replace's list:
+// the print command shows the report's pages in the preview, one table line
+// per listed row under the window's caption and columns.
 #include "ui/main_window_fixture.h"
 
 #include "model/clas.h"
@@ -9,8 +9,15 @@
 #include "planning_ui/logic_report_form.h"
 #include "printing/print_preview.h"
 #include "ui/program_windows.h"
+#include "ui/search_and_replace.h"
+#include "bindings/binding_list_box.h"
 
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -125,6 +132,70 @@ TEST_F(ReportPrintWindowsTest, TheLogicReportPrintsItsFindingsInThePreview)
     EXPECT_TRUE(text.contains(GetUIText(88) + QLatin1Char(' ') + className));
     // A finding's text may wrap in its column; its first words are on the page.
     EXPECT_TRUE(text.contains(findings.first().section(QLatin1Char(' '), 0, 1))) << findings.first().toStdString();
+}
+
+TEST_F(ReportPrintWindowsTest, SearchAndReplacePrintsOneRowPerListedBinding)
+{
+    OpenSample();
+    TTeacher* teacher = nullptr;
+    QString text;
+    std::vector<QStringList> rows;
+    std::vector<TTouple*> listed;
+    QString header;
+    driver.Then<TSearchAndReplace>([&](TSearchAndReplace* w) {
+        // The first teacher after "*" and the built-in one, chosen with the keys.
+        QComboBox* teachers = w->SearchLists[skTeacher];
+        teachers->setFocus();
+        QTest::keyClick(teachers, Qt::Key_Down);
+        QTest::keyClick(teachers, Qt::Key_Down);
+        teacher = dynamic_cast<TTeacher*>(document.Data()->TeacherList[teachers->currentIndex() - 1]);
+        header = w->SearchPanel[skTeacher]->text();
+        TBindingListBox* list = w->BindingListBox;
+        for (int r = 0; r < list->count(); ++r)
+            if (listed.empty() || listed.back() != list->StartOfRow(r)) listed.push_back(list->StartOfRow(r));
+        rows = w->PrintRows();
+        driver.Then<TKoPrn>([&](TKoPrn* preview) {
+            text = PreviewText(*preview);
+            preview->reject();
+        });
+        // The list's menu over the first row, as a right click brings it.
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        QMenu* menu = w->BindingListBoxPopUp;
+        QAction* print = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == GetUIText(435)) print = a;
+        if (!print) {
+            ADD_FAILURE() << "the list menu has no print item";
+            menu->hide();
+        } else {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(print).center());
+        }
+        w->reject();
+    });
+    Trigger("MISearch");
+    ASSERT_TRUE(driver.Done());
+    ASSERT_NE(teacher, nullptr);
+    EXPECT_EQ(header, teacher->ResName);
+    ASSERT_FALSE(listed.empty());
+    ASSERT_EQ(rows.size(), listed.size());
+    // Each row: teacher, class, subject, room, rule, period; one block of
+    // lines per hour of the binding, the blocks apart by an empty line.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 6);
+        const int hours = listed[i]->GetModuleSize();
+        EXPECT_EQ(rows[i][0].count(QStringLiteral("\n\n")), hours - 1) << rows[i][0].toStdString();
+        EXPECT_TRUE(rows[i][0].contains(teacher->ResName));
+        EXPECT_TRUE(rows[i][2].contains(listed[i]->Subject()->ResName));
+        EXPECT_TRUE(rows[i][4].contains(listed[i]->Rule()->ResName));
+    }
+    // The title names the filters: the status list starts on active bindings.
+    EXPECT_TRUE(text.contains(GetUIText(643) + QStringLiteral(" (") + GetUIText(377) + QStringLiteral(": *, ") + GetUIText(5) +
+                              QLatin1Char(')')))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(teacher->ResName));
+    EXPECT_TRUE(text.contains(listed.front()->Subject()->ResName));
 }
 
 } // namespace
