@@ -11,6 +11,7 @@
 #include "planning_ui/continue_scheduling_form.h"
 #include "planning_ui/inform_autopilot_form.h"
 #include "planning_ui/sum_plot.h"
+#include "ui/alpha_blend.h"
 #include "ui/open_document.h"
 #include "ui/ui_services.h"
 
@@ -142,6 +143,7 @@ TSchedulingProgressForm::TSchedulingProgressForm(TOpenDocument& document, QWidge
     setObjectName(QStringLiteral("SchedulingProgressForm"));
     setWindowTitle(GetUIText(428));
     Build();
+    FollowActivationOpacity(this);
     fTimer = new QTimer(this);
     fTimer->setInterval(200);
     connect(fTimer, &QTimer::timeout, this, &TSchedulingProgressForm::Refresh);
@@ -337,9 +339,13 @@ void TSchedulingProgressForm::Build()
     fStart->setObjectName(QStringLiteral("StartStop"));
     fClose = new QPushButton(GetUIText(93), this);
     fClose->setObjectName(QStringLiteral("Close"));
+    fMinimise = new QPushButton(GetUIText(183), this);
+    fMinimise->setObjectName(QStringLiteral("Minimise"));
     buttons->addWidget(fInfo, 1);
+    buttons->addWidget(fMinimise);
     buttons->addWidget(fStart);
     buttons->addWidget(fClose);
+    connect(fMinimise, &QPushButton::clicked, this, &TSchedulingProgressForm::MinimiseClicked);
     connect(fStart, &QPushButton::clicked, this, &TSchedulingProgressForm::StartStop);
     connect(fClose, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -789,7 +795,26 @@ void TSchedulingProgressForm::StartSession(bool ask)
         return;
     }
     fActive = true;
+    fMinimise->setText(GetUIText(62));
     fTimer->start();
+}
+
+void TSchedulingProgressForm::MinimiseClicked()
+{
+    if (Running()) {
+        // While planning: the program's windows out of the way; planning goes on.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isWindow()) w->showMinimized();
+        return;
+    }
+    // Idle: the normal view shows the faults of every kind; the planner comes
+    // back when it closes.
+    if (!close()) return;
+    OpenMe(srPlanner);
+    ShowRequestKind = srSingleFaults;
+    ShowRequestRessource = nullptr;
+    ShowRequestTouple = nullptr;
+    PostShowRequest();
 }
 
 void TSchedulingProgressForm::SessionStopped()
@@ -798,6 +823,7 @@ void TSchedulingProgressForm::SessionStopped()
     fActive = false;
     fTimer->stop();
     fStart->setText(GetUIText(564));
+    fMinimise->setText(GetUIText(183));
     fInfo->setText(GetUIText(615));
     QApplication::beep();
     fTimeBar->setValue(0);

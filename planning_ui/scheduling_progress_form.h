@@ -55,6 +55,10 @@ public:
 
     // --- what a user sees (for tests and the screenshot) ---
     QPushButton* StartButton() const { return fStart; }
+    // "Minimer" while planning (the program's windows minimised, planning
+    // goes on); "Vis grelo" otherwise (the window closes, the normal view
+    // shows every fault and the planner comes back after it).
+    QPushButton* MinimiseButton() const { return fMinimise; }
     QSlider* LevelSlider(int row) const { return fRows[static_cast<size_t>(row)].Level; }
     QLineEdit* KeepEdit(int row) const { return fRows[static_cast<size_t>(row)].Keep; }
     QLabel* TotalLabel(int row) const { return fRows[static_cast<size_t>(row)].Total; }
@@ -119,6 +123,7 @@ private:
     void LevelMoved(int row, int value);
     void ApplyLevelsToDocument();
     void StartStop();
+    void MinimiseClicked();
     void StartSession(bool ask);
     void SessionStopped();
     void Refresh();
@@ -132,6 +137,7 @@ private:
     std::array<QGroupBox*, 6> fGroups{};
     QCheckBox* fShowAll = nullptr;
     QCheckBox* fConstruct = nullptr;
+    QPushButton* fMinimise = nullptr;
     QProgressBar* fCpuBar = nullptr;
     QWidget* fSeriesPanel = nullptr;
     QStackedWidget* fSeriesPages = nullptr;

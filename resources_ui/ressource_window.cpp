@@ -12,6 +12,7 @@
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
 #include "persistence/settings_store.h"
+#include "ui/alpha_blend.h"
 #include "ui/form_placement.h"
 #include "resources_ui/block_grid.h"
 #include "resources_ui/colour_file.h"
@@ -264,6 +265,7 @@ TRessourceWindow::TRessourceWindow(TOpenDocument& document, QWidget* parent) : Q
 {
     setObjectName(QStringLiteral("RessourceWindow"));
     setModal(false);
+    FollowActivationOpacity(this);
     auto* layout = new QVBoxLayout(this);
     Pages = new QTabWidget(this);
     layout->addWidget(Pages);

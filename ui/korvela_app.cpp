@@ -558,7 +558,9 @@ bool TKorvelaApp::OpenRequested(int kind, TGreloObject* ressource, TTouple* toup
             break;
         }
         case srSingleTable: fWindows.ShowSingleTable(ressource, 1, 1); break;
-        case srSingleFaults: fWindows.ShowSingleTableFaults(); break;
+        case srSingleFaults:
+            if (fWindows.ShowSingleTableFaults) fWindows.ShowSingleTableFaults();
+            break;
         case srMultiTable: fWindows.ShowMultiTable(ressource); break;
         case srSearch: fWindows.ShowSearchAndReplace(); break;
         default: break;

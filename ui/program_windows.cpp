@@ -128,6 +128,7 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
             form->exec();
         };
         main.Windows().ShowSingleTable = [v](TGreloObject* r, int day, int hour) { v->ShowSingleTable(r, day, hour); };
+        main.Windows().ShowSingleTableFaults = [v] { v->ShowSingleTableFaults(); };
         main.Windows().ResetNormalViewRessource = [v] { v->ResetSingleTimeTableRessource(); };
         v->RequestAvailable = [&main](int kind) {
             const TGreloWindows& w = main.Windows();

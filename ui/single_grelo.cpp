@@ -42,6 +42,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -562,6 +563,15 @@ void TSingleGrelo::ShowSingleTable(TGreloObject* ressource, int day, int hour)
         UIMessageBox(QStringLiteral("Oops... something unexpected happened. Please try again [Norm: 1.%1]").arg(step),
                      T(163), TButtons::Ok, TMessageKind::Error);
     }
+}
+
+void TSingleGrelo::ShowSingleTableFaults()
+{
+    // Once the view is up, its fault list of every resource type.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) ShowFaults(2);
+    });
+    ShowSingleTable(nullptr, 0, 0);
 }
 
 void TSingleGrelo::Open(TGreloObject* ressource)
@@ -1432,8 +1442,8 @@ void TSingleGrelo::UpdateWindowActions()
 void TSingleGrelo::ShowFaults(int which)
 {
     TGreloObject* shown = ViewRessource();
-    if (!ChooseFault || !shown) return;
-    const TRessourceType t = shown->Kind();
+    if (!ChooseFault || (!shown && which < 2)) return;
+    const TRessourceType t = shown ? shown->Kind() : rtAny;
     const unsigned kind = t == rtTeacher ? 1u : t == rtClas ? 2u : t == rtRoom ? 4u : 0u;
     if (which < 2 && kind == 0) return;
     TGreloObject* at = nullptr;

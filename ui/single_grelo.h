@@ -72,6 +72,9 @@ public:
     // Sizes the model to the document, selects the resource and shows the
     // view modally; a day and hour (from 1) become the current cell.
     void ShowSingleTable(TGreloObject* ressource, int day, int hour);
+    // The view in fault mode: shown with the fault list of every resource
+    // type over it; a chosen fault is shown as from F4.
+    void ShowSingleTableFaults();
     // The same without waiting (the screenshot tour and the tests).
     void Open(TGreloObject* ressource);
     // Forgets the shown resource (after the document changed elsewhere).

@@ -13,6 +13,7 @@
 #include "persistence/timetable_file.h"
 #include "planning_ui/continue_scheduling_form.h"
 #include "planning_ui/fault_form.h"
+#include "planning_ui/fault_list.h"
 #include "planning_ui/fault_status.h"
 #include "planning_ui/fault_status_form.h"
 #include "planning_ui/lock_freeze.h"
@@ -25,6 +26,7 @@
 #include "planning_ui/scheduling_progress_form.h"
 #include "planning_ui/series_results.h"
 #include "ui/program_windows.h"
+#include "ui/single_grelo.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -38,7 +40,9 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <set>
 
 namespace {
 
@@ -178,6 +182,8 @@ TEST_F(PlanningWindowsTest, PlanningRunsLiveAndStopsWithTheBestTimetableInTheDoc
     EXPECT_TRUE(driver.Done());
     ASSERT_TRUE(form->Running());
     EXPECT_EQ(form->StartButton()->text(), GetUIText(571));
+    EXPECT_EQ(form->MinimiseButton()->text(), GetUIText(62));
+    EXPECT_TRUE(form->MinimiseButton()->isEnabled());
     EXPECT_FALSE(form->LevelSlider(0)->isEnabled());
     // The window's own labels follow the threads while they work.
     EXPECT_TRUE(WaitFor([&] { return !form->Running() || form->HardLabel()->text().toInt() < before; }, 60000));
@@ -187,6 +193,7 @@ TEST_F(PlanningWindowsTest, PlanningRunsLiveAndStopsWithTheBestTimetableInTheDoc
     ASSERT_TRUE(WaitFor([&] { return !form->Running(); }, 60000));
 
     EXPECT_EQ(form->StartButton()->text(), GetUIText(564));
+    EXPECT_EQ(form->MinimiseButton()->text(), GetUIText(183));
     EXPECT_EQ(form->CpuLabel()->text(), GetUIText(1010) + QStringLiteral(" 0/2"));
     EXPECT_EQ(form->CpuBar()->value(), 0);
     EXPECT_TRUE(TotalsMatchRecount(d));
@@ -203,6 +210,51 @@ TEST_F(PlanningWindowsTest, PlanningRunsLiveAndStopsWithTheBestTimetableInTheDoc
     EXPECT_EQ(o.PrioritySetting[1], plNone);
     EXPECT_EQ(o.PrioritySetting[0], plKeep);
     EXPECT_EQ(o.PrioritySettingKeepValues[0], 2);
+}
+
+// "Vis grelo" on the idle planner: the planner closes, the normal view
+// shows the fault list of every resource type, and the planner comes back
+// when the view closes. The window is opaque only while it is active.
+TEST_F(PlanningWindowsTest, ShowTimetableGoesToTheFaultsAndComesBack)
+{
+    TKoData& d = OpenSample(TSchoolSize::S);
+    Trigger("MenuSchedulingProgress");
+    auto* form = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->MinimiseButton()->text(), GetUIText(183));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_DOUBLE_EQ(form->windowOpacity(), 1.0);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_NEAR(form->windowOpacity(), 128.0 / 255.0, 0.01);
+    other.hide();
+
+    std::set<TRessourceType> kinds;
+    TSingleGrelo* view = nullptr;
+    driver.Then<TSingleGrelo>([&](TSingleGrelo* v) { view = v; });
+    driver.Then<TFaultForm>([&](TFaultForm* faults) {
+        for (const TFaultObject& f : faults->Faults()) kinds.insert(f.Ressource->Kind());
+        faults->reject();
+        QTimer::singleShot(0, view, [&view] {
+            if (view) view->reject();
+        });
+    });
+    QTest::mouseClick(form->MinimiseButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return driver.Done() && view && !view->isVisible(); }, 20000));
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
+    // The sample has faults of teachers and of classes: the list held both kinds.
+    TFaultListRequest request;
+    request.Counters = AllFaultCounters();
+    std::set<TRessourceType> expected;
+    for (const TFaultObject& f : ListFaults(d, request)) expected.insert(f.Ressource->Kind());
+    EXPECT_EQ(kinds, expected);
+    EXPECT_GT(kinds.size(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return OpenWindow<TSchedulingProgressForm>() != nullptr; }, 20000));
+    QTest::mouseClick(OpenWindow<TSchedulingProgressForm>()->findChild<QPushButton*>(QStringLiteral("Close")), Qt::LeftButton);
+    EXPECT_TRUE(Window().isEnabled());
 }
 
 // With "Konstruktiv placering" kept, the unplaced bindings the start offers
