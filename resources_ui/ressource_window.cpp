@@ -1517,6 +1517,25 @@ void TRessourceWindow::keyPressEvent(QKeyEvent* event)
         default: break;
         }
     }
+    if (event->modifiers() == Qt::NoModifier && fMode == dmBrowse) {
+        switch (event->key()) {
+        case Qt::Key_F4:
+            if (ShowFaultList) ShowFaultList();
+            return;
+        case Qt::Key_F11:
+            OpenMe(srRessource);
+            ShowRequestKind = srSearch;
+            ShowRequestRessource = nullptr;
+            ShowRequestTouple = nullptr;
+            close();
+            PostShowRequest();
+            return;
+        case Qt::Key_F12:
+            if (RunLogicReport && RunLogicReport()) close();
+            return;
+        default: break;
+        }
+    }
     // Enter moves on to the next field rather than pressing a button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         focusNextChild();

@@ -145,6 +145,12 @@ public:
     std::function<bool(const std::vector<TGreloObject*>& candidates, const std::vector<TGreloObject*>& preselected,
                        std::vector<TGreloObject*>& chosen, bool rooms)>
         ChooseMembers;
+    // F4 in browse mode: the fault list of every resource kind. F12: the
+    // logic report of every kind, true when the user chose to go to a
+    // finding (the editor then closes). F11: search and replace, after
+    // which the editor comes back. The program sets the two hooks.
+    std::function<void()> ShowFaultList;
+    std::function<bool()> RunLogicReport;
 
 public slots:
     void ResNewClick();

@@ -54,6 +54,7 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
     // The windows that the normal view opens over itself are given to it below.
     TUdskrifter* printWindow = nullptr;
     TSingleGrelo* normalView = nullptr;
+    TRessourceWindow* ressourceEditor = nullptr;
     {
         // The print window: modal from the main window's print command.
         auto print = std::make_unique<TUdskrifter>(document, &main);
@@ -79,6 +80,7 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
     // The resource editor.
     {
         auto* editor = new TRessourceWindow(document);
+        ressourceEditor = editor;
         fWindows.emplace_back(editor);
         main.Windows().ShowRessource = [editor](TGreloObject* r) { editor->ShowFor(r); };
         if (TNewSchedule* n = main.NewScheduleDialog()) {
@@ -284,6 +286,15 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
             return goTo;
         };
         main.Windows().ShowFaultStatusOfFile = [status](const QString& file) { status->SetFileValue(file); };
+        // The resource editor's fault list (F4) and logic report (F12), of every kind.
+        if (ressourceEditor) {
+            ressourceEditor->ShowFaultList = [faults] { faults->ShowFaultList(fkAllKinds, nullptr, false); };
+            ressourceEditor->RunLogicReport = [logic] {
+                bool goTo = false;
+                logic->RunLogicReport(fkAllKinds, nullptr, false, goTo);
+                return goTo;
+            };
+        }
         AddShot(QStringLiteral("fault_status"), [status] {
                                status->ShowOpenTimetable(false);
                                return static_cast<QWidget*>(status);

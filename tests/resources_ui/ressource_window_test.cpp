@@ -12,6 +12,10 @@
 #include "model/touple.h"
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
+#include "planning_ui/fault_form.h"
+#include "planning_ui/fault_list.h"
+#include "planning_ui/logic_checks.h"
+#include "planning_ui/logic_report_form.h"
 #include "resources_ui/block_grid.h"
 #include "resources_ui/ressource_checks.h"
 #include "resources_ui/ressource_window.h"
@@ -36,6 +40,8 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTabBar>
+#include <QTreeWidget>
+#include <set>
 #include "persistence/settings_store.h"
 #include "ui/new_schedule.h"
 #include "ui/settings_form.h"
@@ -675,6 +681,52 @@ TEST_F(RessourceWindowTest, KeysAndTheListMenuOpenTheResourcesOtherWindows)
     QCoreApplication::processEvents();
     EXPECT_EQ(timetable, nullptr);
     EXPECT_FALSE(e.MITimetable->isEnabled());
+}
+
+// F4 lists the faults of every kind, F12 runs the logic report of every
+// kind (closing it keeps the editor), F11 goes to search and replace and the
+// editor comes back after it. The timetable stays as it was.
+TEST_F(RessourceWindowTest, FunctionKeysShowFaultsLogicReportAndSearch)
+{
+    TRessourceWindow& e = Open();
+    const int placed = Placed();
+    std::set<TRessourceType> kinds;
+    driver.Then<TFaultForm>([&](TFaultForm* faults) {
+        for (const TFaultObject& f : faults->Faults()) kinds.insert(f.Ressource->Kind());
+        EXPECT_FALSE(faults->GoToButton()->isEnabled());
+        faults->reject();
+    });
+    QTest::keyClick(&e, Qt::Key_F4);
+    EXPECT_TRUE(driver.Done());
+    TFaultListRequest request;
+    request.Counters = AllFaultCounters();
+    std::set<TRessourceType> expected;
+    for (const TFaultObject& f : ListFaults(Data(), request)) expected.insert(f.Ressource->Kind());
+    EXPECT_EQ(kinds, expected);
+
+    // With findings the report shows them, else a message says there are none.
+    bool report = false;
+    if (RunLogicChecks(Data(), TLogicRequest{}).empty()) {
+        driver.Answer(QMessageBox::Ok);
+        report = true;
+    } else {
+        driver.Then<TLogicReport>([&](TLogicReport* r) {
+            report = r->List()->topLevelItemCount() > 0;
+            r->reject();
+        });
+    }
+    QTest::keyClick(&e, Qt::Key_F12);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(report);
+    EXPECT_TRUE(e.isVisible());
+
+    bool search = false;
+    Window().Windows().ShowSearchAndReplace = [&] { search = true; };
+    QTest::keyClick(&e, Qt::Key_F11);
+    EXPECT_TRUE(WaitFor([&] { return search; }));
+    EXPECT_TRUE(WaitFor([&] { return e.isVisible(); })) << "the editor comes back after search and replace";
+    EXPECT_EQ(Placed(), placed);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
 }
 
 TEST_F(RessourceWindowTest, TheTemplatesSettingsGoToTheSelectedTeachersButNotToItself)
