@@ -140,7 +140,7 @@ TBindingDialog::TBindingDialog(QWidget* parent, TOpenDocument* document, TBindin
     // The resource area: four groups stacked, rules beside the number pad at the bottom.
     auto* left = new QWidget;
     left->setObjectName(QStringLiteral("RessourceArea"));
-    auto* leftLayout = new QVBoxLayout(left);
+    auto* leftLayout = fRessourceLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     auto group = [&](int i) {
         auto* frame = new QGroupBox;
@@ -1095,6 +1095,24 @@ void TBindingDialog::RequestWindow(int kind)
 // ---------------------------------------------------------------------------
 // Keys
 
+void TBindingDialog::ResizeGroup(int list, int rows)
+{
+    // The stacked groups (teachers, classes, subjects, rooms, then the rules
+    // beside the number pad) share the area by their rows. The room list
+    // changes the subject group the other way.
+    const int row = std::max(1, Lists[0]->ItemHeight());
+    if (fGroupRows[0] == 0)
+        for (size_t i = 0; i < fGroupRows.size(); ++i) fGroupRows[i] = std::max(1, Lists[i]->height() / row);
+    int group = list;
+    if (list == 3) {
+        group = 2;
+        rows = -rows;
+    }
+    int& n = fGroupRows[static_cast<size_t>(group)];
+    n = std::max(1, n + rows);
+    for (size_t i = 0; i < fGroupRows.size(); ++i) fRessourceLayout->setStretch(static_cast<int>(i), fGroupRows[i]);
+}
+
 bool TBindingDialog::eventFilter(QObject* watched, QEvent* event)
 {
     TCtrlListBox* list = nullptr;
@@ -1130,6 +1148,11 @@ bool TBindingDialog::eventFilter(QObject* watched, QEvent* event)
         }
         if (key->key() == Qt::Key_F3) {
             SetControlling(KindOf[std::find(Lists.begin(), Lists.end(), list) - Lists.begin()]);
+            return true;
+        }
+        if ((key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus) && (key->modifiers() & Qt::ControlModifier)) {
+            ResizeGroup(static_cast<int>(std::find(Lists.begin(), Lists.end(), list) - Lists.begin()),
+                        key->key() == Qt::Key_Plus ? 1 : -1);
             return true;
         }
     }

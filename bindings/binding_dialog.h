@@ -32,6 +32,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QSplitter;
+class QVBoxLayout;
 class TBindingEditor;
 class TBindingListBox;
 class TBindingPanel;
@@ -172,6 +173,10 @@ private:
     QPointer<TBindingStatusReport> fStatusReport;
     QSplitter* fSplitter = nullptr;
     QSplitter* fRightSplitter = nullptr;
+    // Ctrl with plus or minus on a resource list: its group one row taller or shorter.
+    QVBoxLayout* fRessourceLayout = nullptr;
+    std::array<int, 5> fGroupRows{};
+    void ResizeGroup(int list, int rows);
     TRessourceType fControlType = rtTeacher;
     TTouple* SelectedBinding = nullptr;
     bool KillNumKey = false;

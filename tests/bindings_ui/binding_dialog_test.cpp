@@ -342,3 +342,36 @@ TEST_F(BindingDialogTest, EditOpensTheEditorOnTheCurrentBinding)
     QTest::mouseClick(dialog->Undobutton, Qt::LeftButton);
     EXPECT_EQ(Hours(dialog->BindingListBox->CurrentBinding()), (QStringList{QStringLiteral("BO 1b"), QStringLiteral("BO 1b")}));
 }
+
+// Ctrl with plus or minus on a resource list makes its group a row taller
+// or shorter; on the room list it acts on the subject group the other way.
+TEST_F(BindingDialogTest, CtrlPlusAndMinusResizeTheListsGroups)
+{
+    dialog->resize(1000, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto heights = [this] {
+        QCoreApplication::processEvents();
+        std::vector<int> h;
+        for (TCtrlListBox* l : dialog->Lists) h.push_back(l->height());
+        return h;
+    };
+    const std::vector<int> start = heights();
+    const int row = dialog->TeacherListBox->ItemHeight();
+    dialog->TeacherListBox->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(dialog->TeacherListBox, Qt::Key_Plus, Qt::ControlModifier);
+    const std::vector<int> taller = heights();
+    EXPECT_GE(taller[0] - start[0], 2 * row) << "three rows asked for";
+    EXPECT_LT(taller[1], start[1]);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(dialog->TeacherListBox, Qt::Key_Minus, Qt::ControlModifier);
+    const std::vector<int> back = heights();
+    EXPECT_NEAR(back[0], start[0], 2);
+
+    // The room list: minus makes the subject group taller.
+    dialog->RoomListBox->setFocus();
+    for (int i = 0; i < 2; ++i) QTest::keyClick(dialog->RoomListBox, Qt::Key_Minus, Qt::ControlModifier);
+    const std::vector<int> subjects = heights();
+    EXPECT_GT(subjects[2], back[2]);
+    EXPECT_LT(subjects[3], back[3]);
+    // Nothing else changed: no selection, no lesson.
+    EXPECT_EQ(Bytes(Data()), before);
+}
