@@ -469,7 +469,8 @@ void TBindingDialog::BuildMenus()
                                                           QStringLiteral("*.tsl"));
         if (file.isEmpty()) return;
         QList<QListWidget*> lists(Lists.begin(), Lists.end());
-        SaveSelectionLists(file.endsWith(QStringLiteral(".tsl")) ? file : file + QStringLiteral(".tsl"), lists);
+        const QString path = file.endsWith(QStringLiteral(".tsl")) ? file : file + QStringLiteral(".tsl");
+        if (!SaveSelectionLists(path, lists) && Data()) Data()->Interaction().ShowMessage(GetUIText(751).arg(path));
     });
     RessourceMenu->addSeparator();
     ActRessources = entry(RessourceMenu, EntryRessources, QKeySequence(Qt::ALT | Qt::Key_F9), [this] { RequestWindow(srRessource); });

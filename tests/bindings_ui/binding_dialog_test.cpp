@@ -10,6 +10,11 @@
 #include "ui/num_pad.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -373,5 +378,71 @@ TEST_F(BindingDialogTest, CtrlPlusAndMinusResizeTheListsGroups)
     EXPECT_GT(subjects[2], back[2]);
     EXPECT_LT(subjects[3], back[3]);
     // Nothing else changed: no selection, no lesson.
+    EXPECT_EQ(Bytes(Data()), before);
+}
+
+// Types the name into the file chooser and presses Enter.
+static void TypeFileName(QFileDialog* d, const QString& name)
+{
+    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit) {
+        ADD_FAILURE() << "no file name field";
+        d->reject();
+        return;
+    }
+    d->activateWindow();
+    edit->setFocus();
+    edit->setText(name);
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (d->isVisible()) {
+        ADD_FAILURE() << "Enter did not close the chooser";
+        d->reject();
+    }
+}
+
+// The list menu saves the selected resources as a selection file and loads
+// them back after the selection changed.
+TEST_F(BindingDialogTest, TheListMenuSavesAndLoadsTheSelection)
+{
+    const QString file = sandbox.Path(QStringLiteral("valg"));
+    ClickEntry(dialog->ClasListBox, QStringLiteral("1b"));
+    ClickEntry(dialog->TeacherListBox, QStringLiteral("BO"));
+    auto selected = [](TCtrlListBox* l) {
+        QStringList names;
+        for (QListWidgetItem* i : l->selectedItems()) names << i->text();
+        return names;
+    };
+    auto menuItem = [this](TCtrlListBox* list, QAction* action) {
+        // Over a selected entry, so that the right click keeps the selection.
+        QListWidgetItem* over = list->selectedItems().isEmpty() ? list->item(0) : list->selectedItems().first();
+        const QPoint at = list->visualItemRect(over).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        ASSERT_TRUE(dialog->RessourceMenu->isVisible());
+        QTest::mouseClick(dialog->RessourceMenu, Qt::LeftButton, {}, dialog->RessourceMenu->actionGeometry(action).center());
+    };
+    const QStringList classes = selected(dialog->ClasListBox), teachers = selected(dialog->TeacherListBox);
+    ASSERT_TRUE(classes.contains(QStringLiteral("1b")));
+    driver.Then<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+        TypeFileName(d, file);
+    });
+    menuItem(dialog->TeacherListBox, dialog->ActSaveSel);
+    ASSERT_TRUE(driver.Done());
+    ASSERT_TRUE(QFile::exists(file + QStringLiteral(".tsl")));
+    const QStringList savedClasses = selected(dialog->ClasListBox), savedTeachers = selected(dialog->TeacherListBox);
+
+    ClickEntry(dialog->ClasListBox, QStringLiteral("1a"));
+    ClickEntry(dialog->TeacherListBox, QStringLiteral("CE"));
+    ASSERT_NE(selected(dialog->TeacherListBox), savedTeachers);
+    driver.Then<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
+        TypeFileName(d, file + QStringLiteral(".tsl"));
+    });
+    menuItem(dialog->ClasListBox, dialog->ActLoadSel);
+    ASSERT_TRUE(driver.Done());
+    EXPECT_TRUE(driver.Texts.isEmpty()) << driver.Texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(selected(dialog->ClasListBox), savedClasses);
+    EXPECT_EQ(selected(dialog->TeacherListBox), savedTeachers);
     EXPECT_EQ(Bytes(Data()), before);
 }
