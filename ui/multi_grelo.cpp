@@ -10,6 +10,7 @@
 #include "ui/binding_list_menu.h"
 #include "ui/ctrl_list_box.h"
 #include "ui/drop_trial.h"
+#include "ui/form_placement.h"
 #include "ui/lesson_cell_painter.h"
 #include "persistence/name_list_files.h"
 #include "ui/open_document.h"
@@ -690,6 +691,7 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         QAction* a = colours->addAction(GetUIText(text));
         a->setCheckable(true);
         colourGroup->addAction(a);
+        ColourActions << a;
         const TRessourceType t = type;
         connect(a, &QAction::toggled, this, [this, t](bool on) {
             if (on) ColorResourceType = t;
@@ -1352,6 +1354,11 @@ void TMultiGrelo::ShowMultiTable(TGreloObject* ressource)
 
 void TMultiGrelo::showEvent(QShowEvent* event)
 {
+    // The colour mode as the view was last left.
+    if (!fColoursRestored) {
+        fColoursRestored = true;
+        RestoreCheckedActions(objectName(), ColourActions);
+    }
     QDialog::showEvent(event);
     GridFont = FontOf(TableOptions.fMultiTableFont);
     if (fStale) {
@@ -1368,6 +1375,7 @@ void TMultiGrelo::showEvent(QShowEvent* event)
 
 void TMultiGrelo::hideEvent(QHideEvent* event)
 {
+    if (fColoursRestored) SaveCheckedActions(objectName(), ColourActions);
     if (TGrelo* g = fDocument.Grelo()) g->Extras.OverviewColumns = fColumns.Ressources();
     QDialog::hideEvent(event);
 }

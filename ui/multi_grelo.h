@@ -227,6 +227,8 @@ public:
     // lines filled with the colour of their resource of this type (rtAny: none).
     QAction* BindingTextsAction = nullptr;
     TRessourceType ColorResourceType = rtAny;
+    // The colour-mode items, kept with the window's placement.
+    QList<QAction*> ColourActions;
     // "Indstillinger": the settings dialog on its display page for the
     // overview; its font and sizes apply when it closes.
     std::function<void()> ShowSettings;
@@ -239,6 +241,7 @@ protected:
 
 private:
     void DocumentChanged(unsigned kinds);
+    bool fColoursRestored = false;
     void ShowColumns();
     // A cell is red when its binding has no free position: the positions
     // of every shown binding are brought up to date before painting.

@@ -13,6 +13,7 @@
 #include "persistence/grelo_document.h"
 #include "persistence/program_settings.h"
 #include "persistence/table_options.h"
+#include "ui/form_placement.h"
 #include "ui/binding_list_menu.h"
 #include "ui/lesson_cell_painter.h"
 #include "ui/open_document.h"
@@ -465,6 +466,7 @@ void TSingleGrelo::BuildMenus()
         {606, rtTeacher}, {87, rtClas}, {573, rtSubject}, {473, rtRoom}, {480, rtRule}};
     for (const auto& [text, type] : colourItems) {
         QAction* a = colours->addAction(T(text));
+        fColourActions << a;
         a->setCheckable(true);
         group->addAction(a);
         const TRessourceType t = type;
@@ -622,8 +624,23 @@ void TSingleGrelo::ApplyGridFont()
 
 void TSingleGrelo::showEvent(QShowEvent* event)
 {
+    // Size, position and colour mode as the view was last left.
+    if (!fPlacementRestored) {
+        fPlacementRestored = true;
+        RestoreFormPlacement(this);
+        RestoreCheckedActions(objectName(), fColourActions);
+    }
     QDialog::showEvent(event);
     LayoutGrid();
+}
+
+void TSingleGrelo::hideEvent(QHideEvent* event)
+{
+    if (fPlacementRestored) {
+        SaveFormPlacement(this);
+        SaveCheckedActions(objectName(), fColourActions);
+    }
+    QDialog::hideEvent(event);
 }
 
 void TSingleGrelo::done(int result)

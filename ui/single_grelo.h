@@ -146,6 +146,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void done(int result) override;
 
 private:
@@ -252,6 +253,9 @@ private:
     // State.
     TRessourceType fShownType = rtAny;
     TRessourceType fColorResourceType = rtAny;
+    // The colour-mode items, kept with the window's placement.
+    QList<QAction*> fColourActions;
+    bool fPlacementRestored = false;
     std::vector<TTouple*> CompareToupleList;
     TTouple* FSourceTouple = nullptr;
     TTouple* SelectedTouple = nullptr;

@@ -633,6 +633,12 @@ TEST_F(MultiGreloCommandsTest, TheCellMenusDisplayItemsAndBookmark)
     EXPECT_NE(plain, coloured);
     EXPECT_EQ(tableType, ttMulti);
     EXPECT_FALSE(greyed);
+    // The next showing starts in the colour mode the view was left in.
+    TMultiGrelo again(document);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.ColorResourceType, rtTeacher);
+    again.hide();
     // The history names the bookmark after the time it was set.
     EXPECT_EQ(undoItems.filter(QRegularExpression(QStringLiteral("^\\(\\d\\d:\\d\\d:\\d\\d\\) Før fredag$"))).size(), 1)
         << undoItems.join(QLatin1Char('|')).toStdString();

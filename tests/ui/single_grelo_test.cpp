@@ -616,3 +616,37 @@ TEST_F(SingleGreloTest, ColourMatchingMarksTheCellsSharingTheChosenResource)
 }
 
 } // namespace
+
+// The view comes back at the size it was left and with its colour mode.
+TEST_F(SingleGreloTest, KeepsItsSizeAndColourModeForTheNextShowing)
+{
+    ProgramSettings.sProgram.SaveWindowPosition = true;
+    Open("7a");
+    auto colourItem = [](TSingleGrelo& v, int text) -> QAction* {
+        for (QAction* a : v.TableMenu()->actions())
+            if (a->menu() && a->menu()->title() == GetUIText(96))
+                for (QAction* c : a->menu()->actions())
+                    if (c->text() == GetUIText(text)) return c;
+        return nullptr;
+    };
+    QAction* classes = colourItem(*view, 87);
+    ASSERT_NE(classes, nullptr);
+    QMenu* colours = nullptr;
+    for (QAction* a : view->TableMenu()->actions())
+        if (a->menu() && a->menu()->title() == GetUIText(96)) colours = a->menu();
+    colours->popup(view->mapToGlobal(QPoint(10, 10)));
+    QTest::mouseClick(colours, Qt::LeftButton, {}, colours->actionGeometry(classes).center());
+    ASSERT_TRUE(classes->isChecked());
+    view->resize(850, 620);
+    QCoreApplication::processEvents();
+    view->reject();
+
+    TSingleGrelo again(document);
+    again.Open(Named(rtClas, "7a"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.size(), QSize(850, 620));
+    ASSERT_NE(colourItem(again, 87), nullptr);
+    EXPECT_TRUE(colourItem(again, 87)->isChecked());
+    EXPECT_FALSE(colourItem(again, 606)->isChecked());
+    again.reject();
+}
