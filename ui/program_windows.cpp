@@ -55,6 +55,29 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
     TUdskrifter* printWindow = nullptr;
     TSingleGrelo* normalView = nullptr;
     TRessourceWindow* ressourceEditor = nullptr;
+    // The views' settings item: the settings window on its display page for that view.
+    auto displaySettings = [&main, &document](TTableType type) {
+        return [&main, &document, type] {
+            TSettingsForm* form = main.SettingsForm();
+            if (!form) return;
+            TableOptions.TableType = type;
+            form->SetDocument(document.Data());
+            form->ShowPage(TSettingsForm::pgDisplay);
+            form->exec();
+        };
+    };
+    // Whether the program has the window a view may ask for.
+    auto requestAvailable = [&main](int kind) {
+        const TGreloWindows& w = main.Windows();
+        switch (kind) {
+        case srRessource: return bool(w.ShowRessource);
+        case srBinding: return bool(w.ShowBindingWindow);
+        case srSingleTable: return bool(w.ShowSingleTable);
+        case srMultiTable: return bool(w.ShowMultiTable);
+        case srSearch: return bool(w.ShowSearchAndReplace);
+        default: return false;
+        }
+    };
     {
         // The print window: modal from the main window's print command.
         auto print = std::make_unique<TUdskrifter>(document, &main);
@@ -121,27 +144,11 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         TSingleGrelo* v = view.get();
         normalView = v;
         v->PrintTimetable = [printWindow](TGreloObject* r) { printWindow->PrintTimetableOf(r); };
-        v->ShowSettings = [&main, &document] {
-            TSettingsForm* form = main.SettingsForm();
-            if (!form) return;
-            TableOptions.TableType = ttSingle;
-            form->SetDocument(document.Data());
-            form->ShowPage(TSettingsForm::pgDisplay);
-            form->exec();
-        };
+        v->ShowSettings = displaySettings(ttSingle);
         main.Windows().ShowSingleTable = [v](TGreloObject* r, int day, int hour) { v->ShowSingleTable(r, day, hour); };
         main.Windows().ShowSingleTableFaults = [v] { v->ShowSingleTableFaults(); };
         main.Windows().ResetNormalViewRessource = [v] { v->ResetSingleTimeTableRessource(); };
-        v->RequestAvailable = [&main](int kind) {
-            const TGreloWindows& w = main.Windows();
-            switch (kind) {
-            case srRessource: return bool(w.ShowRessource);
-            case srBinding: return bool(w.ShowBindingWindow);
-            case srMultiTable: return bool(w.ShowMultiTable);
-            case srSearch: return bool(w.ShowSearchAndReplace);
-            default: return false;
-            }
-        };
+        v->RequestAvailable = requestAvailable;
         // A class whose week shows fault frames, and a teacher with a crowded cell.
         auto pick = [&document](bool clas) -> TGreloObject* {
             TKoData* data = document.Data();
@@ -387,23 +394,8 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
             w->ChooseFault = normalView->ChooseFault;
             w->ShowFaultStatus = normalView->ShowFaultStatus;
         }
-        w->ShowSettings = [&main, &document] {
-            TSettingsForm* form = main.SettingsForm();
-            if (!form) return;
-            TableOptions.TableType = ttMulti;
-            form->SetDocument(document.Data());
-            form->ShowPage(TSettingsForm::pgDisplay);
-            form->exec();
-        };
-        w->RequestAvailable = [&main](int kind) {
-            const TGreloWindows& ws = main.Windows();
-            switch (kind) {
-            case srRessource: return bool(ws.ShowRessource);
-            case srBinding: return bool(ws.ShowBindingWindow);
-            case srSingleTable: return bool(ws.ShowSingleTable);
-            default: return false;
-            }
-        };
+        w->ShowSettings = displaySettings(ttMulti);
+        w->RequestAvailable = requestAvailable;
         AddScreenshotStep({QStringLiteral("overview"), [w]() -> QWidget* {
                                w->LineUp(rtTeacher);
                                w->show();

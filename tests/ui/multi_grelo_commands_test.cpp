@@ -2,6 +2,7 @@
 // through the print chooser, switching a column to another resource ("Skift
 // til"), the range menu (split and connect), the fault list and the cell
 // menu's display items.
+#include "fault_form_steps.h"
 #include "main_window_fixture.h"
 
 #include "model/kodata.h"
@@ -529,22 +530,7 @@ TEST_F(MultiGreloCommandsTest, F4ShowsTheChosenFaultsResourceInTheCurrentColumnA
         QTest::keyClick(m->TableGrid, Qt::Key_F9);
         QTest::mouseClick(m->CloseButton, Qt::LeftButton);
     });
-    driver.Then<TFaultForm>([&](TFaultForm* form) {
-        QTreeWidget* list = form->List();
-        int row = -1;
-        for (size_t i = 0; i < form->Faults().size() && row < 0; ++i) {
-            const TFaultObject& f = form->Faults()[i];
-            if (f.Ressource == target->Ressource && f.DayNumber == target->DayNumber && f.HourNumber == target->HourNumber)
-                row = static_cast<int>(i);
-        }
-        if (row < 0) {
-            ADD_FAILURE() << "the fault is not listed";
-            form->reject();
-            return;
-        }
-        list->setCurrentItem(list->topLevelItem(row));
-        QTest::keyClick(list, Qt::Key_Return);
-    });
+    driver.Then<TFaultForm>([&](TFaultForm* form) { GoToListedFault(form, *target); });
     driver.Then<TShowFaultStatusForm>([&](TShowFaultStatusForm* form) {
         statusShown = true;
         form->reject();

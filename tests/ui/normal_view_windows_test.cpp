@@ -3,6 +3,7 @@
 // to the chosen fault's resource, day and hour; the fault status (F9); the
 // logic report (F12); and Print Screen, which prints the shown timetable at
 // once. The main window's fault list goes to the fault in the view too.
+#include "ui/fault_form_steps.h"
 #include "ui/main_window_fixture.h"
 
 #include "model/clas.h"
@@ -30,11 +31,6 @@
 
 namespace {
 
-bool SameFault(const TFaultObject& a, const TFaultObject& b)
-{
-    return a.Ressource == b.Ressource && a.DayNumber == b.DayNumber && a.HourNumber == b.HourNumber &&
-           a.Desc == b.Desc && a.Found == b.Found;
-}
 
 class NormalViewWindowsTest : public MainWindowFixture {
 protected:
@@ -130,24 +126,7 @@ TEST_F(NormalViewWindowsTest, F4GoesToTheChosenFaultsResourceDayAndHour)
     ASSERT_TRUE(target) << "the sample has no teacher fault to go to";
     OpenView(document.Data()->ClasList[1]);
 
-    driver.Then<TFaultForm>([&](TFaultForm* form) {
-        QTreeWidget* list = form->List();
-        int row = -1;
-        for (size_t i = 0; i < form->Faults().size() && row < 0; ++i)
-            if (SameFault(form->Faults()[i], *target)) row = static_cast<int>(i);
-        if (row < 0) {
-            ADD_FAILURE() << "the fault is not listed";
-            form->reject();
-            return;
-        }
-        // The row made current, then Enter goes to it.
-        list->setCurrentItem(list->topLevelItem(row));
-        QTest::keyClick(list, Qt::Key_Return);
-        if (form->isVisible()) {
-            ADD_FAILURE() << "Enter did not go to the fault";
-            form->reject();
-        }
-    });
+    driver.Then<TFaultForm>([&](TFaultForm* form) { GoToListedFault(form, *target); });
     QTest::keyClick(view->Grid(), Qt::Key_F4);
     ASSERT_TRUE(driver.Done());
     EXPECT_EQ(view->ViewRessource(), target->Ressource);
