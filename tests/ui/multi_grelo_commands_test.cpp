@@ -3,7 +3,7 @@
 // til"), the range menu (split and connect), the fault list and the cell
 // menu's display items.
 #include "fault_form_steps.h"
-#include "main_window_fixture.h"
+#include "overview_fixture.h"
 
 #include "model/kodata.h"
 #include "model/ui_texts.h"
@@ -45,19 +45,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-class MultiGreloCommandsTest : public MainWindowFixture {
+class MultiGreloCommandsTest : public OverviewFixture {
 protected:
-    void Open()
-    {
-        path = WriteSchool(QStringLiteral("oversigt.grl"));
-        ASSERT_TRUE(document.Open(path, true));
-        w = std::make_unique<TMultiGrelo>(document);
-        w->LineUp(rtTeacher);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    }
-    TKoData& D() { return *document.Data(); }
-    int RowOf(int day, int hour) { return (day - 1) * D().Grelotimer() + hour; }
     static void ClickItem(QListWidget* list, int row)
     {
         list->scrollToItem(list->item(row));
@@ -70,9 +59,6 @@ protected:
         if (!p.waitForFinished()) return {};
         return QString::fromUtf8(p.readAllStandardOutput());
     }
-
-    QString path;
-    std::unique_ptr<TMultiGrelo> w;
 };
 } // namespace
 

@@ -1,7 +1,7 @@
 // The overview as the planner uses it: lessons dragged with the mouse
 // between hours, taken off with Delete and brought back with the undo
 // button; the totals stay equal to the independent recount.
-#include "main_window_fixture.h"
+#include "overview_fixture.h"
 
 #include "model/ui_texts.h"
 #include "tests/model/fault_recount.h"
@@ -27,25 +27,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-class MultiGreloTest : public MainWindowFixture {
+class MultiGreloTest : public OverviewFixture {
 protected:
-    void Open()
-    {
-        path = WriteSchool(QStringLiteral("oversigt.grl"));
-        ASSERT_TRUE(document.Open(path, true));
-        w = std::make_unique<TMultiGrelo>(document);
-        w->LineUp(rtTeacher);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    }
-    TKoData& D() { return *document.Data(); }
     int ColOf(const TGreloObject* r) const
     {
         for (int c = 1; c <= w->Columns().Count(); ++c)
             if (w->RessourceFromCol(c) == r) return c;
         return -1;
     }
-    int RowOf(int day, int hour) { return (day - 1) * D().Grelotimer() + hour; }
     QPoint Center(int col, int row)
     {
         w->TableGrid->ScrollToCell(col, row);
@@ -70,9 +59,6 @@ protected:
         }
         return false;
     }
-
-    QString path;
-    std::unique_ptr<TMultiGrelo> w;
 };
 } // namespace
 
