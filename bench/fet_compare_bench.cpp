@@ -4,6 +4,8 @@
 // sums after each of the autopilot's four rounds. The independent recount
 // must equal the running totals after every run.
 //   bench_fet_compare [--quick] [--threads N] [--sizes TM,TL] [--keep DIR] [--check]
+// --sizes takes any of TS, TM, TL and XL (13 hours a day, about 1,000
+// bindings, as the largest real schools); the default run plans TM and TL.
 // --check only tests the instruments (the hidden timetables in grelo and FET);
 // --school-seed N plans another school of the same size and tightness.
 // fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
@@ -236,7 +238,12 @@ int main(int argc, char** argv)
     const int limit = s.quick ? 60 : 300;
     bool ok = true;
     for (const QString& name : s.sizes) {
-        const TTightSize size = name == QLatin1String("TL") ? TTightSize::L : TTightSize::M;
+        TTightSize size;
+        if (!TightSizeOfName(name, size)) {
+            std::fprintf(stderr, "bench_fet_compare: unknown size %s (TS, TM, TL or XL)\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
         if (s.check) {
             ok = CheckInstruments(size, s.schoolSeed, name, s.fet ? fetCl : QString(), folder) && ok;
             continue;
@@ -264,6 +271,7 @@ int main(int argc, char** argv)
         Line("grelo_construction_s", name, QString::number(built.Seconds, 'f', 3), "s");
         Line("grelo_construction_unplaced", name, QString::number(built.Unplaced.size()), "bindings");
         Line("grelo_construction_conflicted", name, QString::number(built.Conflicted), "bindings");
+        Line("grelo_construction_search_left", name, QString::number(built.SearchLeft), "bindings");
         Line("grelo_construction_ejections", name, QString::number(built.Ejections), "ejections");
         Line("grelo_construction_tabu_steps", name, QString::number(built.TabuSteps), "steps");
         Line("grelo_construction_search_steps", name, QString::number(built.SearchSteps), "steps");

@@ -64,6 +64,7 @@ public:
             fSearchShare = fOptions.SearchShare;
             std::vector<int> left = fOptions.Forward ? Forward(todo, budget, result.Ejections, result.SearchSteps)
                                                      : Search(todo, budget, result.Ejections);
+            result.SearchLeft = static_cast<int>(left.size());
             std::reverse(left.begin(), left.end());
             left = Chain(left, false, budget, result.Ejections);
             fSearchShare = 1.0;

@@ -60,6 +60,7 @@ struct TConstructionResult {
     int64_t Ejections = 0;
     int64_t TabuSteps = 0;
     int64_t SearchSteps = 0;
+    int SearchLeft = 0;             // bindings the first search left out (placed later with faults, or unplaced)
     double Seconds = 0;
 };
 
