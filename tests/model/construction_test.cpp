@@ -231,6 +231,8 @@ TEST(ConstructionTest, AnInfeasibleSchoolEndsWithEverythingElsePlaced)
         s->ClassifyPhysicalHard();
         TConstructionOptions options;
         options.Seconds = 0; // no clock: the step budgets alone end it
+        options.EffortPerBinding = 2000;
+        options.TabuSteps = 20000;
         const TConstructionResult r = ConstructTimetable(s.Data(), options);
         const int toPlace = static_cast<int>(others.size() + byT.size()) + (doubleA ? 1 : 0);
         EXPECT_LE(r.SearchSteps, static_cast<int64_t>(options.EffortPerBinding) * toPlace);
