@@ -4,6 +4,11 @@
 // sums after each of the autopilot's four rounds. The independent recount
 // must equal the running totals after every run.
 //   bench_fet_compare [--quick] [--threads N] [--sizes TM,TL] [--keep DIR] [--check]
+// --sizes takes any of TS, TM, TL and XL (13 hours a day, about 1,000
+// bindings, as the largest real schools); the default run plans TM and TL.
+// --overload N makes the school infeasible: the teacher with the most
+// lessons keeps N cells fewer free of red blockings than lessons (the
+// construction must end in its time limit with every binding placed).
 // --check only tests the instruments (the hidden timetables in grelo and FET);
 // --school-seed N plans another school of the same size and tightness.
 // fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
@@ -37,6 +42,7 @@ struct TSettings {
     double planSeconds = 0; // the planner's limit after the construction (0 = as FET's)
     bool check = false;
     uint64_t schoolSeed = 1; // only the instruments: the hidden timetables in grelo and in FET
+    int overload = 0;        // lessons the busiest teacher has beyond the cells free of red blockings
     TConstructionOptions construction;
 };
 
@@ -107,6 +113,36 @@ double PlanToZeroHard(TKoData& d, int threads, double limit, int& hard, TConstru
     d.RecomputeClassSums();
     hard = d.TotalHard;
     return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The teacher with the most lessons gets red blockings on free cells until
+// it has `over` lessons more than cells without one; the faults are counted
+// again. Returns the teacher's initials.
+QString Overload(TKoData& d, int over)
+{
+    TTeacher* busiest = nullptr;
+    int most = 0;
+    for (int i = 1; i < d.TeacherList.Count(); ++i) {
+        TTeacher* t = d.TeacherList[i];
+        int n = 0;
+        for (TTouple* x : d.ToupleList) n += x->fTeacher == t;
+        if (n > most) {
+            most = n;
+            busiest = t;
+        }
+    }
+    if (!busiest) return QString();
+    int open = 0;
+    for (int day = 1; day <= d.Greloperiod(); ++day)
+        for (int h = 1; h <= d.Grelotimer(); ++h) open += busiest->GetBlock(day, h) != -2;
+    for (int day = d.Greloperiod(); day >= 1 && open > most - over; --day)
+        for (int h = d.Grelotimer(); h >= 1 && open > most - over; --h)
+            if (busiest->GetBlock(day, h) != -2 && busiest->GetOccupance(day, h) == 0) {
+                busiest->SetBlock(day, h, -2);
+                --open;
+            }
+    d.ResetFaults();
+    return busiest->ResName;
 }
 
 // Every double booking of a teacher or room and every lesson on a red
@@ -214,6 +250,7 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--nofet")) s.fet = false;
         else if (args[i] == QLatin1String("--noautopilot")) s.autopilot = false;
         else if (args[i] == QLatin1String("--check")) s.check = true;
+        else if (args[i] == QLatin1String("--overload") && i + 1 < args.size()) s.overload = args[++i].toInt();
         else if (args[i] == QLatin1String("--school-seed") && i + 1 < args.size()) s.schoolSeed = args[++i].toULongLong();
         else if (args[i] == QLatin1String("--plan-s") && i + 1 < args.size()) s.planSeconds = args[++i].toDouble();
         else if (args[i] == QLatin1String("--ejections") && i + 1 < args.size())
@@ -236,7 +273,12 @@ int main(int argc, char** argv)
     const int limit = s.quick ? 60 : 300;
     bool ok = true;
     for (const QString& name : s.sizes) {
-        const TTightSize size = name == QLatin1String("TL") ? TTightSize::L : TTightSize::M;
+        TTightSize size;
+        if (!TightSizeOfName(name, size)) {
+            std::fprintf(stderr, "bench_fet_compare: unknown size %s (TS, TM, TL or XL)\n", qPrintable(name));
+            ok = false;
+            continue;
+        }
         if (s.check) {
             ok = CheckInstruments(size, s.schoolSeed, name, s.fet ? fetCl : QString(), folder) && ok;
             continue;
@@ -244,6 +286,9 @@ int main(int argc, char** argv)
         TTightness tightness;
         auto doc = MakeTightSchool(size, s.schoolSeed, &tightness);
         std::printf("%s", qPrintable(DescribeTightness(size, tightness)));
+        if (s.overload > 0)
+            std::printf("# infeasible: teacher %s has %d lessons more than cells free of red blockings\n",
+                        qPrintable(Overload(*doc, s.overload)), s.overload);
         double fetSeconds = -1;
         if (!fetCl.isEmpty() && s.fet) {
             const QString file = folder + QStringLiteral("/%1.fet").arg(name);
@@ -264,6 +309,7 @@ int main(int argc, char** argv)
         Line("grelo_construction_s", name, QString::number(built.Seconds, 'f', 3), "s");
         Line("grelo_construction_unplaced", name, QString::number(built.Unplaced.size()), "bindings");
         Line("grelo_construction_conflicted", name, QString::number(built.Conflicted), "bindings");
+        Line("grelo_construction_search_left", name, QString::number(built.SearchLeft), "bindings");
         Line("grelo_construction_ejections", name, QString::number(built.Ejections), "ejections");
         Line("grelo_construction_tabu_steps", name, QString::number(built.TabuSteps), "steps");
         Line("grelo_construction_search_steps", name, QString::number(built.SearchSteps), "steps");

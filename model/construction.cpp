@@ -64,6 +64,7 @@ public:
             fSearchShare = fOptions.SearchShare;
             std::vector<int> left = fOptions.Forward ? Forward(todo, budget, result.Ejections, result.SearchSteps)
                                                      : Search(todo, budget, result.Ejections);
+            result.SearchLeft = static_cast<int>(left.size());
             std::reverse(left.begin(), left.end());
             left = Chain(left, false, budget, result.Ejections);
             fSearchShare = 1.0;
@@ -199,6 +200,8 @@ private:
         for (size_t k = 0; k < fOcc.size(); ++k) fBase[k] = fOcc[k] - static_cast<int>(fWho[k].size());
         fMark.assign(fBinds.size(), 0);
         fPin.assign(fBinds.size(), 0);
+        fLockedOf.assign(fBinds.size(), 0);
+        for (size_t i = 0; i < fBinds.size(); ++i) fLockedOf[i] = fBinds[i].locked;
     }
 
     void Take(int b, int sign, bool count = true)
@@ -258,12 +261,12 @@ private:
         physical = 0;
         const int base = Cell(day, hour);
         auto add = [&](int w) {
-            TBind& y = fBinds[static_cast<size_t>(w)];
-            if (y.locked || (fUsePins && fPin[static_cast<size_t>(w)] == fPinGeneration)) return false;
+            if (fLockedOf[static_cast<size_t>(w)] || (fUsePins && fPin[static_cast<size_t>(w)] == fPinGeneration))
+                return false;
             if (fMark[static_cast<size_t>(w)] == fGeneration) return true;
             fMark[static_cast<size_t>(w)] = fGeneration;
             fConflicts.push_back(w);
-            cost += y.weight + (x.ejectedBy == w ? 1000 : 0);
+            if (fNeedCost) cost += fBinds[static_cast<size_t>(w)].weight + (x.ejectedBy == w ? 1000 : 0);
             return true;
         };
         for (const TFoot& f : x.classTest) {
@@ -456,20 +459,20 @@ private:
             for (size_t i = 0; i < nb; ++i) best[i] = {fBinds[i].day, fBinds[i].hour};
         };
         save();
-        // What is learnt lies in a table of fixed size (a pair that shares
-        // its entry with another only makes the costs a little noisier).
-        constexpr size_t learntSize = size_t(1) << 20;
-        std::vector<uint16_t> learnt(learntSize, 0);
+        // What is learnt lies in a table of fixed size per binding (a pair
+        // that shares its entry with another only makes the costs a little
+        // noisier): a step reads only the part of the binding it places,
+        // which stays in the processor's nearest cache.
+        constexpr size_t learntPart = size_t(1) << 11;
+        std::vector<uint16_t> learnt(learntPart * nb, 0);
         auto key = [&](int b, int cell, int w, int wCell) {
-            uint64_t k = ((static_cast<uint64_t>(b) * static_cast<uint64_t>(fCells) + static_cast<uint64_t>(cell)) *
-                              static_cast<uint64_t>(nb) +
-                          static_cast<uint64_t>(w)) *
+            uint64_t k = (static_cast<uint64_t>(cell) * static_cast<uint64_t>(nb) + static_cast<uint64_t>(w)) *
                              static_cast<uint64_t>(fCells) +
                          static_cast<uint64_t>(wCell);
             k ^= k >> 33;
             k *= 0xff51afd7ed558ccdULL;
             k ^= k >> 33;
-            return static_cast<size_t>(k & (learntSize - 1));
+            return static_cast<size_t>(b) * learntPart + static_cast<size_t>(k & (learntPart - 1));
         };
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         // A binding taken out often costs a little more to take out again;
@@ -485,6 +488,7 @@ private:
         };
         std::vector<TOpen> open;
         fUsePins = false;
+        fNeedCost = false; // the forward search weighs the bindings in the way itself
         for (int64_t step = 0; left() > closed && step < budget && !TimeUp(fSearchShare); ++step) {
             ++steps;
             if (step > 0 && step % kForget == 0) {
@@ -588,6 +592,7 @@ private:
             }
             if (left() < bestLeft) save();
         }
+        fNeedCost = true;
         if (left() > bestLeft) {
             for (size_t b = 0; b < nb; ++b)
                 if (fBinds[b].day) Take(static_cast<int>(b), -1);
@@ -1062,6 +1067,8 @@ private:
     std::vector<TBind> fBinds;
     std::vector<int> fConflicts;
     std::vector<uint32_t> fMark;
+    std::vector<char> fLockedOf; // fBinds[i].locked, read where every cache line counts
+    bool fNeedCost = true;       // Evaluate sums the weights of the bindings in the way
     uint32_t fGeneration = 0;
     std::chrono::steady_clock::time_point fStarted;
     struct TCandidate {

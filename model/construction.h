@@ -28,7 +28,7 @@ struct TConstructionOptions {
     // Search steps allowed per binding to be placed (the forward search:
     // bindings placed), before the bindings left over are placed allowing
     // double bookings.
-    int EffortPerBinding = 2000;
+    int EffortPerBinding = 20000;
     // The bounded search behind each placement: how deep bindings in the
     // way are placed again, how many positions are tried at each level and
     // how many steps one placement may take.
@@ -60,6 +60,7 @@ struct TConstructionResult {
     int64_t Ejections = 0;
     int64_t TabuSteps = 0;
     int64_t SearchSteps = 0;
+    int SearchLeft = 0;             // bindings the first search left out (placed later with faults, or unplaced)
     double Seconds = 0;
 };
 

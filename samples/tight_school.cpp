@@ -20,6 +20,8 @@ struct TTightPlan {
     int labs, gyms, musicRooms, artRooms, computerRooms;
     double fixedShare; // bindings fixed at their hidden place
     double classRed;   // share of a class's cells after its hidden day that are red
+    double single = 0.45, upToDouble = 0.85; // a class's own blocks: shares of one hour, of one or two hours
+    bool bindingPerCourse = false; // each binding is a course of its own, with a teacher of its own
 };
 
 TTightPlan PlanOf(TTightSize size)
@@ -28,6 +30,9 @@ TTightPlan PlanOf(TTightSize size)
     case TTightSize::M: return {9, 7, 4, 3, 7, 27, 1.15, 2, 2, 1, 1, 1, 0.03, 0.5};
     case TTightSize::L: return {11, 5, 8, 4, 8, 31, 1.25, 3, 3, 1, 1, 2, 0.03, 0.25};
     case TTightSize::S: return {8, 8, 2, 3, 6, 26, 1.15, 1, 1, 1, 1, 1, 0.03, 0.5};
+    // As the largest real schools: 13 hours a day, about 1,000 bindings and
+    // 1,900 lesson hours, more double and triple lessons.
+    case TTightSize::XL: return {13, 1, 10, 4, 8, 34, 1.2, 4, 3, 2, 2, 2, 0.03, 0.25, 0.22, 0.72, true};
     }
     return PlanOf(TTightSize::M);
 }
@@ -280,7 +285,7 @@ private:
                     while (h + run <= len[d] && Free(c, d, h + run, 1)) ++run;
                     while (run > 0) {
                         const double r = Unit();
-                        int m = r < 0.45 ? 1 : r < 0.85 ? 2 : 3;
+                        int m = r < fPlan.single ? 1 : r < fPlan.upToDouble ? 2 : 3;
                         m = std::min(m, run);
                         fBlocks.push_back({d, h, m, {{c}}, false, nullptr});
                         Take(c, d, h, m);
@@ -358,10 +363,12 @@ private:
     void AssignTeachers()
     {
         std::map<std::pair<TClas*, TSubject*>, std::vector<std::pair<size_t, size_t>>, TCourseByName> courses;
-        for (size_t i = 0; i < fBlocks.size(); ++i)
-            for (size_t p = 0; p < fBlocks[i].parts.size(); ++p)
-                courses[{fBlocks[i].parts[p].clas, fBlocks[i].parts[p].subject}].push_back({i, p});
         std::vector<std::vector<std::pair<size_t, size_t>>> order;
+        for (size_t i = 0; i < fBlocks.size(); ++i)
+            for (size_t p = 0; p < fBlocks[i].parts.size(); ++p) {
+                if (fPlan.bindingPerCourse) order.push_back({{i, p}});
+                else courses[{fBlocks[i].parts[p].clas, fBlocks[i].parts[p].subject}].push_back({i, p});
+            }
         for (auto& [key, parts] : courses) order.push_back(parts);
         std::shuffle(order.begin(), order.end(), fRandom);
         auto hoursOf = [&](const std::vector<std::pair<size_t, size_t>>& c) {
@@ -483,6 +490,7 @@ private:
         for (const TBlock& b : fBlocks) {
             f.ClassLessonHours += b.size * (b.group ? static_cast<int>(b.parts[0].clas->fHoldMedlemmer.size()) : 1);
             f.TeacherLessonHours += b.size * static_cast<int>(b.parts.size());
+            f.BindingHours += b.size;
         }
         f.ClassFill = classCells ? double(f.ClassLessonHours) / classCells : 0;
         int available = 0;
@@ -548,8 +556,19 @@ QString TightSizeName(TTightSize size)
     case TTightSize::M: return QStringLiteral("TM");
     case TTightSize::L: return QStringLiteral("TL");
     case TTightSize::S: return QStringLiteral("TS");
+    case TTightSize::XL: return QStringLiteral("XL");
     }
     return QString();
+}
+
+bool TightSizeOfName(const QString& name, TTightSize& size)
+{
+    for (TTightSize s : {TTightSize::S, TTightSize::M, TTightSize::L, TTightSize::XL})
+        if (TightSizeName(s) == name) {
+            size = s;
+            return true;
+        }
+    return false;
 }
 
 QString DescribeTightness(TTightSize size, const TTightness& t)
@@ -567,6 +586,7 @@ QString DescribeTightness(TTightSize size, const TTightness& t)
     line("tight_specialist_rooms", QString::number(t.SpecialistRooms), "rooms");
     line("tight_bindings", QString::number(t.Bindings), "bindings");
     line("tight_fixed_bindings", QString::number(t.FixedBindings), "bindings");
+    line("tight_binding_hours", QString::number(t.BindingHours), "hours");
     line("tight_teacher_lesson_hours", QString::number(t.TeacherLessonHours), "hours");
     line("tight_class_fill", QString::number(100 * t.ClassFill, 'f', 1), "%");
     line("tight_teacher_load", QString::number(100 * t.TeacherLoad, 'f', 1), "%");

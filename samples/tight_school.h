@@ -12,8 +12,9 @@
 
 class TKoData;
 
-// S is a small one for tests.
-enum class TTightSize { M, L, S };
+// S is a small one for tests; XL is shaped like the largest real schools
+// (13 hours a day, about 1,000 bindings).
+enum class TTightSize { M, L, S, XL };
 
 // How close a tight school is to the edge of feasibility.
 struct TTightness {
@@ -22,6 +23,7 @@ struct TTightness {
     int Bindings = 0, Lessons = 0, FixedBindings = 0;
     int ClassLessonHours = 0;   // hours a week summed over the classes
     int TeacherLessonHours = 0; // hours a week summed over the teachers
+    int BindingHours = 0;       // hours a week summed over the bindings (parallel groups once)
     double ClassFill = 0;       // class lesson hours / class cells
     double TeacherLoad = 0;     // teachers' hours / their cells without a red blocking
     int TeachersWithoutSpare = 0; // teachers whose every available cell is taught
@@ -35,5 +37,7 @@ struct TTightness {
 TTightness GenerateTightSchool(TKoData& data, TTightSize size, uint64_t seed = 1, bool placeHidden = false);
 std::unique_ptr<TKoData> MakeTightSchool(TTightSize size, uint64_t seed = 1, TTightness* tightness = nullptr);
 QString TightSizeName(TTightSize size);
+// The size of a name of TightSizeName ("TS", "TM", "TL", "XL"); false for another name.
+bool TightSizeOfName(const QString& name, TTightSize& size);
 // The figures, one per line: "tight_NAME value unit".
 QString DescribeTightness(TTightSize size, const TTightness& t);

@@ -180,3 +180,124 @@ TEST(ConstructionTest, PlacesASmallTightSchoolWithoutHardFaults)
     EXPECT_TRUE(r.Unplaced.empty());
     EXPECT_TRUE(TotalsMatchRecount(*d));
 }
+
+// Schools that cannot be planned without faults: the construction ends
+// within its step budget (no clock here), places every binding it can, and
+// reports the ones it cannot place; the rest of the school stays free of
+// double bookings and red blockings.
+TEST(ConstructionTest, AnInfeasibleSchoolEndsWithEverythingElsePlaced)
+{
+    struct TCase {
+        const char* name;
+        bool overloadTeacher; // T teaches four hours but may teach only three
+        bool noCellForDouble; // a fixed lesson leaves class A no two free hours in a row
+    };
+    for (const TCase c : {TCase{"overloaded teacher", true, false}, TCase{"binding no cell allows", false, true},
+                          TCase{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        // Two days of three hours; classes A-D, each with six cells.
+        TSchoolBuilder s(2, 3);
+        TClas* cls[4] = {s.Class("A"), s.Class("B"), s.Class("C"), s.Class("D")};
+        TTeacher* t = s.Teacher("T");
+        std::vector<TTouple*> others;
+        std::vector<TTouple*> byT;
+        TTouple* fixed = nullptr;
+        TTouple* doubleA = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            TClas* k = cls[i];
+            if (c.overloadTeacher) byT.push_back(s.Binding(1, k, t));
+            const QString n = QStringLiteral("U%1").arg(i);
+            if (i == 0 && c.noCellForDouble) {
+                fixed = s.Binding(1, k, s.Teacher(n + QStringLiteral("f")));
+                doubleA = s.Binding(2, k, s.Teacher(n + QStringLiteral("d")));
+            } else {
+                others.push_back(s.Binding(2, k, s.Teacher(n)));
+            }
+            others.push_back(s.Binding(1, k, s.Teacher(n + QStringLiteral("x"))));
+        }
+        // T may teach only on day 1.
+        if (c.overloadTeacher)
+            for (int h = 1; h <= 3; ++h) t->SetBlock(2, h, -2);
+        s.Reset();
+        if (fixed) {
+            // Hour 2 on both days: no two free hours in a row are left to A.
+            ASSERT_TRUE(s.Place(fixed, 1, 2));
+            fixed->SetUnmovable(true);
+            TTouple* second = s.Binding(1, cls[0], s.Teacher("Uy"));
+            s.Reset();
+            ASSERT_TRUE(s.Place(second, 2, 2));
+            second->SetUnmovable(true);
+        }
+        s->ClassifyPhysicalHard();
+        TConstructionOptions options;
+        options.Seconds = 0; // no clock: the step budgets alone end it
+        options.EffortPerBinding = 2000;
+        options.TabuSteps = 20000;
+        const TConstructionResult r = ConstructTimetable(s.Data(), options);
+        const int toPlace = static_cast<int>(others.size() + byT.size()) + (doubleA ? 1 : 0);
+        EXPECT_LE(r.SearchSteps, static_cast<int64_t>(options.EffortPerBinding) * toPlace);
+        if (doubleA) {
+            ASSERT_EQ(r.Unplaced.size(), 1u);
+            EXPECT_EQ(r.Unplaced[0], doubleA);
+            EXPECT_FALSE(doubleA->Scheduled());
+        } else {
+            EXPECT_TRUE(r.Unplaced.empty());
+        }
+        for (TTouple* b : others) EXPECT_TRUE(b->Scheduled());
+        for (TTouple* b : byT) EXPECT_TRUE(b->Scheduled());
+        EXPECT_EQ(s->Total.ClasRedBlocking, 0);
+        if (c.overloadTeacher) {
+            // One of T's four lessons stands on a double booking or on a red blocking.
+            EXPECT_EQ(s->Total.TeacherOccupance + s->Total.TeacherRedBlocking, 1);
+            EXPECT_GE(r.Conflicted, 1);
+            EXPECT_LE(r.Conflicted, 2);
+        } else {
+            EXPECT_EQ(s->PhysicalConflicts(), 0);
+            EXPECT_EQ(r.Conflicted, 0);
+        }
+        EXPECT_TRUE(TotalsMatchRecount(s.Data()));
+    }
+}
+
+// Long bindings, bindings joined across classes, several bindings of one
+// course and a fixed lesson: every binding is placed without a hard fault
+// and the fixed lesson stays.
+TEST(ConstructionTest, PlacesLongJoinedAndRepeatedBindingsAroundAFixedLesson)
+{
+    TSchoolBuilder s(2, 8);
+    TClas* a = s.Class("A");
+    TClas* b = s.Class("B");
+    TTeacher* t1 = s.Teacher("T1");
+    TTeacher* t2 = s.Teacher("T2");
+    TTeacher* t5 = s.Teacher("T5");
+    std::vector<TTouple*> all;
+    all.push_back(s.Binding(6, a, t1)); // only on day 2
+    all.push_back(s.Binding(6, b, t2)); // only on day 1
+    all.push_back(s.Join({{s.Binding(2, a, s.Teacher("T3")), 0}, {s.Binding(2, b, s.Teacher("T4")), 0}}));
+    TSubject* ma = s.Subject("MA");
+    for (int i = 0; i < 3; ++i) all.push_back(s.Binding(2, a, t5, nullptr, ma));
+    for (int i = 0; i < 2; ++i) all.push_back(s.Binding(2, b, t5, nullptr, ma));
+    TTouple* fixed = s.Binding(1, b, s.Teacher("T6"));
+    for (int h = 1; h <= 8; ++h) {
+        t1->SetBlock(1, h, -2);
+        t2->SetBlock(2, h, -2);
+    }
+    s.Reset();
+    ASSERT_TRUE(s.Place(fixed, 2, 8));
+    fixed->SetUnmovable(true);
+    s->ClassifyPhysicalHard();
+    TConstructionOptions options;
+    options.Seconds = 0;
+    const TConstructionResult r = ConstructTimetable(s.Data(), options);
+    EXPECT_TRUE(r.Unplaced.empty());
+    EXPECT_EQ(r.Placed, static_cast<int>(all.size()));
+    EXPECT_EQ(r.Conflicted, 0);
+    for (TTouple* x : all) EXPECT_TRUE(x->Scheduled());
+    EXPECT_EQ(all[0]->fDay, 2);
+    EXPECT_EQ(all[1]->fDay, 1);
+    EXPECT_EQ(fixed->fDay, 2);
+    EXPECT_EQ(fixed->fHour, 8);
+    EXPECT_EQ(s->PhysicalConflicts(), 0);
+    EXPECT_EQ(s->Total.ClasRedBlocking, 0);
+    EXPECT_TRUE(TotalsMatchRecount(s.Data()));
+}

@@ -17,7 +17,7 @@ int UnplacedEnabled(const TKoData& d)
 
 TEST(TightSchoolTest, TheHiddenTimetableHasNoHardFault)
 {
-    for (TTightSize size : {TTightSize::M, TTightSize::L, TTightSize::S}) {
+    for (TTightSize size : {TTightSize::M, TTightSize::L, TTightSize::S, TTightSize::XL}) {
         TKoData d;
         const TTightness t = GenerateTightSchool(d, size, 5, true);
         EXPECT_EQ(UnplacedEnabled(d), 0);
@@ -71,4 +71,30 @@ TEST(TightSchoolTest, TheSameSeedGivesTheSameSchool)
     for (size_t i = 0; i < noise.size(); i += 2) noise[i].reset();
     auto second = MakeTightSchool(TTightSize::M, 3);
     EXPECT_EQ(describe(*first), describe(*second));
+}
+
+TEST(TightSchoolTest, TheExtraLargeSchoolIsShapedLikeTheLargestRealOnes)
+{
+    // 13 hours a day, about 1,000 bindings and 1,900 lesson hours, many of
+    // them triple lessons; the size names read back.
+    TTightness t;
+    auto d = MakeTightSchool(TTightSize::XL, 1, &t);
+    EXPECT_EQ(d->Grelotimer(), 13);
+    EXPECT_EQ(t.Days, 5);
+    EXPECT_EQ(t.Hours, 13);
+    EXPECT_GT(t.Bindings, 900);
+    EXPECT_LT(t.Bindings, 1150);
+    EXPECT_GT(t.BindingHours, 1700);
+    EXPECT_LT(t.BindingHours, 2100);
+    EXPECT_GT(t.TeacherLoad, 0.75);
+    int triples = 0;
+    for (TTouple* s : d->ToupleList) triples += s->IsStart() && s->GetModuleSize() == 3;
+    EXPECT_GT(triples, t.Bindings / 10);
+    for (const QString& name : {QStringLiteral("TS"), QStringLiteral("TM"), QStringLiteral("TL"), QStringLiteral("XL")}) {
+        TTightSize size = TTightSize::S;
+        ASSERT_TRUE(TightSizeOfName(name, size));
+        EXPECT_EQ(TightSizeName(size), name);
+    }
+    TTightSize size = TTightSize::S;
+    EXPECT_FALSE(TightSizeOfName(QStringLiteral("T"), size));
 }
