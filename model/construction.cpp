@@ -1013,8 +1013,14 @@ private:
     // share: the part of the time limit a phase may use.
     bool TimeUp(double share = 1.0) const
     {
-        return fOptions.Seconds > 0 &&
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - fStarted).count() > share * fOptions.Seconds;
+        if (fOptions.Seconds <= 0 && !fOptions.Progress) return false;
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - fStarted).count();
+        // The caller hears how far the time limit is used, a few times a second.
+        if (fOptions.Progress && elapsed - fLastProgress >= 0.1) {
+            fLastProgress = elapsed;
+            fOptions.Progress(fOptions.Seconds > 0 ? std::min(1.0, elapsed / fOptions.Seconds) : 0.0);
+        }
+        return fOptions.Seconds > 0 && elapsed > share * fOptions.Seconds;
     }
 
     void Commit(TConstructionResult& result)
@@ -1071,6 +1077,7 @@ private:
     bool fNeedCost = true;       // Evaluate sums the weights of the bindings in the way
     uint32_t fGeneration = 0;
     std::chrono::steady_clock::time_point fStarted;
+    mutable double fLastProgress = 0;
     struct TCandidate {
         double score;
         int day, hour;

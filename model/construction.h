@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TKoData;
@@ -47,6 +48,10 @@ struct TConstructionOptions {
     // After this many seconds the search stops and what is left is placed
     // allowing double bookings (0 = no limit).
     double Seconds = 10;
+    // Told, about ten times a second while the placement runs, the part of
+    // the time limit used (0 without a limit); a window shows it and keeps
+    // painting.
+    std::function<void(double share)> Progress;
     // The first search: the forward search with learnt costs (true) or the
     // bounded search with ejection chains (false).
     bool Forward = true;

@@ -697,8 +697,19 @@ void TSchedulingProgressForm::StartSession(bool ask)
     // way; otherwise each takes its first free position.
     const auto placeUnplaced = [this] {
         if (!fConstruct->isChecked()) return fDocument.FillTables();
+        // The window keeps painting and shows how far the placement's time
+        // limit is used; the user's input waits until it is done.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool done = fDocument.Construct();
+        SetControlsEnabled(false);
+        fStart->setEnabled(false);
+        fInfo->setText(GetUIText(251));
+        const bool done = fDocument.Construct([this](double share) {
+            fInfo->setText(GetUIText(251) + QStringLiteral(" %1 %").arg(qRound(share * 100)));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        fInfo->clear();
+        fStart->setEnabled(true);
+        SetControlsEnabled(true);
         QApplication::restoreOverrideCursor();
         return done;
     };

@@ -420,10 +420,21 @@ bool TOpenDocument::FillTables()
                   [](TKoData& d) { ProgramSettings.sGreloSettings.BindinglistShowAll = d.FillTables(); });
 }
 
-bool TOpenDocument::Construct()
+bool TOpenDocument::Construct(const std::function<void(double share)>& progress)
 {
-    return Change(TDocumentChange::Placements, [](TKoData& d) {
-        const TConstructionResult r = ConstructTimetable(d);
+    // While the window paints during the placement, the timetable is half
+    // built: the backup timer and saving wait as they do for a planning run.
+    const bool wasActive = fPlannerRunActive;
+    fPlannerRunActive = true;
+    const struct TRestore {
+        bool& Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+    } restore{fPlannerRunActive, wasActive};
+    return Change(TDocumentChange::Placements, [&progress](TKoData& d) {
+        TConstructionOptions options;
+        options.Progress = progress;
+        const TConstructionResult r = ConstructTimetable(d, options);
         // Told as the first-free-position placement tells it.
         ProgramSettings.sGreloSettings.BindinglistShowAll = r.Unplaced.empty();
         if (r.Unplaced.empty()) {

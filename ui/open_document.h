@@ -186,8 +186,9 @@ public:
     // Places every enabled binding that is not placed.
     bool FillTables();
     // The constructive placement of the unplaced bindings: the most
-    // constrained first, bindings in the way moved (locked ones stay).
-    bool Construct();
+    // constrained first, bindings in the way moved (locked ones stay);
+    // progress hears the part of its time limit used, a few times a second.
+    bool Construct(const std::function<void(double share)>& progress = {});
     // Takes every binding off the grid (after the model's question) and
     // starts the planner's cooling again.
     bool EmptyTables();

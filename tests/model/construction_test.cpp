@@ -259,6 +259,34 @@ TEST(ConstructionTest, AnInfeasibleSchoolEndsWithEverythingElsePlaced)
     }
 }
 
+// A placement that runs into its time limit tells its caller, several times,
+// the growing part of the limit used, and still ends with exact totals.
+TEST(ConstructionTest, TellsTheShareOfItsTimeLimitWhileItRuns)
+{
+    // One teacher with five lessons and four free cells: never solved, so the
+    // search runs until the clock stops it.
+    TSchoolBuilder s(2, 3);
+    TTeacher* t = s.Teacher("T");
+    for (int i = 0; i < 5; ++i) s.Binding(1, s.Class(QStringLiteral("K%1").arg(i)), t);
+    for (int h = 1; h <= 2; ++h) t->SetBlock(2, h, -2);
+    s.Reset();
+    s->ClassifyPhysicalHard();
+    TConstructionOptions options;
+    options.Seconds = 0.5;
+    options.EffortPerBinding = 1 << 30;
+    options.TabuSteps = int64_t(1) << 40;
+    std::vector<double> shares;
+    options.Progress = [&shares](double share) { shares.push_back(share); };
+    ConstructTimetable(s.Data(), options);
+    ASSERT_GE(shares.size(), 2u);
+    for (size_t i = 0; i < shares.size(); ++i) {
+        EXPECT_GE(shares[i], 0.0);
+        EXPECT_LE(shares[i], 1.0);
+        if (i > 0) EXPECT_GE(shares[i], shares[i - 1]);
+    }
+    EXPECT_TRUE(TotalsMatchRecount(s.Data()));
+}
+
 // Long bindings, bindings joined across classes, several bindings of one
 // course and a fixed lesson: every binding is placed without a hard fault
 // and the fixed lesson stays.
