@@ -423,7 +423,7 @@ private:
     void UpdateTeacherDay(TTeacher* t, int d);
     int RoomUnsatisfied(const TRoom* u, int d, int h) const;
     int SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, int group) const;
-    void MainTeacherPart(TTouple* lp, int d, int sign);
+    void MainTeacherPart(TClas* c, int d, int sign);
     void TouchClasDay(TClas* c, int d);
     void TouchTeacherDay(TTeacher* t, int d);
     int fDeferDays = 0;

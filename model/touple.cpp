@@ -449,20 +449,6 @@ void TTouple::SetIgnoreClas(TClas* p, bool state)
     ChainSetIgnoreClas(p, fStartOffSet);
 }
 
-TLocationGroup* TTouple::ClasLocationGroup(const TClas* c)
-{
-    for (auto& [k, lg] : fClasLocationGroup)
-        if (k == c) return &lg;
-    return nullptr;
-}
-
-const TLocationGroup* TTouple::ClasLocationGroup(const TClas* c) const
-{
-    for (const auto& [k, lg] : fClasLocationGroup)
-        if (k == c) return &lg;
-    return nullptr;
-}
-
 TLocationGroup& TTouple::SetClasLocationGroup(TClas* c)
 {
     if (TLocationGroup* lg = ClasLocationGroup(c)) return *lg;

@@ -102,8 +102,19 @@ public:
     void SetIgnoreClas(TClas* p, bool state);
 
     // Location data
-    TLocationGroup* ClasLocationGroup(const TClas* c);
-    const TLocationGroup* ClasLocationGroup(const TClas* c) const;
+    // Inline: the class's day evaluation asks for every lesson of the day.
+    TLocationGroup* ClasLocationGroup(const TClas* c)
+    {
+        for (auto& [k, lg] : fClasLocationGroup)
+            if (k == c) return &lg;
+        return nullptr;
+    }
+    const TLocationGroup* ClasLocationGroup(const TClas* c) const
+    {
+        for (const auto& [k, lg] : fClasLocationGroup)
+            if (k == c) return &lg;
+        return nullptr;
+    }
     TLocationGroup& SetClasLocationGroup(TClas* c);
     int ClasLocationChanges(const TClas* c) const;
     void SetClasLocationChanges(TClas* c, int v);
