@@ -129,17 +129,6 @@ void TTouple::Awake(TKoData& data)
     fStored.reset();
 }
 
-void TTouple::SetPosition(int day, int hour)
-{
-    if (fDay != 0) {
-        fPrevDay = fDay;
-        fPrevHour = fHour;
-    }
-    fDay = day;
-    fHour = hour;
-    if (day != 0) fEnabled = true;
-}
-
 bool TTouple::GetPlaceMatrixDay(int day) const
 {
     const TTouple* s = fStartTouple ? fStartTouple : this;

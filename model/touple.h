@@ -27,7 +27,16 @@ public:
     int Hour() const { return fHour; }
     int PrevDay() const { return fPrevDay; }
     int PrevHour() const { return fPrevHour; }
-    void SetPosition(int day, int hour);
+    void SetPosition(int day, int hour)
+    {
+        if (fDay != 0) {
+            fPrevDay = fDay;
+            fPrevHour = fHour;
+        }
+        fDay = day;
+        fHour = hour;
+        if (day != 0) fEnabled = true;
+    }
     bool Scheduled() const { return fDay > 0 && fHour > 0; }
 
     // Module size lives on the start lesson.
