@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -36,6 +37,10 @@ struct TThroughput {
     double HandOverSeconds = 0; // wall time in which a thread was not moving, per thread
 };
 
+// --moves N: the sample ends after N moves instead of after its time, so that
+// a profile of one thread (callgrind) compares the same moves before and after.
+int64_t MoveLimit = 0;
+
 TThroughput Throughput(TSchoolSize size, int threads, double seconds)
 {
     auto doc = MakeSchool(size, 1);
@@ -52,7 +57,8 @@ TThroughput Throughput(TSchoolSize size, int threads, double seconds)
     // Ends at zero hard faults: from there on a pass makes no move, and
     // rounds of no moves would count as moves.
     TPlanningBudget budget;
-    budget.Seconds = seconds;
+    budget.Seconds = MoveLimit > 0 ? 0 : seconds;
+    if (MoveLimit > 0) budget.StopWhen = [&](const TKoData&, const TRoundReport& r) { return moves + r.MovesTried >= MoveLimit; };
     const auto t0 = Clock::now();
     const std::clock_t c0 = std::clock();
     TThroughput t;
@@ -124,6 +130,7 @@ int main(int argc, char** argv)
         throughputOnly = throughputOnly || std::strcmp(argv[i], "--throughput") == 0;
         oneOnly = oneOnly || std::strcmp(argv[i], "--one") == 0;
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) only = QString::fromUtf8(argv[++i]);
+        if (std::strcmp(argv[i], "--moves") == 0 && i + 1 < argc) MoveLimit = std::atoll(argv[++i]);
     }
     const double sample = quick ? 1.0 : 4.0;
     for (TSchoolSize size : {TSchoolSize::S, TSchoolSize::M, TSchoolSize::L}) {

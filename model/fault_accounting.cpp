@@ -26,6 +26,23 @@ int SpanExcess(double actual, double limit)
 
 int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 
+// Writes a day figure; the move log keeps its old value only when it changes,
+// so a day that a move leaves as it was costs the log nothing.
+void SetDayFigure(TKoData& data, int& field, int value)
+{
+    if (field == value) return;
+    data.LogOld(field);
+    field = value;
+}
+
+// Clears a day's gap marks (kept for the move log only when one was set).
+void ClearGapRow(TKoData& data, uint8_t* row, int H)
+{
+    if (std::all_of(row, row + H, [](uint8_t b) { return b == 0; })) return;
+    data.LogBlock(row, static_cast<size_t>(H));
+    std::fill(row, row + H, uint8_t{0});
+}
+
 // Keeps a subject or day-rule count's old value for the move log; a count
 // whose grid must still grow cannot be kept (the grid moves), so the log gives up.
 void LogCount(TKoData& data, const TClas* c, TIntMatrix& m, int d, int id)
@@ -248,33 +265,42 @@ struct TTeacherLocationWalk {
     }
 };
 
-TDayFaults EmptyClasDay(TClas* c, int d, uint8_t* gapRow, int H, TDayFaults f)
+TDayFaults EmptyClasDay(TKoData& data, TClas* c, int d, uint8_t* gapRow, int H, TDayFaults f)
 {
-    std::fill(gapRow, gapRow + H, uint8_t{0});
+    ClearGapRow(data, gapRow, H);
     f.LessonsPerDay = Penalty(0, c->GetMinLessons(d), c->GetMaxLessons(d));
     f.Present = c->GetMustBePresent(d) ? 1 : 0;
-    c->fLocationChangesByDay.SetElement(d, 1, 0);
+    SetDayFigure(data, c->fLocationChangesByDay.At(d, 1), 0);
     return f;
 }
 
-TDayFaults EmptyTeacherDay(TTeacher* t, int d, uint8_t* gapRow, int H, TDayFaults f)
+TDayFaults EmptyTeacherDay(TKoData& data, TTeacher* t, int d, uint8_t* gapRow, int H, TDayFaults f)
 {
-    std::fill(gapRow, gapRow + H, uint8_t{0});
-    t->fFreePeriodDay.SetElement(d, 1, 0);
+    ClearGapRow(data, gapRow, H);
+    SetDayFigure(data, t->fFreePeriodDay.At(d, 1), 0);
     f.Present = t->GetMustBePresent(d) ? 1 : 0;
-    t->fLocationChangesByDay.SetElement(d, 1, 0);
+    SetDayFigure(data, t->fLocationChangesByDay.At(d, 1), 0);
     return f;
+}
+
+// The first and last lesson and the number of lessons of a day.
+template <class R>
+void SetDaySpan(TKoData& data, R* r, int d, int first, int last, int n)
+{
+    SetDayFigure(data, r->fFirstLesson.At(d, 1), first);
+    SetDayFigure(data, r->fLastLesson.At(d, 1), last);
+    SetDayFigure(data, r->fActualLessons.At(d, 1), n);
 }
 
 // What a teacher's day counts once its gaps and location changes are known.
-void FinishTeacherDay(const TKoData& data, TTeacher* t, int d, int first, int last, int gaps, TDayFaults& f)
+void FinishTeacherDay(TKoData& data, TTeacher* t, int d, int first, int last, int gaps, TDayFaults& f)
 {
-    t->fFreePeriodDay.SetElement(d, 1, gaps);
+    SetDayFigure(data, t->fFreePeriodDay.At(d, 1), gaps);
     f.Gaps = gaps;
     if (t->OptimalFreePeriodsMaxLessons > 0) f.BadGapRuns = t->SubOptimalFreePeriodsThisDay(d);
     if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, data.FGreloPeriod));
     if (data.TimeSpanOfHours) f.Span = data.TimeSpanOfHours(first, last);
-    t->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
+    SetDayFigure(data, t->fLocationChangesByDay.At(d, 1), f.LocationChanges);
     f.LocationOver = std::max(0, f.LocationChanges - t->MaxLocationChanges);
 }
 } // namespace
@@ -292,16 +318,15 @@ TDayFaults TKoData::EvalClasDayAnyLength(TClas* c, int d)
             last = h;
             ++n;
         }
-    c->fFirstLesson.SetElement(d, 1, first);
-    c->fLastLesson.SetElement(d, 1, last);
-    c->fActualLessons.SetElement(d, 1, n);
+    SetDaySpan(*this, c, d, first, last, n);
     f.Lessons = n;
-    if (n == 0) return EmptyClasDay(c, d, gapRow, H, f);
+    if (n == 0) return EmptyClasDay(*this, c, d, gapRow, H, f);
     f.Gaps = last - first + 1 - n;
     f.Start = c->GetAllowedStart(d, first);
     f.Finish = c->GetAllowedFinish(d, last);
     f.LessonsPerDay = Penalty(n, c->GetMinLessons(d), c->GetMaxLessons(d));
     TClasDayWalk walk{*this, c, first, last, UseMultiLocations && n > 1};
+    LogBlock(gapRow, static_cast<size_t>(H));
     std::fill(gapRow, gapRow + (first - 1), uint8_t{0});
     std::fill(gapRow + last, gapRow + H, uint8_t{0});
     for (int h = first; h <= last; ++h) {
@@ -310,7 +335,7 @@ TDayFaults TKoData::EvalClasDayAnyLength(TClas* c, int d)
         if (!x) continue;
         walk.Visit(h, x, f);
     }
-    c->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
+    SetDayFigure(*this, c->fLocationChangesByDay.At(d, 1), f.LocationChanges);
     f.LocationOver = std::max(0, f.LocationChanges - c->MaxLocationChanges);
     return f;
 }
@@ -328,16 +353,15 @@ TDayFaults TKoData::EvalTeacherDayAnyLength(TTeacher* t, int d)
             last = h;
             n += occ[h - 1];
         }
-    t->fFirstLesson.SetElement(d, 1, first);
-    t->fLastLesson.SetElement(d, 1, last);
-    t->fActualLessons.SetElement(d, 1, n);
+    SetDaySpan(*this, t, d, first, last, n);
     f.Lessons = n;
     f.LessonsPerDay = Penalty(n, t->GetMinLessons(d), t->GetMaxLessons(d));
-    if (n == 0) return EmptyTeacherDay(t, d, gapRow, H, f);
+    if (n == 0) return EmptyTeacherDay(*this, t, d, gapRow, H, f);
     int gaps = 0;
     const bool locations = UseMultiLocations;
     TTeacherLocationWalk walk{*this};
     // Outside the first and last lesson there are no gaps.
+    LogBlock(gapRow, static_cast<size_t>(H));
     std::fill(gapRow, gapRow + (first - 1), uint8_t{0});
     std::fill(gapRow + last, gapRow + H, uint8_t{0});
     for (int h = first; h <= last; ++h) {
@@ -363,8 +387,20 @@ uint64_t HoursBetween(int first, int last)
     return upTo & ~((uint64_t{1} << (first - 1)) - 1);
 }
 
-void WriteBits(uint8_t* row, uint64_t bits, int n)
+// Writes a day's gap marks from bits (kept for the move log only when they change).
+void WriteBits(TKoData& data, uint8_t* row, uint64_t bits, int n)
 {
+    uint64_t old = 0;
+    int h = 0;
+    for (; h + 8 <= n; h += 8) {
+        // Eight marks (bytes of 0 or 1) packed into eight bits in one multiplication.
+        uint64_t x;
+        std::memcpy(&x, row + h, 8);
+        old |= ((x * 0x0102040810204080ULL) >> 56) << h;
+    }
+    for (; h < n; ++h) old |= static_cast<uint64_t>(row[h] != 0) << h;
+    if (old == bits) return;
+    data.LogBlock(row, static_cast<size_t>(n));
     for (int h = 0; h < n; ++h) row[h] = static_cast<uint8_t>((bits >> h) & 1u);
 }
 } // namespace
@@ -387,12 +423,10 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     }
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
-    c->fFirstLesson.SetElement(d, 1, first);
-    c->fLastLesson.SetElement(d, 1, last);
-    c->fActualLessons.SetElement(d, 1, n);
+    SetDaySpan(*this, c, d, first, last, n);
     f.Lessons = n;
-    if (n == 0) return EmptyClasDay(c, d, gapRow, H, f);
-    WriteBits(gapRow, HoursBetween(first, last) & ~busy, H);
+    if (n == 0) return EmptyClasDay(*this, c, d, gapRow, H, f);
+    WriteBits(*this, gapRow, HoursBetween(first, last) & ~busy, H);
     f.Gaps = last - first + 1 - n;
     f.Start = c->GetAllowedStart(d, first);
     f.Finish = c->GetAllowedFinish(d, last);
@@ -403,7 +437,7 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
         const TTouple* x = row[h - 1];
         walk.Visit(h, x, f);
     }
-    c->fLocationChangesByDay.SetElement(d, 1, f.LocationChanges);
+    SetDayFigure(*this, c->fLocationChangesByDay.At(d, 1), f.LocationChanges);
     f.LocationOver = std::max(0, f.LocationChanges - c->MaxLocationChanges);
     return f;
 }
@@ -425,14 +459,12 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     }
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
-    t->fFirstLesson.SetElement(d, 1, first);
-    t->fLastLesson.SetElement(d, 1, last);
-    t->fActualLessons.SetElement(d, 1, n);
+    SetDaySpan(*this, t, d, first, last, n);
     f.Lessons = n;
     f.LessonsPerDay = Penalty(n, t->GetMinLessons(d), t->GetMaxLessons(d));
-    if (n == 0) return EmptyTeacherDay(t, d, gapRow, H, f);
+    if (n == 0) return EmptyTeacherDay(*this, t, d, gapRow, H, f);
     const uint64_t gapBits = HoursBetween(first, last) & ~busy;
-    WriteBits(gapRow, gapBits, H);
+    WriteBits(*this, gapRow, gapBits, H);
     const int gaps = last - first + 1 - hours;
     if (UseMultiLocations) {
         TTeacherLocationWalk walk{*this};
@@ -445,19 +477,24 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     return f;
 }
 
+namespace {
+bool SameDayFaults(const TDayFaults& a, const TDayFaults& b)
+{
+    return a.Lessons == b.Lessons && a.Gaps == b.Gaps && a.Start == b.Start && a.Finish == b.Finish &&
+           a.LessonsPerDay == b.LessonsPerDay && a.Present == b.Present && a.StandardRule == b.StandardRule &&
+           a.LocationChanges == b.LocationChanges && a.LocationOver == b.LocationOver &&
+           a.LocationIllegal == b.LocationIllegal && a.GapDistribution == b.GapDistribution &&
+           a.BadGapRuns == b.BadGapRuns && a.Span == b.Span;
+}
+} // namespace
+
 void TKoData::UpdateClasDay(TClas* c, int d)
 {
     TDayFaults& old = c->fDayFaults[static_cast<size_t>(d - 1)];
-    if (fMoveLogging) {
-        LogOld(old);
-        LogOld(c->ActualFreePeriods);
-        LogOld(c->fFirstLesson.At(d, 1));
-        LogOld(c->fLastLesson.At(d, 1));
-        LogOld(c->fActualLessons.At(d, 1));
-        LogOld(c->fLocationChangesByDay.At(d, 1));
-        LogBlock(c->fFreePeriod.Row(d), static_cast<size_t>(FGreloTimer));
-    }
+    // The evaluation keeps what it overwrites of the day's figures itself.
     const TDayFaults f = EvalClasDay(c, d);
+    if (SameDayFaults(f, old)) return;
+    LogOld(old);
     Delta.ClasStart += f.Start - old.Start;
     Delta.ClasFinish += f.Finish - old.Finish;
     Delta.ClasLessonsPerDay += f.LessonsPerDay - old.LessonsPerDay;
@@ -466,6 +503,7 @@ void TKoData::UpdateClasDay(TClas* c, int d)
     Delta.ClasLocationChange += f.LocationOver - old.LocationOver;
     Delta.ClasLocationChangeIllegal += f.LocationIllegal - old.LocationIllegal;
     const int before = c->ActualFreePeriods;
+    if (f.Gaps != old.Gaps) LogOld(c->ActualFreePeriods);
     c->ActualFreePeriods += f.Gaps - old.Gaps;
     Delta.ClasFreePeriod += std::max(0, c->ActualFreePeriods - c->MaxFreePeriods) - std::max(0, before - c->MaxFreePeriods);
     old = f;
@@ -474,18 +512,9 @@ void TKoData::UpdateClasDay(TClas* c, int d)
 void TKoData::UpdateTeacherDay(TTeacher* t, int d)
 {
     TDayFaults& old = t->fDayFaults[static_cast<size_t>(d - 1)];
-    if (fMoveLogging) {
-        LogOld(old);
-        LogOld(t->ActualFreePeriods);
-        LogOld(t->ActualTimeSpanOfHours);
-        LogOld(t->fFirstLesson.At(d, 1));
-        LogOld(t->fLastLesson.At(d, 1));
-        LogOld(t->fActualLessons.At(d, 1));
-        LogOld(t->fFreePeriodDay.At(d, 1));
-        LogOld(t->fLocationChangesByDay.At(d, 1));
-        LogBlock(t->fFreePeriod.Row(d), static_cast<size_t>(FGreloTimer));
-    }
     const TDayFaults f = EvalTeacherDay(t, d);
+    if (SameDayFaults(f, old)) return;
+    LogOld(old);
     Delta.TeacherLessonsPerDay += f.LessonsPerDay - old.LessonsPerDay;
     Delta.TeacherPresentEveryDay += f.Present - old.Present;
     Delta.TeacherGroupFreePeriod += f.BadGapRuns - old.BadGapRuns;
@@ -493,6 +522,7 @@ void TKoData::UpdateTeacherDay(TTeacher* t, int d)
     Delta.TeacherLocationChange += f.LocationOver - old.LocationOver;
     Delta.TeacherLocationChangeIllegal += f.LocationIllegal - old.LocationIllegal;
     const int before = t->ActualFreePeriods, maxFree = t->MaxFreePeriods;
+    if (f.Gaps != old.Gaps) LogOld(t->ActualFreePeriods);
     t->ActualFreePeriods += f.Gaps - old.Gaps;
     const int after = t->ActualFreePeriods;
     Delta.TeacherFreePeriod += std::max(0, after - maxFree) - std::max(0, before - maxFree);
@@ -500,6 +530,7 @@ void TKoData::UpdateTeacherDay(TTeacher* t, int d)
     Delta.TeacherAllFreePeriod -= std::min(after, maxFree) - std::min(before, maxFree);
     if (f.Span != old.Span) {
         const double spanBefore = t->ActualTimeSpanOfHours;
+        LogOld(t->ActualTimeSpanOfHours);
         old = f;
         double sum = 0;
         for (const TDayFaults& x : t->fDayFaults) sum += x.Span;
@@ -587,21 +618,16 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     return count;
 }
 
-void TKoData::MainTeacherPart(TTouple* lp, int d, int sign)
+void TKoData::MainTeacherPart(TClas* c, int d, int sign)
 {
-    TTeacher* t = lp->fTeacher;
-    if (!t || t == NoTeacher || !lp->fClas || lp->fClas == NoClas) return;
-    ForClasClosure(lp->fClas, [&](TClas* c) {
-        if (c == NoClas || c->MainTeacher != t) return;
-        const int before = c->fLessons_MT(d, 1);
-        LogOld(c->fLessons_MT.At(d, 1));
-        const int after = before + sign;
-        c->fLessons_MT.SetElement(d, 1, after);
-        if (c->GetMustBePresent_MT(d)) {
-            if (before == 0 && after > 0) --Delta.ClasPresentEveryDay_MT;
-            else if (before > 0 && after == 0) ++Delta.ClasPresentEveryDay_MT;
-        }
-    });
+    const int before = c->fLessons_MT(d, 1);
+    LogOld(c->fLessons_MT.At(d, 1));
+    const int after = before + sign;
+    c->fLessons_MT.SetElement(d, 1, after);
+    if (c->GetMustBePresent_MT(d)) {
+        if (before == 0 && after > 0) --Delta.ClasPresentEveryDay_MT;
+        else if (before > 0 && after == 0) ++Delta.ClasPresentEveryDay_MT;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -822,11 +848,15 @@ void TKoData::UpdateBugAtPlace(TClas* clas, TTouple* touple, int day, int lesson
             if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartPlace(c, touple, day, lesson);
         });
     for (TTouple* lp = touple; lp; lp = lp->fRessourceTouple) {
+        // One walk of the class and its members for the subject and rule
+        // counts and the main teacher's lessons.
+        const TTeacher* t = lp->fTeacher && lp->fTeacher != NoTeacher ? lp->fTeacher : nullptr;
         if (lp->fClas && lp->fClas != NoClas)
             ForClasClosure(lp->fClas, [&](TClas* c) {
-                if (c != NoClas) SubjectRulePartPlace(c, touple, lp, day, lesson);
+                if (c == NoClas) return;
+                SubjectRulePartPlace(c, touple, lp, day, lesson);
+                if (t && c->MainTeacher == t) MainTeacherPart(c, day, +1);
             });
-        MainTeacherPart(lp, day, +1);
         TeacherPartPlace(touple, lp, day, lesson);
         RoomPartPlace(lp, day, lesson);
     }
@@ -840,11 +870,13 @@ void TKoData::UpdateBugAtRemove(TClas* clas, TTouple* touple, int day, int lesso
             if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartRemove(c, touple, day, lesson);
         });
     for (TTouple* lp = touple; lp; lp = lp->fRessourceTouple) {
+        const TTeacher* t = lp->fTeacher && lp->fTeacher != NoTeacher ? lp->fTeacher : nullptr;
         if (lp->fClas && lp->fClas != NoClas)
             ForClasClosure(lp->fClas, [&](TClas* c) {
-                if (c != NoClas) SubjectRulePartRemove(c, touple, lp, day, lesson);
+                if (c == NoClas) return;
+                SubjectRulePartRemove(c, touple, lp, day, lesson);
+                if (t && c->MainTeacher == t) MainTeacherPart(c, day, -1);
             });
-        MainTeacherPart(lp, day, -1);
         TeacherPartRemove(touple, lp, day, lesson);
         RoomPartRemove(lp, day, lesson);
     }

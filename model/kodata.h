@@ -423,7 +423,7 @@ private:
     void UpdateTeacherDay(TTeacher* t, int d);
     int RoomUnsatisfied(const TRoom* u, int d, int h) const;
     int SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, int group) const;
-    void MainTeacherPart(TTouple* lp, int d, int sign);
+    void MainTeacherPart(TClas* c, int d, int sign);
     void TouchClasDay(TClas* c, int d);
     void TouchTeacherDay(TTeacher* t, int d);
     int fDeferDays = 0;
@@ -490,6 +490,17 @@ public:
         }
     }
     void LogBlock(void* where, size_t size);
+    // Keeps the 8 bytes at where (two adjacent ints) as one entry.
+    void LogWord(void* where)
+    {
+        if (!fMoveLogging) return;
+        if (fMoveLogCount == fMoveLog.size()) GrowMoveLog();
+        TMoveLogEntry& e = fMoveLog[fMoveLogCount++];
+        e.Where = where;
+        e.Size = 8;
+        e.InBytes = false;
+        std::memcpy(&e.Old, where, 8);
+    }
     bool MoveLogging() const { return fMoveLogging; }
     void LogPosition(TTouple* x);
     void BreakMoveLog() { fMoveLogBroken = true; }

@@ -13,12 +13,17 @@ void TKoData::LogPosition(TTouple* x)
     if (!fMoveLogging) return;
     // What SetPosition may change: the previous position only when the lesson
     // stands somewhere, the enabled mark only when it is off.
-    if (x->fDay != 0) {
-        LogOld(x->fPrevDay);
-        LogOld(x->fPrevHour);
-    }
-    LogOld(x->fDay);
-    LogOld(x->fHour);
+    // A day and its hour stand side by side: one entry keeps both.
+    const auto pair = [this](int& day, int& hour) {
+        if (reinterpret_cast<char*>(&hour) == reinterpret_cast<char*>(&day) + sizeof(int)) {
+            LogWord(&day);
+        } else {
+            LogOld(day);
+            LogOld(hour);
+        }
+    };
+    if (x->fDay != 0) pair(x->fPrevDay, x->fPrevHour);
+    pair(x->fDay, x->fHour);
     if (!x->fEnabled) LogOld(x->fEnabled);
 }
 

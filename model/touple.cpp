@@ -129,17 +129,6 @@ void TTouple::Awake(TKoData& data)
     fStored.reset();
 }
 
-void TTouple::SetPosition(int day, int hour)
-{
-    if (fDay != 0) {
-        fPrevDay = fDay;
-        fPrevHour = fHour;
-    }
-    fDay = day;
-    fHour = hour;
-    if (day != 0) fEnabled = true;
-}
-
 bool TTouple::GetPlaceMatrixDay(int day) const
 {
     const TTouple* s = fStartTouple ? fStartTouple : this;
@@ -447,20 +436,6 @@ void TTouple::SetIgnoreClas(TClas* p, bool state)
         return;
     }
     ChainSetIgnoreClas(p, fStartOffSet);
-}
-
-TLocationGroup* TTouple::ClasLocationGroup(const TClas* c)
-{
-    for (auto& [k, lg] : fClasLocationGroup)
-        if (k == c) return &lg;
-    return nullptr;
-}
-
-const TLocationGroup* TTouple::ClasLocationGroup(const TClas* c) const
-{
-    for (const auto& [k, lg] : fClasLocationGroup)
-        if (k == c) return &lg;
-    return nullptr;
 }
 
 TLocationGroup& TTouple::SetClasLocationGroup(TClas* c)

@@ -27,7 +27,16 @@ public:
     int Hour() const { return fHour; }
     int PrevDay() const { return fPrevDay; }
     int PrevHour() const { return fPrevHour; }
-    void SetPosition(int day, int hour);
+    void SetPosition(int day, int hour)
+    {
+        if (fDay != 0) {
+            fPrevDay = fDay;
+            fPrevHour = fHour;
+        }
+        fDay = day;
+        fHour = hour;
+        if (day != 0) fEnabled = true;
+    }
     bool Scheduled() const { return fDay > 0 && fHour > 0; }
 
     // Module size lives on the start lesson.
@@ -102,8 +111,19 @@ public:
     void SetIgnoreClas(TClas* p, bool state);
 
     // Location data
-    TLocationGroup* ClasLocationGroup(const TClas* c);
-    const TLocationGroup* ClasLocationGroup(const TClas* c) const;
+    // Inline: the class's day evaluation asks for every lesson of the day.
+    TLocationGroup* ClasLocationGroup(const TClas* c)
+    {
+        for (auto& [k, lg] : fClasLocationGroup)
+            if (k == c) return &lg;
+        return nullptr;
+    }
+    const TLocationGroup* ClasLocationGroup(const TClas* c) const
+    {
+        for (const auto& [k, lg] : fClasLocationGroup)
+            if (k == c) return &lg;
+        return nullptr;
+    }
     TLocationGroup& SetClasLocationGroup(TClas* c);
     int ClasLocationChanges(const TClas* c) const;
     void SetClasLocationChanges(TClas* c, int v);
