@@ -542,40 +542,34 @@ void TKoData::UpdateTeacherDay(TTeacher* t, int d)
     old = f;
 }
 
-void TKoData::TouchClasDay(TClas* c, int d)
+namespace {
+// Marks a class's or teacher's day for evaluation once; a day after the
+// 64th has no bit and is looked up in the list.
+template <class R>
+void MarkDayDirty(R* r, int d, std::vector<std::pair<R*, int>>& dirty)
 {
-    if (fDeferDays == 0) {
-        UpdateClasDay(c, d);
-        return;
-    }
     if (d <= 64) {
         const uint64_t bit = uint64_t{1} << (d - 1);
-        if (c->fDeferredDays & bit) return;
-        c->fDeferredDays |= bit;
-        fDirtyClasDays.emplace_back(c, d);
-        return;
+        if (r->fDeferredDays & bit) return;
+        r->fDeferredDays |= bit;
+    } else {
+        for (const auto& [x, day] : dirty)
+            if (x == r && day == d) return;
     }
-    for (const auto& [x, day] : fDirtyClasDays)
-        if (x == c && day == d) return;
-    fDirtyClasDays.emplace_back(c, d);
+    dirty.emplace_back(r, d);
+}
+} // namespace
+
+void TKoData::TouchClasDay(TClas* c, int d)
+{
+    if (fDeferDays == 0) UpdateClasDay(c, d);
+    else MarkDayDirty(c, d, fDirtyClasDays);
 }
 
 void TKoData::TouchTeacherDay(TTeacher* t, int d)
 {
-    if (fDeferDays == 0) {
-        UpdateTeacherDay(t, d);
-        return;
-    }
-    if (d <= 64) {
-        const uint64_t bit = uint64_t{1} << (d - 1);
-        if (t->fDeferredDays & bit) return;
-        t->fDeferredDays |= bit;
-        fDirtyTeacherDays.emplace_back(t, d);
-        return;
-    }
-    for (const auto& [x, day] : fDirtyTeacherDays)
-        if (x == t && day == d) return;
-    fDirtyTeacherDays.emplace_back(t, d);
+    if (fDeferDays == 0) UpdateTeacherDay(t, d);
+    else MarkDayDirty(t, d, fDirtyTeacherDays);
 }
 
 void TKoData::EndDeferDays()

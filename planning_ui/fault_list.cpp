@@ -492,6 +492,16 @@ std::vector<TBugIndex> AllFaultCounters()
     return all;
 }
 
+unsigned FaultKindOf(const TGreloObject* ressource)
+{
+    switch (ressource ? ressource->Kind() : rtAny) {
+    case rtTeacher: return fkTeachers;
+    case rtClas: return fkClasses;
+    case rtRoom: return fkRooms;
+    default: return 0;
+    }
+}
+
 std::vector<TBugIndex> FaultCountersOfKind(const TGreloObject* ressource)
 {
     if (!ressource) return AllFaultCounters();

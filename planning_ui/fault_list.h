@@ -34,6 +34,8 @@ struct TFaultObject {
 
 // Resource kinds of the list's filter.
 enum TFaultKind : unsigned { fkTeachers = 1, fkClasses = 2, fkRooms = 4, fkAllKinds = 7 };
+// The filter kind of a teacher, class or room; 0 for any other resource or none.
+unsigned FaultKindOf(const TGreloObject* ressource);
 
 // The counters of each filter group, in the filter panel's order.
 const std::vector<TBugIndex>& ClassFaultCounters();       // classes

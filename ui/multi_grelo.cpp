@@ -7,6 +7,7 @@
 #include "persistence/grelo_document.h"
 #include "persistence/program_settings.h"
 #include "persistence/table_options.h"
+#include "planning_ui/fault_list.h"
 #include "ui/binding_list_menu.h"
 #include "ui/ctrl_list_box.h"
 #include "ui/drop_trial.h"
@@ -1068,12 +1069,11 @@ void TMultiGrelo::ShowFaults(int which)
 {
     TGreloObject* shown = RessourceFromCol(TableGrid->Col());
     if (!ChooseFault || !fDocument.Data()) return;
-    const TRessourceType t = shown ? shown->Kind() : rtAny;
-    const unsigned kind = t == rtTeacher ? 1u : t == rtClas ? 2u : t == rtRoom ? 4u : 0u;
+    const unsigned kind = FaultKindOf(shown);
     if (which < 2 && (kind == 0 || shown->StandardRessource)) return;
     TGreloObject* at = nullptr;
     int day = 0, hour = 0;
-    const bool chosen = ChooseFault(which == 2 ? 7u : kind, which == 0 ? shown : nullptr, at, day, hour);
+    const bool chosen = ChooseFault(which == 2 ? fkAllKinds : kind, which == 0 ? shown : nullptr, at, day, hour);
     activateWindow();
     TableGrid->setFocus();
     if (!chosen || !at || !fDocument.Data() || !fDocument.Data()->RessourceValid(at)) return;

@@ -15,6 +15,7 @@
 #include "persistence/table_options.h"
 #include "persistence/timetable_import.h"
 
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
@@ -424,13 +425,8 @@ bool TOpenDocument::Construct(const std::function<void(double share)>& progress)
 {
     // While the window paints during the placement, the timetable is half
     // built: the backup timer and saving wait as they do for a planning run.
-    const bool wasActive = fPlannerRunActive;
+    const auto restore = qScopeGuard([this, wasActive = fPlannerRunActive] { fPlannerRunActive = wasActive; });
     fPlannerRunActive = true;
-    const struct TRestore {
-        bool& Flag;
-        bool Value;
-        ~TRestore() { Flag = Value; }
-    } restore{fPlannerRunActive, wasActive};
     return Change(TDocumentChange::Placements, [&progress](TKoData& d) {
         TConstructionOptions options;
         options.Progress = progress;

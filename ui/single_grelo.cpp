@@ -13,6 +13,7 @@
 #include "persistence/grelo_document.h"
 #include "persistence/program_settings.h"
 #include "persistence/table_options.h"
+#include "planning_ui/fault_list.h"
 #include "ui/form_placement.h"
 #include "ui/binding_list_menu.h"
 #include "ui/lesson_cell_painter.h"
@@ -1460,12 +1461,11 @@ void TSingleGrelo::ShowFaults(int which)
 {
     TGreloObject* shown = ViewRessource();
     if (!ChooseFault || (!shown && which < 2)) return;
-    const TRessourceType t = shown ? shown->Kind() : rtAny;
-    const unsigned kind = t == rtTeacher ? 1u : t == rtClas ? 2u : t == rtRoom ? 4u : 0u;
+    const unsigned kind = FaultKindOf(shown);
     if (which < 2 && kind == 0) return;
     TGreloObject* at = nullptr;
     int day = 0, hour = 0;
-    const bool chosen = ChooseFault(which == 2 ? 7u : kind, which == 0 ? shown : nullptr, at, day, hour);
+    const bool chosen = ChooseFault(which == 2 ? fkAllKinds : kind, which == 0 ? shown : nullptr, at, day, hour);
     activateWindow();
     fGrid->setFocus();
     if (!chosen || !at || !Data() || !Data()->RessourceValid(at)) return;
@@ -1483,9 +1483,8 @@ void TSingleGrelo::ShowLogicReport()
 {
     if (!RunLogicReport) return;
     TGreloObject* shown = ViewRessource();
-    const TRessourceType t = shown ? shown->Kind() : rtAny;
-    const unsigned kind = t == rtTeacher ? 1u : t == rtClas ? 2u : t == rtRoom ? 4u : 0u;
-    const bool goTo = kind != 0 && !shown->StandardRessource ? RunLogicReport(kind, shown) : RunLogicReport(7u, nullptr);
+    const unsigned kind = FaultKindOf(shown);
+    const bool goTo = kind != 0 && !shown->StandardRessource ? RunLogicReport(kind, shown) : RunLogicReport(fkAllKinds, nullptr);
     if (goTo) reject();
     else activateWindow();
 }
