@@ -255,6 +255,18 @@ void TSingleGrelo::BuildControls()
     fPicker->setResizeMode(QListView::Adjust);
     fPicker->setUniformItemSizes(true);
     fMemoPages->addWidget(fPicker);
+    fPickerMenu = new QMenu(fPicker);
+    fPickerColours = fPickerMenu->addAction(T(96));
+    fPickerColours->setCheckable(true);
+    connect(fPickerColours, &QAction::toggled, this, [this] {
+        TGreloObject* shown = ViewRessource();
+        FillPicker(fShownType);
+        for (int i = 0; i < fPicker->count(); ++i)
+            if (fPicker->item(i)->data(Qt::UserRole).value<void*>() == shown) fPicker->setCurrentRow(i);
+    });
+    fPicker->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fPicker, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { fPickerMenu->popup(fPicker->viewport()->mapToGlobal(at)); });
     fTableMemo = new QPlainTextEdit(fMemoPages);
     fTableMemo->setObjectName(QStringLiteral("TableMemo"));
     fMemoPages->addWidget(fTableMemo);
@@ -758,7 +770,11 @@ void TSingleGrelo::FillPicker(TRessourceType type)
         TGreloObject* r = (*list)[i];
         auto* item = new QListWidgetItem(r->ResName, fPicker);
         item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(r)));
-        if (type == rtClas && r->Color) item->setBackground(QColorOf(r->Color));
+        // Classes always show their colours; the other kinds when the user asks.
+        if (r->Color && (type == rtClas || fPickerColours->isChecked())) {
+            item->setBackground(QColorOf(r->Color));
+            item->setForeground(QColorOf(ContrastTextColor(r->Color)));
+        }
         widest = std::max(widest, fm.horizontalAdvance(r->ResName));
     }
     fPicker->setGridSize(QSize(widest + 16, fm.height() + 4));

@@ -129,6 +129,8 @@ public:
     QMenu* TableMenu() const { return fTableMenu; }
     QMenu* RangeMenu() const { return fRangeMenu; }
     QMenu* ListMenu() const { return fListMenu; }
+    // The picker's popup ("Use colours": its items in their resources' colours).
+    QMenu* PickerMenu() const { return fPickerMenu; }
     // Fault list for this resource, its type, every resource (F2, F3, F4);
     // fault status (F9); logic report (F12); printing the timetable.
     QAction* FaultListAction(int which) const { return fFaultActions[which]; }
@@ -237,6 +239,8 @@ private:
     QMenu* fTableMenu = nullptr;
     QMenu* fRangeMenu = nullptr;
     QMenu* fListMenu = nullptr;
+    QMenu* fPickerMenu = nullptr;
+    QAction* fPickerColours = nullptr;
     QAction* fRequestActions[3] = {};
     QAction* fFaultActions[3] = {};
     QAction* fStatusAction = nullptr;

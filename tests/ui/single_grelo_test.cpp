@@ -544,6 +544,47 @@ TEST_F(SingleGreloTest, UnlockingAskAboutAutoLocksAndNoKeepsThem)
     EXPECT_EQ(user.Said.back().second, 641);
 }
 
+// The picker's popup item draws the listed teachers in their own colours
+// (readable text on them) and plain again when unticked; the shown teacher
+// stays chosen.
+TEST_F(SingleGreloTest, PickerUsesResourceColoursOnRequest)
+{
+    Open("7b");
+    TGreloObject* ce = Named(rtTeacher, "CE");
+    ce->Color = 0x0000C0; // dark red, in the file's blue-green-red order
+    // The teacher tab on Wednesday 1 (CE's triple in 7b) lists the teachers.
+    Click(3, 1);
+    QTabBar* tabs = view->TypeTabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->ViewRessource() == ce; }, 15000));
+    QListWidget* picker = view->Picker();
+    auto itemOf = [&](TGreloObject* r) -> QListWidgetItem* {
+        for (int i = 0; i < picker->count(); ++i)
+            if (picker->item(i)->data(Qt::UserRole).value<void*>() == r) return picker->item(i);
+        return nullptr;
+    };
+    ASSERT_NE(itemOf(ce), nullptr);
+    EXPECT_EQ(itemOf(ce)->background().style(), Qt::NoBrush);
+    auto toggleColours = [&] {
+        const QPoint at = picker->visualItemRect(itemOf(ce)).center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, picker->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(picker->viewport(), &menu);
+        ASSERT_TRUE(view->PickerMenu()->isVisible());
+        QAction* colours = view->PickerMenu()->actions().value(0);
+        ASSERT_NE(colours, nullptr);
+        ASSERT_EQ(colours->text(), GetUIText(96));
+        QTest::mouseClick(view->PickerMenu(), Qt::LeftButton, {}, view->PickerMenu()->actionGeometry(colours).center());
+    };
+    toggleColours();
+    ASSERT_NE(itemOf(ce), nullptr);
+    EXPECT_EQ(itemOf(ce)->background().color(), QColorOf(ce->Color));
+    EXPECT_EQ(itemOf(ce)->foreground().color(), QColorOf(ContrastTextColor(ce->Color)));
+    EXPECT_EQ(picker->currentItem(), itemOf(ce));
+    EXPECT_EQ(view->ViewRessource(), ce);
+    toggleColours();
+    EXPECT_EQ(itemOf(ce)->background().style(), Qt::NoBrush);
+}
+
 TEST_F(SingleGreloTest, ListMenuDeletesAnUnplacedBindingAsOneUndoStep)
 {
     Open("7a");
