@@ -195,7 +195,11 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
         const auto t0 = Clock::now();
         auto lastImprovement = t0;
         int bestHard = d.TotalHard;
+        int64_t moves = 0;
+        int plannerRounds = 0;
         runner.OnRoundEnd = [&](const TRoundReport& r) {
+            moves += r.MovesTried;
+            ++plannerRounds;
             if (r.Hard < bestHard) {
                 bestHard = r.Hard;
                 lastImprovement = Clock::now();
@@ -212,6 +216,8 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
         ApplyAutopilotLevels(d, options, round, held);
         const QString r = QStringLiteral("round=%1").arg(round);
         std::printf("autopilot_seconds %s %s %.2f s\n", qPrintable(size), qPrintable(r), seconds);
+        std::printf("autopilot_moves %s %s %lld moves in %d planner rounds\n", qPrintable(size), qPrintable(r),
+                    static_cast<long long>(moves), plannerRounds);
         std::printf("autopilot_start_hard %s %s %d faults\n", qPrintable(size), qPrintable(r), startHard);
         std::printf("autopilot_hard %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalHard);
         std::printf("autopilot_keep %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalKeep);
