@@ -9,6 +9,8 @@
 // --overload N makes the school infeasible: the teacher with the most
 // lessons keeps N cells fewer free of red blockings than lessons (the
 // construction must end in its time limit with every binding placed).
+// The autopilot holds what earlier rounds reached, as -autoplan does;
+// --window-keep runs it as the planner window with no keep value typed.
 // --check only tests the instruments (the hidden timetables in grelo and FET);
 // --school-seed N plans another school of the same size and tightness.
 // fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
@@ -16,6 +18,7 @@
 #include "model/construction.h"
 #include "model/planning_thread.h"
 #include "persistence/autopilot.h"
+#include "persistence/scheduling_levels.h"
 #include "samples/fet_export.h"
 #include "samples/tight_school.h"
 #include "tests/model/fault_recount.h"
@@ -28,6 +31,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -39,6 +43,9 @@ struct TSettings {
     QString keep; // folder that keeps the FET files
     bool fet = true;
     bool autopilot = true;
+    bool holdReached = true; // false: the planner window's keep values (all 0)
+    float pilotTemperature = 0; // the autopilot rounds' starting temperature (0: the planner's)
+    double pilotSeconds = 0;    // seconds per autopilot round (0: 10 with --quick, else 60)
     double planSeconds = 0; // the planner's limit after the construction (0 = as FET's)
     bool check = false;
     uint64_t schoolSeed = 1; // only the instruments: the hidden timetables in grelo and in FET
@@ -156,22 +163,43 @@ int Clashes(const TKoData& d)
            t.RoomRedBlocking + t.RoomRedBlocking_B;
 }
 
-bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRound)
+const char* LevelMark(int level)
+{
+    switch (level) {
+    case plKeep: return "(K)";
+    case plHard: return "(H)";
+    case plSoft: return "(S)";
+    default: return "(N)";
+    }
+}
+
+bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRound, bool holdReached, float temperature)
 {
     TSchedulingOptions options;
     bool ok = true;
     d.PlannerOptions.WarmStart = true;
+    if (temperature > 0) d.PlannerOptions.WarmTemperature = temperature;
     for (int round = 1; round <= AutopilotRounds; ++round) {
-        ApplyAutopilotLevels(d, options, round);
+        // As -autoplan: what earlier rounds reached is held (or, as the planner
+        // window with no keep value typed, a kept counter above 0 is hard).
+        const auto hold = std::make_shared<const TAutopilotHold>(HoldReachedTotals(d, options, round));
+        const TAutopilotHold* held = holdReached ? hold.get() : nullptr;
+        ApplyAutopilotLevels(d, options, round, held);
         const int startHard = d.TotalHard;
         d.ForceNewPlanning();
         d.PilotRound = round;
         TPlanningRunner runner(d, threads);
-        runner.ApplyLevels = [&options, round](TKoData& copy) { ApplyAutopilotLevels(copy, options, round); };
+        runner.ApplyLevels = [&options, round, hold, held](TKoData& copy) {
+            ApplyAutopilotLevels(copy, options, round, held ? hold.get() : nullptr);
+        };
         const auto t0 = Clock::now();
         auto lastImprovement = t0;
         int bestHard = d.TotalHard;
+        int64_t moves = 0;
+        int plannerRounds = 0;
         runner.OnRoundEnd = [&](const TRoundReport& r) {
+            moves += r.MovesTried;
+            ++plannerRounds;
             if (r.Hard < bestHard) {
                 bestHard = r.Hard;
                 lastImprovement = Clock::now();
@@ -185,9 +213,11 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
         budget.StopAtZeroHard = true;
         if (!AutopilotRoundDone(d, round, 0)) runner.RunBlocking(false, budget);
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        ApplyAutopilotLevels(d, options, round);
+        ApplyAutopilotLevels(d, options, round, held);
         const QString r = QStringLiteral("round=%1").arg(round);
         std::printf("autopilot_seconds %s %s %.2f s\n", qPrintable(size), qPrintable(r), seconds);
+        std::printf("autopilot_moves %s %s %lld moves in %d planner rounds\n", qPrintable(size), qPrintable(r),
+                    static_cast<long long>(moves), plannerRounds);
         std::printf("autopilot_start_hard %s %s %d faults\n", qPrintable(size), qPrintable(r), startHard);
         std::printf("autopilot_hard %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalHard);
         std::printf("autopilot_keep %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalKeep);
@@ -195,6 +225,13 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
         std::printf("autopilot_none %s %s %d faults\n", qPrintable(size), qPrintable(r), d.TotalNone);
         std::printf("autopilot_physical %s %s %d faults\n", qPrintable(size), qPrintable(r), d.PhysicalConflicts());
         std::printf("autopilot_clashes %s %s %d faults\n", qPrintable(size), qPrintable(r), Clashes(d));
+        std::printf("autopilot_counters %s %s", qPrintable(size), qPrintable(r));
+        for (int row = 0; row < SchedulingCounterRows; ++row) {
+            const TBugIndex i = SchedulingCounter(row);
+            if (d.Total[i] != 0)
+                std::printf(" %s%s=%d", TBugCounters::Names[size_t(i)], LevelMark(AutopilotLevel(round, row)), d.Total[i]);
+        }
+        std::printf("\n");
         ok = RecountOk(d, size, qPrintable(QStringLiteral("after_autopilot_") + r)) && ok;
     }
     return ok;
@@ -215,6 +252,11 @@ bool CheckInstruments(TTightSize size, uint64_t schoolSeed, const QString& name,
     Line("hidden_unplaced", name, QString::number(unplaced), "bindings");
     Line("hidden_hard", name, QString::number(d.TotalHard), "faults");
     Line("hidden_clashes", name, QString::number(Clashes(d)), "faults");
+    std::printf("hidden_counters %s", qPrintable(name));
+    for (int row = 0; row < SchedulingCounterRows; ++row)
+        if (d.Total[SchedulingCounter(row)] != 0)
+            std::printf(" %s=%d", TBugCounters::Names[size_t(SchedulingCounter(row))], d.Total[SchedulingCounter(row)]);
+    std::printf("\n");
     bool ok = RecountOk(d, name, "hidden_timetable");
     ok = ok && unplaced == 0 && d.TotalHard == 0 && Clashes(d) == 0;
     if (fetCl.isEmpty()) return ok;
@@ -249,6 +291,10 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--keep") && i + 1 < args.size()) s.keep = args[++i];
         else if (args[i] == QLatin1String("--nofet")) s.fet = false;
         else if (args[i] == QLatin1String("--noautopilot")) s.autopilot = false;
+        else if (args[i] == QLatin1String("--window-keep")) s.holdReached = false;
+        else if (args[i] == QLatin1String("--pilot-temperature") && i + 1 < args.size())
+            s.pilotTemperature = args[++i].toFloat();
+        else if (args[i] == QLatin1String("--pilot-s") && i + 1 < args.size()) s.pilotSeconds = args[++i].toDouble();
         else if (args[i] == QLatin1String("--check")) s.check = true;
         else if (args[i] == QLatin1String("--overload") && i + 1 < args.size()) s.overload = args[++i].toInt();
         else if (args[i] == QLatin1String("--school-seed") && i + 1 < args.size()) s.schoolSeed = args[++i].toULongLong();
@@ -318,7 +364,8 @@ int main(int argc, char** argv)
         if (fetSeconds > 0 && hard == 0)
             Line("grelo_fet_time_ratio", name, QString::number(grelo / fetSeconds, 'f', 3), "x");
         ok = RecountOk(*doc, name, "after_zero_hard") && ok;
-        if (s.autopilot) ok = Autopilot(*doc, name, s.threads, s.quick ? 10 : 60) && ok;
+        if (s.autopilot) ok = Autopilot(*doc, name, s.threads, s.pilotSeconds > 0 ? s.pilotSeconds : s.quick ? 10 : 60,
+                                         s.holdReached, s.pilotTemperature) && ok;
     }
     return ok ? 0 : 1;
 }

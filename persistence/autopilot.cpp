@@ -31,12 +31,58 @@ void SetAutopilotRound(TSchedulingOptions& options, int round)
         options.PrioritySetting[static_cast<size_t>(row)] = AutopilotLevel(round, row);
 }
 
-int ApplyAutopilotLevels(TKoData& data, const TSchedulingOptions& options, int round)
+void SetAutopilotRound(TSchedulingOptions& options, int round, const TAutopilotHold& hold)
+{
+    SetAutopilotRound(options, round);
+    for (int row = 0; row < SchedulingCounterRows; ++row) {
+        const size_t slot = static_cast<size_t>(row);
+        if (hold[slot] < 0) continue;
+        options.PrioritySetting[slot] = plKeep;
+        options.PrioritySettingKeepValues[slot] = hold[slot];
+    }
+}
+
+namespace {
+// Double bookings and red blockings: what no timetable may trade for fewer
+// faults of another kind once they are gone.
+bool Clash(TBugIndex counter)
+{
+    switch (counter) {
+    case biTeacherOccupance:
+    case biRoomOccupance:
+    case biRoomOccupance_B:
+    case biTeacherRedBlocking:
+    case biClasRedBlocking:
+    case biRoomRedBlocking:
+    case biRoomRedBlocking_B: return true;
+    default: return false;
+    }
+}
+} // namespace
+
+TAutopilotHold HoldReachedTotals(const TKoData& data, const TSchedulingOptions& options, int round)
+{
+    TAutopilotHold hold;
+    hold.fill(-1);
+    for (int row = 0; row < SchedulingCounterRows; ++row) {
+        const size_t slot = static_cast<size_t>(row);
+        const int total = data.Total[SchedulingCounter(row)];
+        if (AutopilotLevel(round, row) == plKeep) {
+            if (options.PrioritySettingKeepValues[slot] == 0) hold[slot] = total;
+        } else if (total == 0 && Clash(SchedulingCounter(row))) {
+            hold[slot] = 0;
+        }
+    }
+    return hold;
+}
+
+int ApplyAutopilotLevels(TKoData& data, const TSchedulingOptions& options, int round, const TAutopilotHold* hold)
 {
     TSchedulingOptions levels = options;
     // The autopilot replaces the teachers' free-period allowance.
     levels.DeOptimizeTeacherFreePeriodsChecked = false;
-    SetAutopilotRound(levels, round);
+    if (hold) SetAutopilotRound(levels, round, *hold);
+    else SetAutopilotRound(levels, round);
     return ApplySchedulingLevels(data, levels);
 }
 

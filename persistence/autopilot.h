@@ -5,7 +5,10 @@
 // window share them.
 #pragma once
 
+#include "persistence/scheduling_levels.h"
 #include "persistence/scheduling_options.h"
+
+#include <array>
 
 class TKoData;
 
@@ -16,10 +19,27 @@ constexpr int AutopilotRounds = 4;
 int AutopilotLevel(int round, int row);
 // Sets the options' levels to the round's column; keep values stay as set.
 void SetAutopilotRound(TSchedulingOptions& options, int round);
+// What a round holds where the program, not a user, chooses keep values
+// (the command line's autopilot and the benchmarks): per counter table row a
+// keep value that replaces the row's level and keep value, or -1 for the
+// round's level with the options' keep value.
+using TAutopilotHold = std::array<int, SchedulingCounterRows>;
+// The hold for a round that starts on the document's timetable, so that no
+// round gives back what the rounds before it reached:
+//   - a row kept in the round whose keep value in the options is 0 (none
+//     typed) is held at the total it has now, instead of being hard while
+//     that total is above 0;
+//   - a double booking or red blocking row (teachers, rooms, classes) that is
+//     0 now is held at 0 whatever its level in the round.
+TAutopilotHold HoldReachedTotals(const TKoData& data, const TSchedulingOptions& options, int round);
 // Classifies the document's counters for the round, with the keep values of
-// the options (a kept counter above its value is hard for now). Returns the
-// number of hard entries.
-int ApplyAutopilotLevels(TKoData& data, const TSchedulingOptions& options, int round);
+// the options (a kept counter above its value is hard for now), and the
+// hold's rows kept at its values. Returns the number of hard entries.
+int ApplyAutopilotLevels(TKoData& data, const TSchedulingOptions& options, int round,
+                         const TAutopilotHold* hold = nullptr);
+// Sets the options' levels to the round's column and the hold's rows to keep
+// at its values.
+void SetAutopilotRound(TSchedulingOptions& options, int round, const TAutopilotHold& hold);
 // The round's stop criterion: no hard fault; in round 2 also when only
 // high-priority subject repetitions are left as hard faults; in round 3 also
 // after more than 300 seconds without improvement.

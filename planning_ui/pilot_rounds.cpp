@@ -53,13 +53,15 @@ void SetPilotRound(TSchedulingOptions& options, TPilot pilot, int round)
         options.PrioritySetting[static_cast<size_t>(row)] = PilotLevel(pilot, round, row, options);
 }
 
-int ApplyPilotLevels(TKoData& data, const TSchedulingOptions& options, TPilot pilot, int round)
+int ApplyPilotLevels(TKoData& data, const TSchedulingOptions& options, TPilot pilot, int round,
+                     const TAutopilotHold* hold)
 {
     if (pilot == TPilot::None) return ApplySchedulingLevels(data, options);
     TSchedulingOptions levels = options;
     // The strategies replace the teachers' free-period allowance.
     levels.DeOptimizeTeacherFreePeriodsChecked = false;
-    SetPilotRound(levels, pilot, round);
+    if (hold && pilot == TPilot::Autopilot) SetAutopilotRound(levels, round, *hold);
+    else SetPilotRound(levels, pilot, round);
     return ApplySchedulingLevels(data, levels);
 }
 

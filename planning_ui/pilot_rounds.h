@@ -4,6 +4,7 @@
 // the counter table a level; a round is done when its criterion holds.
 #pragma once
 
+#include "persistence/autopilot.h"
 #include "persistence/scheduling_options.h"
 
 class TKoData;
@@ -20,9 +21,10 @@ int PilotLevel(TPilot pilot, int round, int row, const TSchedulingOptions& optio
 // Sets the options' levels to the round's column; keep values stay as set.
 void SetPilotRound(TSchedulingOptions& options, TPilot pilot, int round);
 // Classifies the document's counters: the options' levels, or the round's
-// column of the strategy, with the options' keep values. Returns the number
-// of hard entries.
-int ApplyPilotLevels(TKoData& data, const TSchedulingOptions& options, TPilot pilot, int round);
+// column of the strategy, with the options' keep values; with the autopilot,
+// the hold's rows kept at its values. Returns the number of hard entries.
+int ApplyPilotLevels(TKoData& data, const TSchedulingOptions& options, TPilot pilot, int round,
+                     const TAutopilotHold* hold = nullptr);
 // The round's stop criterion: no hard fault; with the autopilot also round 2
 // with only high-priority subject repetitions left, and round 3 after more
 // than 300 seconds without improvement.

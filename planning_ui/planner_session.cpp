@@ -38,6 +38,20 @@ void TPlannerSession::Change(const std::function<void(TKoData&)>& edit)
     else edit(fDocument);
 }
 
+void TPlannerSession::ApplyRoundLevels(TKoData& d, int round)
+{
+    const TSchedulingOptions& o = fSettings.Run.Options ? *fSettings.Run.Options : NoOptions();
+    fHold.reset();
+    if (fSettings.HoldReached && fSettings.Pilot == TPilot::Autopilot)
+        fHold = std::make_shared<const TAutopilotHold>(HoldReachedTotals(d, o, round));
+    ApplyPilotLevels(d, o, fSettings.Pilot, round, fHold.get());
+}
+
+bool TPlannerSession::SharesSeconds() const
+{
+    return fSettings.ShareSeconds && fSettings.Pilot != TPilot::None && !fSettings.Series && fSettings.Seconds > 0;
+}
+
 bool TPlannerSession::SeriesCriteriaMet(const TKoData& d) const
 {
     if (d.PlanningInitiating) return false;
@@ -72,6 +86,7 @@ TPlanningRunSettings TPlannerSession::StepSettings() const
     s.Autopilot = fSettings.Pilot == TPilot::Autopilot;
     s.TestPlacing = fSettings.Pilot == TPilot::TestPlacing;
     s.PilotRound = fPilotRound;
+    s.Hold = fHold;
     s.Plan = fNewPlan ? TPlanChoice::New : TPlanChoice::Continue;
     // Each plan of a series searches from its own seed.
     s.Seed = fSettings.Run.Seed + 7919u * static_cast<uint64_t>(fPlan - 1);
@@ -92,6 +107,7 @@ TPlanningBudget TPlannerSession::StepBudget() const
     TPlanningBudget b;
     b.StopAtZeroHard = true;
     if (fSettings.Seconds > 0) b.Seconds = std::max(0.001, fSettings.Seconds - SessionSeconds());
+    if (SharesSeconds()) b.Seconds /= std::max(1, LastRound() - fPilotRound + 1);
     b.StopWhen = [this](const TKoData& d, const TRoundReport& r) { return StepDone(d, r); };
     return b;
 }
@@ -152,11 +168,10 @@ void TPlannerSession::StoreSeriesResult()
 bool TPlannerSession::AdvancePilot()
 {
     ++fPilotRound;
-    const TSchedulingOptions& o = fSettings.Run.Options ? *fSettings.Run.Options : NoOptions();
     const TPilot pilot = fSettings.Pilot;
     const int round = fPilotRound;
-    Change([&o, pilot, round](TKoData& d) {
-        ApplyPilotLevels(d, o, pilot, round);
+    Change([this, round](TKoData& d) {
+        ApplyRoundLevels(d, round);
         d.PilotRound = round;
     });
     fNewPlan = true;
@@ -173,10 +188,8 @@ TPlannerSession::TNext TPlannerSession::NextPlan()
     fPlanStarted = std::chrono::steady_clock::now();
     fPilotRound = fSettings.Pilot != TPilot::None ? 1 : 0;
     fNewPlan = fFirstPlanNew;
-    const TSchedulingOptions& o = fSettings.Run.Options ? *fSettings.Run.Options : NoOptions();
-    const TPilot pilot = fSettings.Pilot;
     const bool newPlan = fNewPlan;
-    Change([this, &o, pilot, newPlan](TKoData& d) {
+    Change([this, newPlan](TKoData& d) {
         // Back to the state the series began with.
         d.RestoreSnapshot(fSeriesStart, fSeriesStartFigures);
         d.PilotRound = 1;
@@ -184,7 +197,7 @@ TPlannerSession::TNext TPlannerSession::NextPlan()
             d.BugFixParameter = 1.0f;
             d.PlanningInitiating = true;
         }
-        ApplyPilotLevels(d, o, pilot, std::max(1, fPilotRound));
+        ApplyRoundLevels(d, std::max(1, fPilotRound));
     });
     if (fSettings.Pilot != TPilot::None && OnPilotRound) OnPilotRound(fPilotRound);
     return TNext::Run;
@@ -202,7 +215,8 @@ TPlannerSession::TNext TPlannerSession::Next()
     const TPilot pilot = fSettings.Pilot;
     const bool roundDone =
         pilot != TPilot::None && PilotRoundDone(fDocument, pilot, fPilotRound, fLastReport.SecondsSinceImprovement);
-    if (roundDone && fPilotRound < LastRound()) {
+    // A round whose share of the time is spent moves on as a done one does.
+    if ((roundDone || SharesSeconds()) && fPilotRound < LastRound()) {
         if (AdvancePilot()) return TNext::Run;
         if (fSettings.Series) return NextPlan();
     }
@@ -246,18 +260,18 @@ bool TPlannerSession::Begin()
     fNewPlan = choice == TPlanChoice::New || (choice == TPlanChoice::Automatic && fDocument.BugFixParameter == 1.0f);
     fFirstPlanNew = fNewPlan;
     if (fSettings.Series && !PrepareSeries()) return false;
-    const TSchedulingOptions& o = fSettings.Run.Options ? *fSettings.Run.Options : NoOptions();
     const TPilot pilot = fSettings.Pilot;
+    fHold.reset();
     if (pilot != TPilot::None) {
         // A continued plan begins at the first round whose criterion does
         // not hold yet.
         Change([&](TKoData& d) {
             d.PilotRound = 1;
-            ApplyPilotLevels(d, o, pilot, 1);
+            ApplyRoundLevels(d, 1);
             if (fNewPlan) return;
             while (PilotRoundDone(d, pilot, fPilotRound, 0) && fPilotRound < LastRound()) {
                 ++fPilotRound;
-                ApplyPilotLevels(d, o, pilot, fPilotRound);
+                ApplyRoundLevels(d, fPilotRound);
                 d.PilotRound = fPilotRound;
             }
         });

@@ -37,6 +37,16 @@ struct TPlannerSessionSettings {
     int SeriesPlans = 0;
     // The whole session stops after this many seconds (0: no limit).
     double Seconds = 0;
+    // For the command line's autopilot, where nobody watches the rounds or
+    // types keep values (the window leaves both off):
+    //   - each autopilot round holds what the rounds before it reached
+    //     (HoldReachedTotals): no round gives back a double booking or red
+    //     blocking that was gone, nor raises a counter it keeps;
+    //   - with a time limit and no series, each strategy round may take the
+    //     time left divided by the rounds left, and the strategy moves on to
+    //     its next round when that share is spent.
+    bool HoldReached = false;
+    bool ShareSeconds = false;
 };
 
 // After every round of the planner threads.
@@ -116,6 +126,10 @@ private:
     bool AdvancePilot();
     void StoreSeriesResult();
     void Change(const std::function<void(TKoData&)>& edit);
+    // Gives the document the levels of the strategy's round (with the hold
+    // the round starts from, when the session holds what was reached).
+    void ApplyRoundLevels(TKoData& data, int round);
+    bool SharesSeconds() const;
     void RoundEnded(const TRoundReport& report);
     void StepFinished();
     void Stopped();
@@ -124,6 +138,7 @@ private:
     TKoData& fDocument;
     TPlannerSessionSettings fSettings;
     std::unique_ptr<TPlanningRun> fRun;
+    std::shared_ptr<const TAutopilotHold> fHold; // the current autopilot round's, with HoldReached
     TSeriesResults fSeries;
     std::vector<TSnapshotRecord> fSeriesStart;
     TKoData::TPlanningFigures fSeriesStartFigures;

@@ -119,7 +119,7 @@ bool ApplyPlanningLevels(TKoData& data, const TPlanningRunSettings& settings)
                          : settings.TestPlacing   ? TPilot::TestPlacing
                                                   : TPilot::None;
     if (pilot == TPilot::None || !settings.Options) return ApplyPlanningLevels(data, settings.Options);
-    if (ApplyPilotLevels(data, *settings.Options, pilot, settings.PilotRound) > 0) return true;
+    if (ApplyPilotLevels(data, *settings.Options, pilot, settings.PilotRound, settings.Hold.get()) > 0) return true;
     data.ClassifyPhysicalHard();
     return false;
 }

@@ -17,6 +17,7 @@
 
 #include "model/interaction.h"
 #include "model/planning_thread.h"
+#include "persistence/autopilot.h"
 
 #include <QString>
 #include <functional>
@@ -60,6 +61,10 @@ struct TPlanningRunSettings {
     // of the options' own levels (keep values still from the options); it
     // becomes the document's PilotRound.
     int PilotRound = 0;
+    // With the autopilot: rows kept at values the program chose for the
+    // round (TAutopilotHold); none: the round's levels and the options' keep
+    // values.
+    std::shared_ptr<const TAutopilotHold> Hold;
     // The planner window's series stop criteria; a continued run is refused
     // when they are met already.
     std::function<bool(const TKoData&)> SeriesCriteriaMet;

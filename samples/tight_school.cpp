@@ -209,6 +209,10 @@ private:
         h->ResComment = comment;
         h->SimpleMustBePresent = false;
         h->SimpleMinLessons = 0;
+        // A group's day starts and ends with its classes' days, not at hours
+        // of its own.
+        h->SimpleLatestStart = H;
+        h->SimpleEarliestFinish = 1;
         h->MaxFreePeriods = (H - 2) * D;
         h->fHoldMedlemmer = members;
         return h;

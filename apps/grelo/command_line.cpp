@@ -175,6 +175,14 @@ int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
         s.SeriesPlans = options.SeriesPlans;
         s.TimetableFile = options.File;
         s.Seconds = options.Seconds;
+        // Nobody types keep values or moves the rounds on here: each round
+        // holds what the rounds before it reached, and the rounds share the
+        // time limit.
+        s.HoldReached = options.Autopilot;
+        s.ShareSeconds = options.Autopilot;
+        if (s.Pilot == TPilot::Autopilot)
+            std::fprintf(out, "autopilot: each round holds what the rounds before it reached%s\n",
+                         s.Series ? "" : "; the rounds share the time limit");
         TPlannerSession planner(d, s);
         planner.SavePlanAs = [&d, g](const QString& file) {
             QSaveFile f(file);

@@ -23,6 +23,14 @@ TEST(TightSchoolTest, TheHiddenTimetableHasNoHardFault)
         EXPECT_EQ(UnplacedEnabled(d), 0);
         EXPECT_EQ(d.PhysicalConflicts(), 0);
         EXPECT_EQ(d.Total.ClasRedBlocking, 0);
+        // Nor does it break the classes' days: no gap, no late start or early
+        // finish (a parallel group's day is its classes'), so a planner that
+        // makes these hard can reach zero.
+        EXPECT_EQ(d.Total.ClasFreePeriod, 0);
+        EXPECT_EQ(d.Total.ClasStart, 0);
+        EXPECT_EQ(d.Total.ClasFinish, 0);
+        EXPECT_EQ(d.Total.ClasLessonsPerDay, 0);
+        EXPECT_EQ(d.Total.ClasPresentEveryDay, 0);
         EXPECT_GT(t.FixedBindings, 0);
         // Teachers teach in about four of every five hours they may teach.
         EXPECT_GT(t.TeacherLoad, 0.75);

@@ -1,13 +1,17 @@
 // The built program planning a small timetable without a window:
 // grelo -autoplan FILE -threads 2 -seconds S -out OUT.
 #include "persistence/scheduling_levels.h"
+#include "samples/tight_school.h"
 #include "tests/persistence/grelo_sandbox.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 // A program of the build folder that holds this test program, if it was built.
@@ -148,6 +152,56 @@ TEST(AutoPlanEndToEndTest, ASeriesKeepsItsPlansAsFilesBesideTheTimetable)
                               box.Path(QString()));
     EXPECT_EQ(bad.ExitCode, 2);
     EXPECT_TRUE(bad.Err.contains(QStringLiteral("-testplan"))) << qPrintable(bad.Err);
+}
+
+TEST(AutoPlanEndToEndTest, TheAutopilotNeverBringsBackADoubleBookingOrRedBlockingAnEarlierRoundRemoved)
+{
+    const QString program = GreloProgram();
+    if (program.isEmpty()) GTEST_SKIP() << "the grelo program is not built";
+    TGreloSandbox box;
+    // A tight school, nothing but its fixed lessons placed: the construction
+    // places it without double bookings, and the later rounds' levels make
+    // class gaps, start and finish times hard, which the school's teachers
+    // and rooms leave little room for.
+    auto g = std::make_unique<TGrelo>(box.Path(QStringLiteral("stram.grl")));
+    g->MainData = MakeTightSchool(TTightSize::S, 1);
+    ApplyLabelsToDocument(ProgramSettings.sGrelo, *g->MainData);
+    TGrelo& school = *SetCurrentGrelo(std::move(g));
+    ASSERT_TRUE(school.SavetoFile(false));
+    const QString out = box.Path(QStringLiteral("stram_lagt.grl"));
+    const TRun run = RunGrelo(program,
+                              {QStringLiteral("-autoplan"), school.FileName(), QStringLiteral("-autopilot"),
+                               QStringLiteral("-threads"), QStringLiteral("2"), QStringLiteral("-seconds"),
+                               QStringLiteral("16"), QStringLiteral("-out"), out},
+                              box.Path(QString()));
+    const QString all = run.Out.join(QLatin1Char('\n'));
+    ASSERT_EQ(run.ExitCode, 0) << qPrintable(run.Err) << qPrintable(all);
+
+    // Every round line of the strategy, in order, with its pilot round.
+    const QRegularExpression pilotLine(QStringLiteral(
+        "^round \\d+ \\d+\\.\\d s hard \\d+ soft \\d+ none \\d+ physical (\\d+) pilot (\\d)/4$"));
+    const QRegularExpression total(QStringLiteral("^total (\\w+) (-?\\d+)$"));
+    std::vector<std::pair<int, int>> rounds; // pilot round, physical conflicts
+    std::map<QString, int> totals;
+    for (const QString& line : run.Out) {
+        if (const auto m = pilotLine.match(line); m.hasMatch())
+            rounds.emplace_back(m.captured(2).toInt(), m.captured(1).toInt());
+        if (const auto m = total.match(line); m.hasMatch()) totals[m.captured(1)] = m.captured(2).toInt();
+    }
+    ASSERT_FALSE(rounds.empty()) << qPrintable(all);
+    // The time limit is shared: the strategy reaches its last round.
+    EXPECT_EQ(rounds.back().first, 4) << qPrintable(all);
+    const auto firstClean = std::find_if(rounds.begin(), rounds.end(), [](const auto& r) { return r.second == 0; });
+    ASSERT_NE(firstClean, rounds.end()) << "the construction leaves no double booking: " << qPrintable(all);
+    for (auto r = firstClean; r != rounds.end(); ++r)
+        EXPECT_EQ(r->second, 0) << "pilot round " << r->first << ": " << qPrintable(all);
+    for (const char* clash : {"TeacherOccupance", "RoomOccupance", "RoomOccupance_B", "TeacherRedBlocking",
+                              "ClasRedBlocking", "RoomRedBlocking", "RoomRedBlocking_B"})
+        EXPECT_EQ(totals[QString::fromLatin1(clash)], 0) << clash;
+    // The window's keep values are the user's: the file's options stay as they were.
+    TGrelo planned(out);
+    ASSERT_TRUE(planned.LoadFromFile(false));
+    EXPECT_EQ(planned.Extras.Options, school.Extras.Options);
 }
 
 TEST(AutoPlanEndToEndTest, UnreadableFileOrBadOptionFailsWithAMessage)

@@ -50,6 +50,46 @@ TEST(PilotRoundsTest, EveryRoundGivesEveryRowTheLevelOfTheTable)
                 << "test round " << round << " row " << row + 1;
 }
 
+TEST(PilotRoundsTest, AHoldKeepsWhatEarlierRoundsReachedWhereNoKeepValueWasTyped)
+{
+    auto row = [](TBugIndex counter) {
+        for (int r = 0; r < SchedulingCounterRows; ++r)
+            if (SchedulingCounter(r) == counter) return r;
+        return -1;
+    };
+    struct TCase {
+        int round;
+        TBugIndex counter;
+        int total, typed, held; // held -1: the round's level and the typed keep value
+    } cases[] = {
+        {3, biClasStart, 7, 0, 7},        // kept in round 3, nothing typed: held where it is
+        {3, biClasStart, 7, 3, -1},       // a typed keep value stays the user's
+        {3, biClasStart, 0, 0, 0},
+        {2, biClasStart, 0, 0, -1},       // hard in round 2 and not a clash
+        {2, biTeacherOccupance, 0, 0, 0}, // hard in round 2: a clash that is gone stays gone
+        {2, biTeacherOccupance, 2, 0, -1},
+        {2, biRoomOccupance_B, 0, 0, 0},  // none in round 2
+        {1, biClasRedBlocking, 0, 0, 0},
+        {1, biClasStart, 0, 0, -1},
+    };
+    for (const TCase& c : cases) {
+        TKoData d;
+        TSchedulingOptions options;
+        const size_t slot = static_cast<size_t>(row(c.counter));
+        d.Total[c.counter] = c.total;
+        options.PrioritySettingKeepValues[slot] = c.typed;
+        const TAutopilotHold hold = HoldReachedTotals(d, options, c.round);
+        EXPECT_EQ(hold[slot], c.held) << TBugCounters::Names[size_t(c.counter)] << " round " << c.round;
+        // The levels the round runs with: a held row is kept, never hard.
+        ApplyPilotLevels(d, options, TPilot::Autopilot, c.round, &hold);
+        const int windowHard = d.TotalHard;
+        if (c.held >= 0) EXPECT_EQ(d.TotalHard, 0);
+        ApplyPilotLevels(d, options, TPilot::Autopilot, c.round);
+        if (c.held > 0) EXPECT_EQ(d.TotalHard, c.total) << "the window makes a kept counter above 0 hard";
+        if (c.held < 0) EXPECT_EQ(d.TotalHard, windowHard);
+    }
+}
+
 // A session whose runs end at once: each run's single round ends when the
 // test drains the posted calls, so the strategy's decisions can be followed
 // step by step on a document that does not change.
