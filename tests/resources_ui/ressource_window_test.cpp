@@ -401,7 +401,6 @@ TEST_F(RessourceWindowTest, AClassInAdvancedModeGetsAllowedStartHours)
     EXPECT_EQ(e.DatabaseMode(), dmEdit);
     EXPECT_TRUE(panel->ButtonVisible(mvAllowMeet));
     // Cells the grid shows unmarked get the marks.
-    const int H = Data().Grelotimer();
     TBlockGrid* grid = panel->GetBlockGrid();
     ASSERT_EQ(grid->GetData(3, 2, blAllowMeet), bvNeutral);
     const bool finishBefore = grid->GetData(3, 1, blAllowGo) == mvAllowGo;
