@@ -110,18 +110,21 @@ void TKoData::ResetVars()
 
 void TKoData::UpdateTotals()
 {
-    for (int i = 0; i < BugCounterCount; ++i) {
-        switch (i) {
-        case biTeacherAllFreePeriod: Total[i] -= Delta[i]; break;
-        case biRoomBlueBlocking:
-        case biRoomBlueAttractor:
-        case biRoomBlueBlocking_B:
-        case biRoomBlueAttractor_B:
-        case biAllowedTeacherAllFreePeriod:
-        case biTeacherAllFreePeriodToOptimize: break;
-        default: Total[i] += Delta[i]; break;
-        }
-    }
+    // Every counter adds its step (one straight run of additions), except
+    // those that keep their totals and the teachers' allowance, whose step
+    // counts with the opposite sign.
+    const int32_t blueBlocking = Total.RoomBlueBlocking, blueAttractor = Total.RoomBlueAttractor;
+    const int32_t blueBlockingB = Total.RoomBlueBlocking_B, blueAttractorB = Total.RoomBlueAttractor_B;
+    const int32_t allowed = Total.AllowedTeacherAllFreePeriod, allFree = Total.TeacherAllFreePeriod;
+#define GRELO_ADD_STEP(name) Total.name += Delta.name;
+    GRELO_BUG_COUNTERS(GRELO_ADD_STEP)
+#undef GRELO_ADD_STEP
+    Total.RoomBlueBlocking = blueBlocking;
+    Total.RoomBlueAttractor = blueAttractor;
+    Total.RoomBlueBlocking_B = blueBlockingB;
+    Total.RoomBlueAttractor_B = blueAttractorB;
+    Total.AllowedTeacherAllFreePeriod = allowed;
+    Total.TeacherAllFreePeriod = allFree - Delta.TeacherAllFreePeriod;
     Total.TeacherAllFreePeriodToOptimize = Total.AllowedTeacherAllFreePeriod - Total.TeacherAllFreePeriod;
 }
 
