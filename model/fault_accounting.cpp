@@ -419,9 +419,9 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     uint8_t* gapRow = c->fFreePeriod.Row(d);
     uint64_t busy = 0;
     int n = 0;
-    for (int h = 0; h < H; ++h) {
+    for (int h = H - 1; h >= 0; --h) {
         const bool taken = row[h] != nullptr;
-        busy |= static_cast<uint64_t>(taken) << h;
+        busy = (busy << 1) | static_cast<uint64_t>(taken);
         n += taken;
     }
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
@@ -452,13 +452,16 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     TDayFaults f;
     const int* occ = t->fOccupance.Row(d);
     uint8_t* gapRow = t->fFreePeriod.Row(d);
+    // From the last hour to the first, each taught hour shifted in as bit 0
+    // (a shift by one per hour instead of a shift by the hour).
     uint64_t busy = 0;
     int n = 0, hours = 0;
-    for (int h = 0; h < H; ++h) {
+    for (int h = H - 1; h >= 0; --h) {
         const int o = occ[h];
-        busy |= static_cast<uint64_t>(o > 0) << h;
-        n += o > 0 ? o : 0;
-        hours += o > 0;
+        const bool taught = o > 0;
+        busy = (busy << 1) | static_cast<uint64_t>(taught);
+        n += taught ? o : 0;
+        hours += taught;
     }
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
