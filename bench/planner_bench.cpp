@@ -1,5 +1,7 @@
 // Planner figures: moves tried per second per thread with one and two
-// threads, and the wall time and rounds until no hard fault is left.
+// threads, and the wall time and rounds until no hard fault is left. After
+// every run the document's totals are compared with the tests' independent
+// recount (recount_equals_totals).
 //
 // Two kinds of throughput sample:
 // - From a filled timetable (planner_moves_per_s, planner_moves_per_cpu_s;
@@ -29,6 +31,7 @@
 #include "model/planning_thread.h"
 #include "planning_ui/planning_run.h"
 #include "samples/school_generator.h"
+#include "tests/model/fault_recount.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +65,7 @@ struct TThroughput {
     int Rounds = 0;
     double Seconds = 0;
     double HandOverSeconds = 0; // wall time in which a thread was not moving, per thread
+    bool RecountOk = false;     // the document's totals equal the independent recount
 };
 
 // --moves N: the sample ends after N moves instead of after its time, so that
@@ -96,6 +100,7 @@ TThroughput Throughput(TSchoolSize size, int threads, double seconds)
     // TotalIterations counts every thread's moves already.
     t.PerSecond = static_cast<double>(moves) / t.Seconds / threads;
     t.HandOverSeconds = std::max(0.0, t.Seconds - moveSeconds / threads);
+    t.RecountOk = static_cast<bool>(TotalsMatchRecount(*doc));
     return t;
 }
 
@@ -147,6 +152,7 @@ struct TSteadySample {
     int64_t Moves = 0;
     int Rounds = 0;
     int FinalHard = 0;
+    bool RecountOk = false; // the document's totals equal the independent recount
 };
 
 // Moves of the warm-up (see the header): past the first phase of a new plan
@@ -188,6 +194,7 @@ TSteadySample SteadyThroughput(TSchoolSize size, int threads, double seconds)
     const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     t.PerSecond = wall > 0 ? static_cast<double>(t.Moves) / wall / threads : 0;
     t.PerCpuSecond = cpu > 0 ? static_cast<double>(t.Moves) / cpu : 0;
+    t.RecountOk = static_cast<bool>(TotalsMatchRecount(*doc));
     return t;
 }
 
@@ -205,6 +212,7 @@ void SteadyFigures(TSchoolSize size, double seconds, int repetitions)
     std::vector<double> perSecond[2], perCpu[2];
     int64_t rounds[2] = {0, 0};
     double wall[2] = {0, 0};
+    bool recountOk = true;
     for (int rep = 0; rep < repetitions; ++rep)
         for (int threads : {1, 2}) {
             const TSteadySample s = SteadyThroughput(size, threads, seconds);
@@ -213,6 +221,7 @@ void SteadyFigures(TSchoolSize size, double seconds, int repetitions)
             perCpu[i].push_back(s.PerCpuSecond);
             rounds[i] += s.Rounds;
             wall[i] += seconds;
+            recountOk = recountOk && s.RecountOk;
             if (s.FinalHard == 0)
                 std::fprintf(stderr, "steady sample %s threads=%d reached zero hard faults: not a steady state\n",
                              qPrintable(n), threads);
@@ -229,6 +238,7 @@ void SteadyFigures(TSchoolSize size, double seconds, int repetitions)
         std::printf("planner_steady_rounds_per_s %s threads=%d %.1f rounds/s\n", qPrintable(n), threads,
                     rounds[i] / wall[i]);
     }
+    std::printf("recount_equals_totals %s steady %s\n", qPrintable(n), recountOk ? "yes" : "NO");
     const double one = Median(perSecond[0]), two = Median(perSecond[1]);
     std::printf("planner_throughput_ratio %s 2/1 %.2f x\n", qPrintable(n), one > 0 ? 2 * two / one : 0.0);
     // What two threads cost per move in processor time, whatever else runs
@@ -256,6 +266,7 @@ void TimeToZeroHard(TSchoolSize size, int threads, double limit)
                 last.Hard == 0 ? "" : " (not reached)");
     std::printf("planner_zero_hard_rounds %s threads=%d %d rounds\n", qPrintable(n), threads, last.Round);
     std::printf("planner_final_hard %s threads=%d %d faults\n", qPrintable(n), threads, last.Hard);
+    std::printf("recount_equals_totals %s zero_hard %s\n", qPrintable(n), TotalsMatchRecount(*doc) ? "yes" : "NO");
     if (last.Hard != 0 && std::getenv("GRELO_BENCH_VERBOSE"))
         for (int i = 0; i < BugCounterCount; ++i)
             if (doc->Total[i]) std::fprintf(stderr, "  %s %d\n", TBugCounters::Names[i], doc->Total[i]);
@@ -284,10 +295,12 @@ int main(int argc, char** argv)
         const TThroughput one = Throughput(size, 1, sample);
         std::printf("planner_moves_per_s %s threads=1 %.0f moves/s\n", qPrintable(n), one.PerSecond);
         std::printf("planner_moves_per_cpu_s %s threads=1 %.0f moves/s\n", qPrintable(n), one.PerCpuSecond);
+        std::printf("recount_equals_totals %s threads=1 %s\n", qPrintable(n), one.RecountOk ? "yes" : "NO");
         if (oneOnly) continue;
         const TThroughput two = Throughput(size, 2, sample);
         std::printf("planner_moves_per_s %s threads=2 %.0f moves/s\n", qPrintable(n), two.PerSecond);
         std::printf("planner_moves_per_cpu_s %s threads=2 %.0f moves/s\n", qPrintable(n), two.PerCpuSecond);
+        std::printf("recount_equals_totals %s threads=2 %s\n", qPrintable(n), two.RecountOk ? "yes" : "NO");
         SteadyFigures(size, quick ? 1.0 : 3.0, 3);
         for (const TThroughput* t : {&one, &two}) {
             const int threads = t == &one ? 1 : 2;
