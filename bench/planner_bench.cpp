@@ -3,6 +3,11 @@
 // every run the document's totals are compared with the tests' independent
 // recount (recount_equals_totals).
 //
+// A move tried is one drawn binding and target, as the planner counts its
+// iterations: made and kept, made and taken back, or refused before anything
+// was placed (a target its class's week cannot take, a switch that runs out
+// of the day or lists a binding twice).
+//
 // Two kinds of throughput sample:
 // - From a filled timetable (planner_moves_per_s, planner_moves_per_cpu_s;
 //   --one prints only these, for one thread): a new plan runs from the fill
