@@ -1,8 +1,42 @@
 // Planner figures: moves tried per second per thread with one and two
-// threads, and the wall time and rounds until no hard fault is left.
+// threads, and the wall time and rounds until no hard fault is left. After
+// every run the document's totals are compared with the tests' independent
+// recount (recount_equals_totals).
+//
+// A move tried is one drawn binding and target, as the planner counts its
+// iterations: made and kept, made and taken back, or refused before anything
+// was placed (a target its class's week cannot take, a switch that runs out
+// of the day or lists a binding twice).
+//
+// Two kinds of throughput sample:
+// - From a filled timetable (planner_moves_per_s, planner_moves_per_cpu_s;
+//   --one prints only these, for one thread): a new plan runs from the fill
+//   for the sample's time or until no hard fault is left, whichever comes
+//   first. Its moves mix the first phase of a new plan (every move kept, no
+//   move log) with the annealing after it, in proportions that depend on how
+//   soon the sample reaches zero hard faults, so it suits profiling the same
+//   moves before and after a change (--moves), not comparing thread counts.
+// - Steady state (planner_steady_*, and planner_throughput_ratio): every
+//   sample starts from the same timetable in the same phase of the annealing.
+//   The filled school is planned as a new plan with one thread for 400,000
+//   moves (the warm-up: the first phase and the start of the cooling; the
+//   same seed makes it the same for every sample), with the soft faults
+//   counted hard as the autopilot's later rounds count them, so that the hard
+//   sum stays above zero and no sample runs out of moves. The warmed-up plan
+//   then continues (not a new plan: it keeps its temperature) with 1 or 2
+//   threads for 3 s of wall time (1 s with --quick), rounds and hand-overs
+//   included. A sample's figure is all threads' moves tried divided by the
+//   wall time of its rounds and by the thread count; three samples of 1 and
+//   of 2 threads alternate, and the medians are printed. The ratio
+//   is 2 x (median per-thread figure with 2 threads) / (median with 1 thread):
+//   how many times one thread's moves per second two threads make together.
+//   It needs both cores free; on a loaded machine planner_cpu_cost_ratio
+//   (moves per processor second with 1 thread / with 2 threads) still shows
+//   what the second thread costs per move (rounds, hand-overs, contention).
 #include "model/planning_thread.h"
 #include "planning_ui/planning_run.h"
 #include "samples/school_generator.h"
+#include "tests/model/fault_recount.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -35,6 +70,7 @@ struct TThroughput {
     int Rounds = 0;
     double Seconds = 0;
     double HandOverSeconds = 0; // wall time in which a thread was not moving, per thread
+    bool RecountOk = false;     // the document's totals equal the independent recount
 };
 
 // --moves N: the sample ends after N moves instead of after its time, so that
@@ -69,6 +105,7 @@ TThroughput Throughput(TSchoolSize size, int threads, double seconds)
     // TotalIterations counts every thread's moves already.
     t.PerSecond = static_cast<double>(moves) / t.Seconds / threads;
     t.HandOverSeconds = std::max(0.0, t.Seconds - moveSeconds / threads);
+    t.RecountOk = static_cast<bool>(TotalsMatchRecount(*doc));
     return t;
 }
 
@@ -93,6 +130,128 @@ double EmptyRoundMicroseconds(TSchoolSize size, int threads, int rounds)
     return 1e6 * std::chrono::duration<double>(Clock::now() - first).count() / rounds;
 }
 
+// Every counter that a new plan from the fill counts soft is counted hard,
+// the physical conflicts stay hard, the rest as the fill's levels have it.
+void CountSoftFaultsHard(TKoData& d)
+{
+    d.ClearClassification();
+    for (int i = 0; i < BugCounterCount; ++i) {
+        switch (i) {
+        case biClasAllFreePeriod:
+        case biTeacherAllFreePeriodToOptimize:
+        case biAllowedTeacherAllFreePeriod:
+        case biTeacherAllFreePeriod:
+        case biRoomBlueBlocking:
+        case biRoomBlueAttractor:
+        case biRoomBlueBlocking_B:
+        case biRoomBlueAttractor_B: break;
+        default: d.Classify(i, TKoData::lvHard); break;
+        }
+    }
+    d.RecomputeClassSums();
+}
+
+struct TSteadySample {
+    double PerSecond = 0;    // moves per second of wall time and thread
+    double PerCpuSecond = 0; // moves per second of processor time
+    int64_t Moves = 0;
+    int Rounds = 0;
+    int FinalHard = 0;
+    bool RecountOk = false; // the document's totals equal the independent recount
+};
+
+// Moves of the warm-up (see the header): past the first phase of a new plan
+// (100,000 moves) and into the cooling.
+constexpr int64_t SteadyWarmUpMoves = 400000;
+
+TSteadySample SteadyThroughput(TSchoolSize size, int threads, double seconds)
+{
+    auto doc = MakeSchool(size, 1);
+    doc->FillTables();
+    CountSoftFaultsHard(*doc);
+    {
+        TPlanningRunner warm(*doc, 1);
+        warm.ApplyLevels = CountSoftFaultsHard;
+        int64_t moves = 0;
+        warm.OnRoundEnd = [&](const TRoundReport& r) { moves += r.MovesTried; };
+        TPlanningBudget budget;
+        budget.StopAtZeroHard = false;
+        budget.StopWhen = [&](const TKoData&, const TRoundReport& r) { return moves + r.MovesTried >= SteadyWarmUpMoves; };
+        warm.RunBlocking(true, budget);
+    }
+    if (std::getenv("GRELO_BENCH_VERBOSE"))
+        std::fprintf(stderr, "warmed up: temperature %.3f hard %d first phase %d\n", doc->BugFixParameter, doc->TotalHard,
+                     doc->PlanningInitiating ? 1 : 0);
+    TPlanningRunner runner(*doc, threads);
+    runner.ApplyLevels = CountSoftFaultsHard;
+    TSteadySample t;
+    double wall = 0;
+    runner.OnRoundEnd = [&](const TRoundReport& r) {
+        t.Moves += r.MovesTried;
+        wall = r.Seconds;
+        t.FinalHard = r.Hard;
+    };
+    TPlanningBudget budget;
+    budget.Seconds = seconds;
+    budget.StopAtZeroHard = false;
+    const std::clock_t c0 = std::clock();
+    t.Rounds = runner.RunBlocking(false, budget);
+    const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    t.PerSecond = wall > 0 ? static_cast<double>(t.Moves) / wall / threads : 0;
+    t.PerCpuSecond = cpu > 0 ? static_cast<double>(t.Moves) / cpu : 0;
+    t.RecountOk = static_cast<bool>(TotalsMatchRecount(*doc));
+    return t;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void SteadyFigures(TSchoolSize size, double seconds, int repetitions)
+{
+    const QString n = SchoolSizeName(size);
+    std::vector<double> perSecond[2], perCpu[2];
+    int64_t rounds[2] = {0, 0};
+    double wall[2] = {0, 0};
+    bool recountOk = true;
+    for (int rep = 0; rep < repetitions; ++rep)
+        for (int threads : {1, 2}) {
+            const TSteadySample s = SteadyThroughput(size, threads, seconds);
+            const size_t i = static_cast<size_t>(threads - 1);
+            perSecond[i].push_back(s.PerSecond);
+            perCpu[i].push_back(s.PerCpuSecond);
+            rounds[i] += s.Rounds;
+            wall[i] += seconds;
+            recountOk = recountOk && s.RecountOk;
+            if (s.FinalHard == 0)
+                std::fprintf(stderr, "steady sample %s threads=%d reached zero hard faults: not a steady state\n",
+                             qPrintable(n), threads);
+            if (std::getenv("GRELO_BENCH_VERBOSE"))
+                std::fprintf(stderr, "steady %s threads=%d %.0f moves/s/thread %.0f moves/cpu-s %d rounds hard %d\n",
+                             qPrintable(n), threads, s.PerSecond, s.PerCpuSecond, s.Rounds, s.FinalHard);
+        }
+    for (int threads : {1, 2}) {
+        const size_t i = static_cast<size_t>(threads - 1);
+        std::printf("planner_steady_moves_per_s %s threads=%d %.0f moves/s\n", qPrintable(n), threads,
+                    Median(perSecond[i]));
+        std::printf("planner_steady_moves_per_cpu_s %s threads=%d %.0f moves/s\n", qPrintable(n), threads,
+                    Median(perCpu[i]));
+        std::printf("planner_steady_rounds_per_s %s threads=%d %.1f rounds/s\n", qPrintable(n), threads,
+                    rounds[i] / wall[i]);
+    }
+    std::printf("recount_equals_totals %s steady %s\n", qPrintable(n), recountOk ? "yes" : "NO");
+    const double one = Median(perSecond[0]), two = Median(perSecond[1]);
+    std::printf("planner_throughput_ratio %s 2/1 %.2f x\n", qPrintable(n), one > 0 ? 2 * two / one : 0.0);
+    // What two threads cost per move in processor time, whatever else runs
+    // on the machine: 1.00 when a move costs as much with two threads as with one.
+    const double cpuOne = Median(perCpu[0]), cpuTwo = Median(perCpu[1]);
+    std::printf("planner_cpu_cost_ratio %s 1/2 %.2f x\n", qPrintable(n), cpuTwo > 0 ? cpuOne / cpuTwo : 0.0);
+}
+
 void TimeToZeroHard(TSchoolSize size, int threads, double limit)
 {
     auto doc = MakeSchool(size, 1);
@@ -112,6 +271,7 @@ void TimeToZeroHard(TSchoolSize size, int threads, double limit)
                 last.Hard == 0 ? "" : " (not reached)");
     std::printf("planner_zero_hard_rounds %s threads=%d %d rounds\n", qPrintable(n), threads, last.Round);
     std::printf("planner_final_hard %s threads=%d %d faults\n", qPrintable(n), threads, last.Hard);
+    std::printf("recount_equals_totals %s zero_hard %s\n", qPrintable(n), TotalsMatchRecount(*doc) ? "yes" : "NO");
     if (last.Hard != 0 && std::getenv("GRELO_BENCH_VERBOSE"))
         for (int i = 0; i < BugCounterCount; ++i)
             if (doc->Total[i]) std::fprintf(stderr, "  %s %d\n", TBugCounters::Names[i], doc->Total[i]);
@@ -120,7 +280,8 @@ void TimeToZeroHard(TSchoolSize size, int threads, double limit)
 
 int main(int argc, char** argv)
 {
-    // --quick: short samples; --throughput: no runs to zero hard faults;
+    // --quick: short samples (steady ones of 1 s instead of 3 s, three of each);
+    // --throughput: no runs to zero hard faults;
     // --size S|M|L: that school only; --one: one thread's throughput only
     // (for profiling the move).
     bool quick = false, throughputOnly = false, oneOnly = false;
@@ -139,11 +300,13 @@ int main(int argc, char** argv)
         const TThroughput one = Throughput(size, 1, sample);
         std::printf("planner_moves_per_s %s threads=1 %.0f moves/s\n", qPrintable(n), one.PerSecond);
         std::printf("planner_moves_per_cpu_s %s threads=1 %.0f moves/s\n", qPrintable(n), one.PerCpuSecond);
+        std::printf("recount_equals_totals %s threads=1 %s\n", qPrintable(n), one.RecountOk ? "yes" : "NO");
         if (oneOnly) continue;
         const TThroughput two = Throughput(size, 2, sample);
         std::printf("planner_moves_per_s %s threads=2 %.0f moves/s\n", qPrintable(n), two.PerSecond);
         std::printf("planner_moves_per_cpu_s %s threads=2 %.0f moves/s\n", qPrintable(n), two.PerCpuSecond);
-        std::printf("planner_throughput_ratio %s 2/1 %.2f x\n", qPrintable(n), 2 * two.PerSecond / one.PerSecond);
+        std::printf("recount_equals_totals %s threads=2 %s\n", qPrintable(n), two.RecountOk ? "yes" : "NO");
+        SteadyFigures(size, quick ? 1.0 : 3.0, 3);
         for (const TThroughput* t : {&one, &two}) {
             const int threads = t == &one ? 1 : 2;
             std::printf("planner_rounds_per_s %s threads=%d %.1f rounds/s\n", qPrintable(n), threads,

@@ -110,18 +110,21 @@ void TKoData::ResetVars()
 
 void TKoData::UpdateTotals()
 {
-    for (int i = 0; i < BugCounterCount; ++i) {
-        switch (i) {
-        case biTeacherAllFreePeriod: Total[i] -= Delta[i]; break;
-        case biRoomBlueBlocking:
-        case biRoomBlueAttractor:
-        case biRoomBlueBlocking_B:
-        case biRoomBlueAttractor_B:
-        case biAllowedTeacherAllFreePeriod:
-        case biTeacherAllFreePeriodToOptimize: break;
-        default: Total[i] += Delta[i]; break;
-        }
-    }
+    // Every counter adds its step (one straight run of additions), except
+    // those that keep their totals and the teachers' allowance, whose step
+    // counts with the opposite sign.
+    const int32_t blueBlocking = Total.RoomBlueBlocking, blueAttractor = Total.RoomBlueAttractor;
+    const int32_t blueBlockingB = Total.RoomBlueBlocking_B, blueAttractorB = Total.RoomBlueAttractor_B;
+    const int32_t allowed = Total.AllowedTeacherAllFreePeriod, allFree = Total.TeacherAllFreePeriod;
+#define GRELO_ADD_STEP(name) Total.name += Delta.name;
+    GRELO_BUG_COUNTERS(GRELO_ADD_STEP)
+#undef GRELO_ADD_STEP
+    Total.RoomBlueBlocking = blueBlocking;
+    Total.RoomBlueAttractor = blueAttractor;
+    Total.RoomBlueBlocking_B = blueBlockingB;
+    Total.RoomBlueAttractor_B = blueAttractorB;
+    Total.AllowedTeacherAllFreePeriod = allowed;
+    Total.TeacherAllFreePeriod = allFree - Delta.TeacherAllFreePeriod;
     Total.TeacherAllFreePeriodToOptimize = Total.AllowedTeacherAllFreePeriod - Total.TeacherAllFreePeriod;
 }
 
@@ -416,9 +419,9 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     uint8_t* gapRow = c->fFreePeriod.Row(d);
     uint64_t busy = 0;
     int n = 0;
-    for (int h = 0; h < H; ++h) {
+    for (int h = H - 1; h >= 0; --h) {
         const bool taken = row[h] != nullptr;
-        busy |= static_cast<uint64_t>(taken) << h;
+        busy = (busy << 1) | static_cast<uint64_t>(taken);
         n += taken;
     }
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
@@ -449,13 +452,16 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     TDayFaults f;
     const int* occ = t->fOccupance.Row(d);
     uint8_t* gapRow = t->fFreePeriod.Row(d);
+    // From the last hour to the first, each taught hour shifted in as bit 0
+    // (a shift by one per hour instead of a shift by the hour).
     uint64_t busy = 0;
     int n = 0, hours = 0;
-    for (int h = 0; h < H; ++h) {
+    for (int h = H - 1; h >= 0; --h) {
         const int o = occ[h];
-        busy |= static_cast<uint64_t>(o > 0) << h;
-        n += o > 0 ? o : 0;
-        hours += o > 0;
+        const bool taught = o > 0;
+        busy = (busy << 1) | static_cast<uint64_t>(taught);
+        n += taught ? o : 0;
+        hours += taught;
     }
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;

@@ -74,6 +74,22 @@ bool TKoData::DoSwitch(TTouple* touple, int deltaDay, int deltaHour)
 }
 
 namespace {
+// A binding can come into a switch list twice: while its lessons are being
+// marked, a lesson of it that is not marked yet is found in a class cell that
+// another binding of the move needs, and the binding is listed again with the
+// same shift. Its second placement then finds its own lessons in the way, so
+// such a move always fails after everything was taken out and put back; it is
+// refused before anything is taken out instead, which leaves the timetable and
+// its figures as the put-back would.
+bool ListedTwice(const std::array<std::vector<TTouple*>, 2>& lists)
+{
+    for (const auto& list : lists)
+        for (size_t i = 1; i < list.size(); ++i)
+            if (std::find(list.begin(), list.begin() + static_cast<long>(i), list[i]) != list.begin() + static_cast<long>(i))
+                return true;
+    return false;
+}
+
 // Places every binding of the two lists with its shift; when one does not
 // fit, everything is put back where it stood and false is returned.
 bool ExecuteShifts(TKoData& data, const std::array<std::vector<TTouple*>, 2>& lists, const int (&dd)[2],
@@ -98,6 +114,13 @@ bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
     FirstDestDay = destDay;
     const int dd = destDay - touple->fDay, dh = destHour - touple->fHour;
     const bool ok = SwitchTouple(touple, dd, dh);
+    if (ok && ListedTwice(SwitchBlock)) {
+        for (const auto& list : SwitchBlock)
+            for (TTouple* s : list) Mark(s, 0);
+        SwitchBlock[0].clear();
+        SwitchBlock[1].clear();
+        return false;
+    }
     if (ok) {
         std::vector<TOrigin>& origins = fMoveOrigins;
         origins.clear();
