@@ -221,7 +221,7 @@ struct TClasDayWalk {
     bool Locations;
     int PrevH = 0;
     const TTouple* PrevX = nullptr;
-    TLocationGroup PrevLG;
+    TLocationGroup PrevLG{};
 
     void Visit(int h, const TTouple* x, TDayFaults& f)
     {
