@@ -16,6 +16,7 @@
 // fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
 // side is skipped with a note.
 #include "model/construction.h"
+#include "model/counter_kinds.h"
 #include "model/planning_thread.h"
 #include "persistence/autopilot.h"
 #include "persistence/scheduling_levels.h"
@@ -158,9 +159,10 @@ QString Overload(TKoData& d, int over)
 // the rooms of priority B.
 int Clashes(const TKoData& d)
 {
-    const TBugCounters& t = d.Total;
-    return t.TeacherOccupance + t.RoomOccupance + t.RoomOccupance_B + t.TeacherRedBlocking + t.ClasRedBlocking +
-           t.RoomRedBlocking + t.RoomRedBlocking_B;
+    int clashes = 0;
+    for (int i = 0; i < BugCounterCount; ++i)
+        if (IsClashCounter(i)) clashes += d.Total[i];
+    return clashes;
 }
 
 const char* LevelMark(int level)

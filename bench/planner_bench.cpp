@@ -33,6 +33,7 @@
 //   It needs both cores free; on a loaded machine planner_cpu_cost_ratio
 //   (moves per processor second with 1 thread / with 2 threads) still shows
 //   what the second thread costs per move (rounds, hand-overs, contention).
+#include "model/counter_kinds.h"
 #include "model/planning_thread.h"
 #include "planning_ui/planning_run.h"
 #include "samples/school_generator.h"
@@ -135,19 +136,8 @@ double EmptyRoundMicroseconds(TSchoolSize size, int threads, int rounds)
 void CountSoftFaultsHard(TKoData& d)
 {
     d.ClearClassification();
-    for (int i = 0; i < BugCounterCount; ++i) {
-        switch (i) {
-        case biClasAllFreePeriod:
-        case biTeacherAllFreePeriodToOptimize:
-        case biAllowedTeacherAllFreePeriod:
-        case biTeacherAllFreePeriod:
-        case biRoomBlueBlocking:
-        case biRoomBlueAttractor:
-        case biRoomBlueBlocking_B:
-        case biRoomBlueAttractor_B: break;
-        default: d.Classify(i, TKoData::lvHard); break;
-        }
-    }
+    for (int i = 0; i < BugCounterCount; ++i)
+        if (!IsUnplannedCounter(i)) d.Classify(i, TKoData::lvHard);
     d.RecomputeClassSums();
 }
 

@@ -5,6 +5,7 @@
 #include "model/kodata.h"
 
 #include "model/clas_closure.h"
+#include "model/counter_kinds.h"
 
 #include <algorithm>
 #include <bit>
@@ -176,26 +177,9 @@ void TKoData::ClassifyTeacherAllowance()
 void TKoData::ClassifyPhysicalHard()
 {
     ClearClassification();
-    for (int i = 0; i < BugCounterCount; ++i) {
-        switch (i) {
-        case biTeacherOccupance:
-        case biRoomOccupance:
-        case biRoomOccupance_B:
-        case biTeacherRedBlocking:
-        case biClasRedBlocking:
-        case biRoomRedBlocking:
-        case biRoomRedBlocking_B: Classify(i, lvHard); break;
-        case biClasAllFreePeriod:
-        case biTeacherAllFreePeriodToOptimize:
-        case biAllowedTeacherAllFreePeriod:
-        case biTeacherAllFreePeriod:
-        case biRoomBlueBlocking:
-        case biRoomBlueAttractor:
-        case biRoomBlueBlocking_B:
-        case biRoomBlueAttractor_B: break;
-        default: Classify(i, lvSoft); break;
-        }
-    }
+    for (int i = 0; i < BugCounterCount; ++i)
+        if (IsClashCounter(i)) Classify(i, lvHard);
+        else if (!IsUnplannedCounter(i)) Classify(i, lvSoft);
     RecomputeClassSums();
 }
 

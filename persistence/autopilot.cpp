@@ -1,5 +1,6 @@
 #include "persistence/autopilot.h"
 
+#include "model/counter_kinds.h"
 #include "model/kodata.h"
 #include "persistence/scheduling_levels.h"
 
@@ -42,24 +43,6 @@ void SetAutopilotRound(TSchedulingOptions& options, int round, const TAutopilotH
     }
 }
 
-namespace {
-// Double bookings and red blockings: what no timetable may trade for fewer
-// faults of another kind once they are gone.
-bool Clash(TBugIndex counter)
-{
-    switch (counter) {
-    case biTeacherOccupance:
-    case biRoomOccupance:
-    case biRoomOccupance_B:
-    case biTeacherRedBlocking:
-    case biClasRedBlocking:
-    case biRoomRedBlocking:
-    case biRoomRedBlocking_B: return true;
-    default: return false;
-    }
-}
-} // namespace
-
 TAutopilotHold HoldReachedTotals(const TKoData& data, const TSchedulingOptions& options, int round)
 {
     TAutopilotHold hold;
@@ -69,7 +52,7 @@ TAutopilotHold HoldReachedTotals(const TKoData& data, const TSchedulingOptions& 
         const int total = data.Total[SchedulingCounter(row)];
         if (AutopilotLevel(round, row) == plKeep) {
             if (options.PrioritySettingKeepValues[slot] == 0) hold[slot] = total;
-        } else if (total == 0 && Clash(SchedulingCounter(row))) {
+        } else if (total == 0 && IsClashCounter(SchedulingCounter(row))) {
             hold[slot] = 0;
         }
     }
