@@ -7,6 +7,7 @@
 #include "model/clas_closure.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -390,8 +391,16 @@ uint64_t HoursBetween(int first, int last)
     return upTo & ~((uint64_t{1} << (first - 1)) - 1);
 }
 
+// Every byte's eight bits spread to eight bytes of 0 or 1 (bit i to byte i).
+constexpr auto SpreadBits = [] {
+    std::array<uint64_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned i = 0; i < 8; ++i) t[b] |= static_cast<uint64_t>((b >> i) & 1u) << (8 * i);
+    return t;
+}();
+
 // Writes a day's gap marks from bits (kept for the move log only when they change).
-void WriteBits(TKoData& data, uint8_t* row, uint64_t bits, int n)
+[[gnu::always_inline]] inline void WriteBits(TKoData& data, uint8_t* row, uint64_t bits, int n)
 {
     uint64_t old = 0;
     int h = 0;
@@ -404,7 +413,13 @@ void WriteBits(TKoData& data, uint8_t* row, uint64_t bits, int n)
     for (; h < n; ++h) old |= static_cast<uint64_t>(row[h] != 0) << h;
     if (old == bits) return;
     data.LogBlock(row, static_cast<size_t>(n));
-    for (int h = 0; h < n; ++h) row[h] = static_cast<uint8_t>((bits >> h) & 1u);
+    // Eight marks at a time.
+    h = 0;
+    for (; h + 8 <= n; h += 8) {
+        const uint64_t x = SpreadBits[(bits >> h) & 0xffu];
+        std::memcpy(row + h, &x, 8);
+    }
+    for (; h < n; ++h) row[h] = static_cast<uint8_t>((bits >> h) & 1u);
 }
 } // namespace
 
@@ -454,14 +469,14 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     uint8_t* gapRow = t->fFreePeriod.Row(d);
     // From the last hour to the first, each taught hour shifted in as bit 0
     // (a shift by one per hour instead of a shift by the hour).
+    // The lessons are summed in a loop of their own, which the compiler
+    // runs several hours at a time.
     uint64_t busy = 0;
+    for (int h = H - 1; h >= 0; --h) busy = (busy << 1) | static_cast<uint64_t>(occ[h] > 0);
     int n = 0, hours = 0;
-    for (int h = H - 1; h >= 0; --h) {
-        const int o = occ[h];
-        const bool taught = o > 0;
-        busy = (busy << 1) | static_cast<uint64_t>(taught);
-        n += taught ? o : 0;
-        hours += taught;
+    for (int h = 0; h < H; ++h) {
+        n += std::max(occ[h], 0);
+        hours += occ[h] > 0;
     }
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
