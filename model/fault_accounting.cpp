@@ -567,7 +567,7 @@ namespace {
 // Marks a class's or teacher's day for evaluation once; a day after the
 // 64th has no bit and is looked up in the list.
 template <class R>
-void MarkDayDirty(R* r, int d, std::vector<std::pair<R*, int>>& dirty)
+[[gnu::always_inline]] inline void MarkDayDirty(R* r, int d, std::vector<std::pair<R*, int>>& dirty)
 {
     if (d <= 64) {
         const uint64_t bit = uint64_t{1} << (d - 1);
@@ -581,13 +581,14 @@ void MarkDayDirty(R* r, int d, std::vector<std::pair<R*, int>>& dirty)
 }
 } // namespace
 
-void TKoData::TouchClasDay(TClas* c, int d)
+// Called for every lesson placed or taken out: kept inline in the parts below.
+[[gnu::always_inline]] inline void TKoData::TouchClasDay(TClas* c, int d)
 {
     if (fDeferDays == 0) UpdateClasDay(c, d);
     else MarkDayDirty(c, d, fDirtyClasDays);
 }
 
-void TKoData::TouchTeacherDay(TTeacher* t, int d)
+[[gnu::always_inline]] inline void TKoData::TouchTeacherDay(TTeacher* t, int d)
 {
     if (fDeferDays == 0) UpdateTeacherDay(t, d);
     else MarkDayDirty(t, d, fDirtyTeacherDays);
