@@ -8,8 +8,13 @@
 #include "model/counter_kinds.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 int Penalty(int lessons, int minLessons, int maxLessons)
@@ -367,6 +372,49 @@ TDayFaults TKoData::EvalTeacherDayAnyLength(TTeacher* t, int d)
 }
 
 namespace {
+// Bit h set when a teacher teaches at hour h + 1 of the day (occ[h] > 0).
+uint64_t TaughtHours(const int* occ, int H)
+{
+    uint64_t busy = 0;
+    int h = 0;
+#if defined(__SSE2__)
+    // Four hours at a time: a comparison and its sign bits.
+    const __m128i zero = _mm_setzero_si128();
+    for (; h + 4 <= H; h += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(occ + h));
+        const int m = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, zero)));
+        busy |= static_cast<uint64_t>(m) << h;
+    }
+#endif
+    for (; h < H; ++h) busy |= static_cast<uint64_t>(occ[h] > 0) << h;
+    return busy;
+}
+
+// Bit h set when a class has a lesson at hour h + 1 of the day; n counts them.
+uint64_t TakenHours(TTouple* const* row, int H, int& n)
+{
+    uint64_t busy = 0;
+    int h = 0;
+    n = 0;
+#if defined(__SSE2__)
+    // Two hours at a time: a pointer is null when both its halves are zero.
+    const __m128i zero = _mm_setzero_si128();
+    for (; h + 2 <= H; h += 2) {
+        __m128i eq = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + h)), zero);
+        eq = _mm_and_si128(eq, _mm_shuffle_epi32(eq, _MM_SHUFFLE(2, 3, 0, 1)));
+        const int m = _mm_movemask_pd(_mm_castsi128_pd(eq)) ^ 3;
+        busy |= static_cast<uint64_t>(m) << h;
+        n += (m & 1) + (m >> 1);
+    }
+#endif
+    for (; h < H; ++h) {
+        const bool taken = row[h] != nullptr;
+        busy |= static_cast<uint64_t>(taken) << h;
+        n += taken;
+    }
+    return busy;
+}
+
 // Hours first .. last of a day as bits 0 .. H - 1.
 uint64_t HoursBetween(int first, int last)
 {
@@ -374,8 +422,16 @@ uint64_t HoursBetween(int first, int last)
     return upTo & ~((uint64_t{1} << (first - 1)) - 1);
 }
 
+// Every byte's eight bits spread to eight bytes of 0 or 1 (bit i to byte i).
+constexpr auto SpreadBits = [] {
+    std::array<uint64_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned i = 0; i < 8; ++i) t[b] |= static_cast<uint64_t>((b >> i) & 1u) << (8 * i);
+    return t;
+}();
+
 // Writes a day's gap marks from bits (kept for the move log only when they change).
-void WriteBits(TKoData& data, uint8_t* row, uint64_t bits, int n)
+[[gnu::always_inline]] inline void WriteBits(TKoData& data, uint8_t* row, uint64_t bits, int n)
 {
     uint64_t old = 0;
     int h = 0;
@@ -388,7 +444,13 @@ void WriteBits(TKoData& data, uint8_t* row, uint64_t bits, int n)
     for (; h < n; ++h) old |= static_cast<uint64_t>(row[h] != 0) << h;
     if (old == bits) return;
     data.LogBlock(row, static_cast<size_t>(n));
-    for (int h = 0; h < n; ++h) row[h] = static_cast<uint8_t>((bits >> h) & 1u);
+    // Eight marks at a time.
+    h = 0;
+    for (; h + 8 <= n; h += 8) {
+        const uint64_t x = SpreadBits[(bits >> h) & 0xffu];
+        std::memcpy(row + h, &x, 8);
+    }
+    for (; h < n; ++h) row[h] = static_cast<uint8_t>((bits >> h) & 1u);
 }
 } // namespace
 
@@ -401,13 +463,8 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     TDayFaults f;
     TTouple* const* row = c->fLessons.Row(d);
     uint8_t* gapRow = c->fFreePeriod.Row(d);
-    uint64_t busy = 0;
     int n = 0;
-    for (int h = H - 1; h >= 0; --h) {
-        const bool taken = row[h] != nullptr;
-        busy = (busy << 1) | static_cast<uint64_t>(taken);
-        n += taken;
-    }
+    const uint64_t busy = TakenHours(row, H, n);
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
     SetDaySpan(*this, c, d, first, last, n);
@@ -436,16 +493,13 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     TDayFaults f;
     const int* occ = t->fOccupance.Row(d);
     uint8_t* gapRow = t->fFreePeriod.Row(d);
-    // From the last hour to the first, each taught hour shifted in as bit 0
-    // (a shift by one per hour instead of a shift by the hour).
-    uint64_t busy = 0;
+    const uint64_t busy = TaughtHours(occ, H);
+    // The lessons are summed in a loop of their own, which the compiler runs
+    // several hours at a time.
     int n = 0, hours = 0;
-    for (int h = H - 1; h >= 0; --h) {
-        const int o = occ[h];
-        const bool taught = o > 0;
-        busy = (busy << 1) | static_cast<uint64_t>(taught);
-        n += taught ? o : 0;
-        hours += taught;
+    for (int h = 0; h < H; ++h) {
+        n += std::max(occ[h], 0);
+        hours += occ[h] > 0;
     }
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
@@ -536,7 +590,7 @@ namespace {
 // Marks a class's or teacher's day for evaluation once; a day after the
 // 64th has no bit and is looked up in the list.
 template <class R>
-void MarkDayDirty(R* r, int d, std::vector<std::pair<R*, int>>& dirty)
+[[gnu::always_inline]] inline void MarkDayDirty(R* r, int d, std::vector<std::pair<R*, int>>& dirty)
 {
     if (d <= 64) {
         const uint64_t bit = uint64_t{1} << (d - 1);
@@ -550,13 +604,14 @@ void MarkDayDirty(R* r, int d, std::vector<std::pair<R*, int>>& dirty)
 }
 } // namespace
 
-void TKoData::TouchClasDay(TClas* c, int d)
+// Called for every lesson placed or taken out: kept inline in the parts below.
+[[gnu::always_inline]] inline void TKoData::TouchClasDay(TClas* c, int d)
 {
     if (fDeferDays == 0) UpdateClasDay(c, d);
     else MarkDayDirty(c, d, fDirtyClasDays);
 }
 
-void TKoData::TouchTeacherDay(TTeacher* t, int d)
+[[gnu::always_inline]] inline void TKoData::TouchTeacherDay(TTeacher* t, int d)
 {
     if (fDeferDays == 0) UpdateTeacherDay(t, d);
     else MarkDayDirty(t, d, fDirtyTeacherDays);

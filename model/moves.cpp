@@ -61,8 +61,11 @@ bool TKoData::DoSwitch(TTouple* touple, int deltaDay, int deltaHour)
     const int h = touple->fHour + deltaHour, d = touple->fDay + deltaDay;
     if (h < 1 || h > FGreloTimer || d < 1 || d > FGreloPeriod) return false;
     touple->Tag = 1;
-    if (!DoSwitch(touple->fConcurrentTouple, deltaDay, deltaHour)) return false;
-    if (!DoSwitch(touple->fNextTouple, deltaDay, deltaHour)) return false;
+    // A missing or marked lesson has nothing to switch: no call for it.
+    TTouple* const concurrent = touple->fConcurrentTouple;
+    if (concurrent && !concurrent->Tag && !DoSwitch(concurrent, deltaDay, deltaHour)) return false;
+    TTouple* const next = touple->fNextTouple;
+    if (next && !next->Tag && !DoSwitch(next, deltaDay, deltaHour)) return false;
     bool ok = true;
     if (touple->fClas && touple->fClas != NoClas)
         ForClasClosure(touple->fClas, [&](TClas* c) {

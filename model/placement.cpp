@@ -72,8 +72,8 @@ int TKoData::PossibleToPlaceModule(TTouple* touple, int day, int hour) const
             result = 1;
             return;
         }
-        self(self, x->fNextTouple);
-        self(self, x->fConcurrentTouple);
+        if (x->fNextTouple) self(self, x->fNextTouple);
+        if (x->fConcurrentTouple) self(self, x->fConcurrentTouple);
     };
     test(test, s);
     return result;
@@ -83,8 +83,8 @@ void TKoData::PlaceUnplacedOfBinding(TTouple* t, int startHour, int day)
 {
     if (!t) return;
     if (!t->Scheduled()) PlaceTouple(t, day, startHour + t->fStartOffSet);
-    PlaceUnplacedOfBinding(t->fNextTouple, startHour, day);
-    PlaceUnplacedOfBinding(t->fConcurrentTouple, startHour, day);
+    if (t->fNextTouple) PlaceUnplacedOfBinding(t->fNextTouple, startHour, day);
+    if (t->fConcurrentTouple) PlaceUnplacedOfBinding(t->fConcurrentTouple, startHour, day);
 }
 
 int TKoData::SetModule(TTouple* touple, int day, int hour)
@@ -104,8 +104,8 @@ void TKoData::RemoveBindingLessons(TTouple* t)
 {
     if (!t) return;
     if (t->Scheduled()) RemoveTouple(t, t->fDay, t->fHour);
-    RemoveBindingLessons(t->fNextTouple);
-    RemoveBindingLessons(t->fConcurrentTouple);
+    if (t->fNextTouple) RemoveBindingLessons(t->fNextTouple);
+    if (t->fConcurrentTouple) RemoveBindingLessons(t->fConcurrentTouple);
 }
 
 int TKoData::RemoveModule(TTouple* touple)
