@@ -396,8 +396,9 @@ uint64_t TakenHours(TTouple* const* row, int H, int& n)
     uint64_t busy = 0;
     int h = 0;
     n = 0;
-#if defined(__SSE2__)
-    // Two hours at a time: a pointer is null when both its halves are zero.
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Two hours at a time (64-bit pointers): a pointer is null when both its
+    // halves are zero.
     const __m128i zero = _mm_setzero_si128();
     for (; h + 2 <= H; h += 2) {
         __m128i eq = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + h)), zero);
@@ -422,7 +423,9 @@ uint64_t HoursBetween(int first, int last)
     return upTo & ~((uint64_t{1} << (first - 1)) - 1);
 }
 
-// Every byte's eight bits spread to eight bytes of 0 or 1 (bit i to byte i).
+// Every byte's eight bits spread to eight bytes of 0 or 1 (bit i to byte i,
+// the first byte in memory being the lowest).
+static_assert(std::endian::native == std::endian::little);
 constexpr auto SpreadBits = [] {
     std::array<uint64_t, 256> t{};
     for (unsigned b = 0; b < 256; ++b)
