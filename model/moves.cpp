@@ -117,14 +117,8 @@ bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
     FirstDestDay = destDay;
     const int dd = destDay - touple->fDay, dh = destHour - touple->fHour;
     const bool ok = SwitchTouple(touple, dd, dh);
-    if (ok && ListedTwice(SwitchBlock)) {
-        for (const auto& list : SwitchBlock)
-            for (TTouple* s : list) Mark(s, 0);
-        SwitchBlock[0].clear();
-        SwitchBlock[1].clear();
-        return false;
-    }
-    if (ok) {
+    bool moved = false;
+    if (ok && !ListedTwice(SwitchBlock)) {
         std::vector<TOrigin>& origins = fMoveOrigins;
         origins.clear();
         for (const auto& list : SwitchBlock)
@@ -132,17 +126,16 @@ bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
         for (const auto& list : SwitchBlock)
             for (TTouple* s : list) RemoveModule(s);
         const int days[2] = {dd, -dd}, hours[2] = {dh, -dh};
-        if (!ExecuteShifts(*this, SwitchBlock, days, hours, origins)) {
-            for (const auto& list : SwitchBlock)
-                for (TTouple* s : list) Mark(s, 0);
-            SwitchBlock[0].clear();
-            SwitchBlock[1].clear();
-            return false;
-        }
+        moved = ExecuteShifts(*this, SwitchBlock, days, hours, origins);
     }
     for (const auto& list : SwitchBlock)
         for (TTouple* s : list) Mark(s, 0);
-    return ok;
+    // A move refused after its lists were made leaves nothing to undo.
+    if (ok && !moved) {
+        SwitchBlock[0].clear();
+        SwitchBlock[1].clear();
+    }
+    return moved;
 }
 
 namespace {
