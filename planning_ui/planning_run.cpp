@@ -92,15 +92,18 @@ int UnplacedBindings(const TKoData& data)
     return n;
 }
 
-int FillUnplacedBindings(TKoData& data, TFillStrategy fill)
+int FillUnplacedBindings(TKoData& data, TFillStrategy fill, double constructionSeconds)
 {
     switch (fill) {
     case TFillStrategy::Leave: break;
     case TFillStrategy::FillTables: data.FillTables(); break;
-    case TFillStrategy::Construct:
-        ConstructTimetable(data);
+    case TFillStrategy::Construct: {
+        TConstructionOptions options;
+        options.Seconds = constructionSeconds;
+        ConstructTimetable(data, options);
         data.PlannerOptions.WarmStart = true;
         break;
+    }
     }
     return UnplacedBindings(data);
 }
@@ -172,7 +175,7 @@ const TPlanningRunPrepared& TPlanningRun::Prepare()
     TKoData& d = fDocument;
     fPrepared.UnplacedBefore = UnplacedBindings(d);
     fPrepared.UnplacedAfter =
-        fPrepared.UnplacedBefore > 0 ? FillUnplacedBindings(d, fSettings.Fill) : fPrepared.UnplacedBefore;
+        fPrepared.UnplacedBefore > 0 ? FillUnplacedBindings(d, fSettings.Fill, fSettings.ConstructionSeconds) : fPrepared.UnplacedBefore;
     fPrepared.LevelsFromOptions = ApplyPlanningLevels(d, fSettings);
     fPrepared.HardLevels = d.NHard;
     // A timetable planned before has cooled below the starting temperature.

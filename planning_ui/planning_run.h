@@ -45,6 +45,9 @@ enum class TPlanChoice {
 
 struct TPlanningRunSettings {
     TFillStrategy Fill = TFillStrategy::FillTables;
+    // The constructive placement's time limit: when it is spent, what is left
+    // is placed allowing double bookings.
+    double ConstructionSeconds = 10;
     // The levels of the counters come from these options; without options,
     // or when they make no counter hard, teacher and room double bookings and
     // red blockings are hard and every other fault soft.
@@ -82,7 +85,7 @@ struct TPlanningRunPrepared {
 // Enabled bindings that are not placed.
 int UnplacedBindings(const TKoData& data);
 // Places them by the strategy; returns how many stay unplaced.
-int FillUnplacedBindings(TKoData& data, TFillStrategy fill);
+int FillUnplacedBindings(TKoData& data, TFillStrategy fill, double constructionSeconds = 10);
 // Classifies the counters by the options (see TPlanningRunSettings::Options);
 // true when the options gave the levels.
 bool ApplyPlanningLevels(TKoData& data, const TSchedulingOptions* options);

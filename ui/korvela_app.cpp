@@ -771,13 +771,20 @@ void TKorvelaApp::keyPressEvent(QKeyEvent* event)
 bool TKorvelaApp::eventFilter(QObject* watched, QEvent* event)
 {
     // Ctrl+S saves from every window of the program, unless lessons lie on an
-    // editing table (or the planner is working on the document).
+    // editing table (or the planner is working on the document); F1 opens
+    // the help document from every window.
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrlS = key->key() == Qt::Key_S && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
         if (ctrlS && fDocument.HoldingBoxesInUse() == 0 && !fDocument.PlannerRunActive() && fDocument.IsOpen()) {
             event->accept();
             if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) GemGrelo();
+            return true;
+        }
+        // F1 asks for help in every window of the program, modal dialogs too.
+        if (key->key() == Qt::Key_F1 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) HelpCommand();
             return true;
         }
     }

@@ -140,6 +140,9 @@ int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
     TPlanningRunSettings how;
     how.Options = &g->Extras.Options;
     how.Fill = TFillStrategy::Construct;
+    // A very hard school may need more than the window's 10 s to get every
+    // binding placed: a quarter of the time limit, at least 10 s, at most all.
+    how.ConstructionSeconds = std::min(options.Seconds, std::max(10.0, options.Seconds / 4));
     how.Threads = options.Threads > 0 ? options.Threads : std::clamp(QThread::idealThreadCount(), 1, 8);
     if (options.Random) how.Seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     TPlanningRun run(d, how);

@@ -6,6 +6,7 @@
 #include "planning_ui/bookmark_library.h"
 #include "ui/new_schedule.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -438,6 +439,24 @@ TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheProgram)
     Trigger("HelpIndex");
     ASSERT_EQ(Window().Opened.size(), 1);
     EXPECT_EQ(QFileInfo(Window().Opened[0].toLocalFile()).fileName(), QStringLiteral("grelo.pdf"));
+
+    // F1 asks for help from any window, an open dialog's text box too.
+    QDialog dialog(&Window());
+    auto* edit = new QLineEdit(&dialog);
+    dialog.show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F1);
+    ASSERT_EQ(Window().Opened.size(), 2);
+    EXPECT_EQ(Window().Opened[1], Window().Opened[0]);
+    EXPECT_TRUE(edit->text().isEmpty());
+
+    // Without the document beside the program the user is told where it was looked for.
+    QFile::remove(sandbox.Path(QStringLiteral("grelo.pdf")));
+    driver.Answer(QMessageBox::Ok);
+    QTest::keyClick(edit, Qt::Key_F1);
+    EXPECT_EQ(Window().Opened.size(), 2);
+    ASSERT_EQ(driver.Texts.size(), 1);
+    EXPECT_TRUE(driver.Texts[0].contains(QStringLiteral("grelo.pdf"))) << driver.Texts[0].toStdString();
 }
 
 TEST_F(MainWindowTest, AChangeMadeByAnotherWindowReachesTheCommandsAndTheStatusBar)
