@@ -13,6 +13,7 @@
 #include "ui/drop_trial.h"
 #include "ui/form_placement.h"
 #include "ui/lesson_cell_painter.h"
+#include "ui/memo_undo_step.h"
 #include "persistence/name_list_files.h"
 #include "ui/open_document.h"
 #include "ui/select_ressource_dialogs.h"
@@ -806,6 +807,7 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         if (!ProgramSettings.sGreloSettings.BindinglistShowAll && BindingListBox->Ressource() != RessourceFromCol(TableGrid->Col()))
             RefreshBindingList();
     });
+    fCommentStep = new TMemoUndoStep(Memo, fDocument);
     connect(Memo, &QPlainTextEdit::textChanged, this, [this] {
         if (fWritingComment) return;
         TTouple* t = ToupleAtCell(TableGrid->Col(), TableGrid->Row());
@@ -813,6 +815,8 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         TTouple* start = t->StartTouple() ? t->StartTouple() : t;
         const QString text = Memo->toPlainText();
         if (start->ResComment == text) return;
+        if (fCommentStep->BeforeWrite(start, GetUIText(635) + QLatin1Char(' ') + TViewEditing::LessonText(start)))
+            UpdateUndo();
         // The columns need no reload for a comment.
         fWritingComment = true;
         fDocument.Change(TDocumentChange::Bindings, [start, &text](TKoData&) { start->ResComment = text; });

@@ -27,6 +27,7 @@ class QToolButton;
 class TOpenDocument;
 class TTouple;
 
+class TMemoUndoStep;
 class TMultiGrelo;
 
 // The grid of the overview: column 0 holds the day names and hour numbers,
@@ -253,4 +254,5 @@ private:
     TViewEditing fEditing;
     bool fStale = false; // the document changed while hidden
     bool fWritingComment = false;
+    TMemoUndoStep* fCommentStep = nullptr;
 };

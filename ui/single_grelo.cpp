@@ -17,6 +17,7 @@
 #include "ui/form_placement.h"
 #include "ui/binding_list_menu.h"
 #include "ui/lesson_cell_painter.h"
+#include "ui/memo_undo_step.h"
 #include "ui/open_document.h"
 #include "ui/select_ressource_dialogs.h"
 #include "ui/ui_services.h"
@@ -227,7 +228,10 @@ void TSingleGrelo::BuildControls()
     bottomLayout->setContentsMargins(0, 2, 0, 0);
     auto* tabsRow = new QHBoxLayout;
     fMemoTabs = new QTabBar(bottom);
-    for (int n : {511, 296, 213}) fMemoTabs->addTab(T(n));
+    fMemoTabs->setObjectName(QStringLiteral("MemoTabControl"));
+    // Each tab is named after the page it shows: the picker, the resource's
+    // own text, the document's text.
+    for (int n : {213, 511, 296}) fMemoTabs->addTab(T(n));
     fMemoTabs->setExpanding(false);
     fMemoTabs->setDrawBase(false);
     tabsRow->addWidget(fMemoTabs);
@@ -285,13 +289,18 @@ void TSingleGrelo::BuildControls()
         if (page == 2 && fDocument.Grelo()) fTableMemo->setPlainText(fDocument.Grelo()->Extras.Memo.join(QLatin1Char('\n')));
         fUpdatingMemo = false;
     });
+    fTableMemoStep = new TMemoUndoStep(fTableMemo, fDocument);
     connect(fTableMemo, &QPlainTextEdit::textChanged, this, [this] {
         if (fUpdatingMemo) return;
         const QStringList lines = fTableMemo->toPlainText().split(QLatin1Char('\n'));
-        if (fMemoTabs->currentIndex() == 1 && ViewRessource() && !ViewRessource()->StandardRessource)
+        if (fMemoTabs->currentIndex() == 1 && ViewRessource() && !ViewRessource()->StandardRessource) {
+            if (fTableMemoStep->BeforeWrite(ViewRessource(), T(511) + QLatin1Char(' ') + ViewRessource()->ResName))
+                UpdateUndoButton();
             ViewRessource()->RessourceTableMemo = lines;
-        else if (fMemoTabs->currentIndex() == 2 && fDocument.Grelo())
+        } else if (fMemoTabs->currentIndex() == 2 && fDocument.Grelo()) {
+            if (fTableMemoStep->BeforeWrite(fDocument.Grelo(), T(296))) UpdateUndoButton();
             fDocument.Grelo()->Extras.Memo = lines;
+        }
     });
     connect(fPicker, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         auto* r = static_cast<TGreloObject*>(item->data(Qt::UserRole).value<void*>());
@@ -365,9 +374,13 @@ void TSingleGrelo::BuildControls()
             connect(a, &QAction::triggered, this, [this, i] { UndoTo(i); });
         }
     });
+    fLessonMemoStep = new TMemoUndoStep(fLessonMemo, fDocument);
     connect(fLessonMemo, &QPlainTextEdit::textChanged, this, [this] {
         if (fUpdatingMemo) return;
-        if (TTouple* t = StartOfLesson(CurrentTouple())) t->ResComment = fLessonMemo->toPlainText();
+        TTouple* t = StartOfLesson(CurrentTouple());
+        if (!t) return;
+        if (fLessonMemoStep->BeforeWrite(t, T(635) + QLatin1Char(' ') + fEditing.LessonText(t))) UpdateUndoButton();
+        t->ResComment = fLessonMemo->toPlainText();
     });
 
     // The blocking buttons shown with Alt.

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QComboBox;
+class TMemoUndoStep;
 class QDrag;
 class QGroupBox;
 class QLabel;
@@ -231,6 +232,8 @@ private:
     QGroupBox* fListGroup = nullptr;
     TBindingListBox* fBindingList = nullptr;
     QPlainTextEdit* fLessonMemo = nullptr;
+    TMemoUndoStep* fTableMemoStep = nullptr;
+    TMemoUndoStep* fLessonMemoStep = nullptr;
     QToolButton* fUndo = nullptr;
     QMenu* fUndoMenu = nullptr;
     QPushButton* fClose = nullptr;

@@ -354,10 +354,17 @@ TEST_F(MultiGreloTest, TheMemoShowsAndKeepsTheCommentOfTheCellsLesson)
     QTest::mouseClick(w->TableGrid->viewport(), Qt::LeftButton, {}, Center(col, row));
     ASSERT_EQ(w->TableGrid->Row(), row);
     EXPECT_TRUE(w->Memo->isEnabled());
+    const QString comment = lesson->ResComment;
+    EXPECT_FALSE(w->UndoButton->isEnabled());
     w->Memo->setFocus();
     w->Memo->selectAll();
     QTest::keyClicks(w->Memo, QStringLiteral("Husk bøger"));
     EXPECT_EQ(lesson->ResComment, QStringLiteral("Husk bøger")) << "written back at once";
+    // The typing is one undo step.
+    EXPECT_TRUE(w->UndoButton->isEnabled());
+    w->PopUpUndo->popup(w->UndoButton->mapToGlobal(QPoint(0, w->UndoButton->height())));
+    EXPECT_EQ(w->PopUpUndo->actions().size(), 1);
+    w->PopUpUndo->hide();
 
     // An empty cell shows nothing; back on the lesson its comment is there again.
     QTest::mouseClick(w->TableGrid->viewport(), Qt::LeftButton, {}, Center(col, RowOf(lesson->Day(), hour)));
@@ -365,6 +372,12 @@ TEST_F(MultiGreloTest, TheMemoShowsAndKeepsTheCommentOfTheCellsLesson)
     EXPECT_TRUE(w->Memo->toPlainText().isEmpty());
     QTest::mouseClick(w->TableGrid->viewport(), Qt::LeftButton, {}, Center(col, row));
     EXPECT_EQ(w->Memo->toPlainText(), QStringLiteral("Husk bøger"));
+
+    // Undo brings the comment back as it was.
+    QTest::mouseClick(w->UndoButton, Qt::LeftButton);
+    EXPECT_FALSE(w->UndoButton->isEnabled());
+    QTest::mouseClick(w->TableGrid->viewport(), Qt::LeftButton, {}, Center(col, row));
+    EXPECT_EQ(w->Memo->toPlainText(), comment);
 }
 
 namespace {

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
@@ -633,6 +634,66 @@ TEST_F(SingleGreloTest, UndoMenuListsTheStepsNewestFirstAndGoesBackToTheChosenOn
     EXPECT_TRUE(TotalsMatchRecount(Data()));
     ASSERT_TRUE(document.Grelo()->SavetoFile(false));
     EXPECT_TRUE(ReadAll(path) == before);
+}
+
+TEST_F(SingleGreloTest, TypingInAMemoIsOneUndoStepAndUndoBringsTheTextBack)
+{
+    Open("7b");
+    auto* tabs = view->findChild<QTabBar*>(QStringLiteral("MemoTabControl"));
+    auto* tableMemo = view->findChild<QPlainTextEdit*>(QStringLiteral("TableMemo"));
+    auto* lessonMemo = view->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    ASSERT_TRUE(tabs && tableMemo && lessonMemo);
+    // Each tab is named after what it shows; the picker comes first.
+    EXPECT_EQ(tabs->tabText(0), GetUIText(213));
+    EXPECT_EQ(tabs->tabText(1), GetUIText(511));
+    EXPECT_EQ(tabs->tabText(2), GetUIText(296));
+    EXPECT_TRUE(view->Picker()->isVisible());
+
+    // The class's own text: a whole word typed is one step.
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    ASSERT_TRUE(tableMemo->isVisible());
+    tableMemo->setFocus();
+    QTest::keyClicks(tableMemo, QStringLiteral("Husk"));
+    ASSERT_TRUE(view->ViewRessource()->RessourceTableMemo.has_value());
+    EXPECT_EQ(view->ViewRessource()->RessourceTableMemo->join(QLatin1Char('|')), QStringLiteral("Husk"));
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_TRUE(view->UndoButton()->isEnabled());
+    // The document's text is a step of its own.
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    EXPECT_TRUE(tableMemo->toPlainText().isEmpty());
+    tableMemo->setFocus();
+    QTest::keyClicks(tableMemo, QStringLiteral("Fælles"));
+    EXPECT_EQ(document.Grelo()->Extras.Memo.join(QLatin1Char('|')), QStringLiteral("Fælles"));
+    EXPECT_EQ(Steps(), 2);
+    // A lesson's comment: one step, and one more after the user left the memo.
+    Click(4, 1);
+    TTouple* lesson = view->Model().GetTouple(4, 1);
+    ASSERT_NE(lesson, nullptr);
+    TTouple* start = lesson->StartTouple() ? lesson->StartTouple() : lesson;
+    lessonMemo->setFocus();
+    QTest::keyClicks(lessonMemo, QStringLiteral("Bøger"));
+    EXPECT_EQ(start->ResComment, QStringLiteral("Bøger"));
+    EXPECT_EQ(Steps(), 3);
+    view->Grid()->setFocus();
+    lessonMemo->setFocus();
+    QTest::keyClicks(lessonMemo, QStringLiteral("!"));
+    EXPECT_EQ(start->ResComment, QStringLiteral("Bøger!"));
+    EXPECT_EQ(Steps(), 4);
+
+    // Undo takes the texts back one typing at a time.
+    ClickUndo();
+    EXPECT_EQ(lessonMemo->toPlainText(), QStringLiteral("Bøger"));
+    ClickUndo();
+    EXPECT_TRUE(lessonMemo->toPlainText().isEmpty());
+    EXPECT_EQ(document.Grelo()->Extras.Memo.join(QLatin1Char('|')), QStringLiteral("Fælles"));
+    ClickUndo();
+    EXPECT_TRUE(document.Grelo()->Extras.Memo.isEmpty());
+    ClickUndo();
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_FALSE(view->ViewRessource()->RessourceTableMemo.has_value() &&
+                 !view->ViewRessource()->RessourceTableMemo->isEmpty());
+    ASSERT_TRUE(document.Grelo()->SavetoFile(false));
+    EXPECT_TRUE(ReadAll(path) == before) << "the file differs after undoing the memo edits";
 }
 
 TEST_F(SingleGreloTest, ColourMatchingMarksTheCellsSharingTheChosenResource)
