@@ -11,6 +11,8 @@
 // construction must end in its time limit with every binding placed).
 // The autopilot holds what earlier rounds reached, as -autoplan does;
 // --window-keep runs it as the planner window with no keep value typed.
+// Rounds 2-4 that hold mix chain moves into the planner's moves, as
+// -autoplan does; --nochain leaves them out (the plain moves alone).
 // --check only tests the instruments (the hidden timetables in grelo and FET);
 // --school-seed N plans another school of the same size and tightness.
 // fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
@@ -45,6 +47,7 @@ struct TSettings {
     bool fet = true;
     bool autopilot = true;
     bool holdReached = true; // false: the planner window's keep values (all 0)
+    bool chainMoves = true;  // false: rounds 2-4 without chain moves
     float pilotTemperature = 0; // the autopilot rounds' starting temperature (0: the planner's)
     double pilotSeconds = 0;    // seconds per autopilot round (0: 10 with --quick, else 60)
     double planSeconds = 0; // the planner's limit after the construction (0 = as FET's)
@@ -175,7 +178,8 @@ const char* LevelMark(int level)
     }
 }
 
-bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRound, bool holdReached, float temperature)
+bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRound, bool holdReached, bool chainMoves,
+               float temperature)
 {
     TSchedulingOptions options;
     bool ok = true;
@@ -191,8 +195,10 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
         d.ForceNewPlanning();
         d.PilotRound = round;
         TPlanningRunner runner(d, threads);
-        runner.ApplyLevels = [&options, round, hold, held](TKoData& copy) {
+        const bool chain = chainMoves && AutopilotChainMoves(round, held);
+        runner.ApplyLevels = [&options, round, hold, held, chain](TKoData& copy) {
             ApplyAutopilotLevels(copy, options, round, held ? hold.get() : nullptr);
+            copy.PlannerOptions.ChainMoves = chain;
         };
         const auto t0 = Clock::now();
         auto lastImprovement = t0;
@@ -294,6 +300,7 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--nofet")) s.fet = false;
         else if (args[i] == QLatin1String("--noautopilot")) s.autopilot = false;
         else if (args[i] == QLatin1String("--window-keep")) s.holdReached = false;
+        else if (args[i] == QLatin1String("--nochain")) s.chainMoves = false;
         else if (args[i] == QLatin1String("--pilot-temperature") && i + 1 < args.size())
             s.pilotTemperature = args[++i].toFloat();
         else if (args[i] == QLatin1String("--pilot-s") && i + 1 < args.size()) s.pilotSeconds = args[++i].toDouble();
@@ -367,7 +374,7 @@ int main(int argc, char** argv)
             Line("grelo_fet_time_ratio", name, QString::number(grelo / fetSeconds, 'f', 3), "x");
         ok = RecountOk(*doc, name, "after_zero_hard") && ok;
         if (s.autopilot) ok = Autopilot(*doc, name, s.threads, s.pilotSeconds > 0 ? s.pilotSeconds : s.quick ? 10 : 60,
-                                         s.holdReached, s.pilotTemperature) && ok;
+                                         s.holdReached, s.chainMoves, s.pilotTemperature) && ok;
     }
     return ok ? 0 : 1;
 }

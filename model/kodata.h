@@ -302,6 +302,9 @@ public:
     struct TPlannerOptions {
         bool WarmStart = false;
         float WarmTemperature = 0.3f;
+        // A move to another day that would double-book a teacher or room is
+        // made as a chain move instead (PlannerChainMove, chain_moves.h).
+        bool ChainMoves = false;
     };
     TPlannerOptions PlannerOptions;
     // The planner window's refusal test for a continued planning (no hard

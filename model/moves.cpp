@@ -3,6 +3,7 @@
 // the two switch lists so that the move can be undone.
 #include "model/kodata.h"
 
+#include "model/chain_moves.h"
 #include "model/clas_closure.h"
 
 #include <algorithm>
@@ -93,22 +94,22 @@ bool ListedTwice(const std::array<std::vector<TTouple*>, 2>& lists)
     return false;
 }
 
-// Places every binding of the two lists with its shift; when one does not
-// fit, everything is put back where it stood and false is returned.
-bool ExecuteShifts(TKoData& data, const std::array<std::vector<TTouple*>, 2>& lists, const int (&dd)[2],
-                   const int (&dh)[2], const std::vector<TOrigin>& origins)
+} // namespace
+
+bool ExecuteSwitchShifts(TKoData& data, const std::array<std::vector<TTouple*>, 2>& lists, const int (&dd)[2],
+                         const int (&dh)[2])
 {
     bool all = true;
     for (int i = 0; i < 2; ++i)
         for (TTouple* s : lists[static_cast<size_t>(i)])
             if (data.SetModule(s, s->fPrevDay + dd[i], s->fPrevHour + dh[i]) != 0) all = false;
     if (all) return true;
+    const std::vector<TOrigin>& origins = data.fMoveOrigins;
     for (const TOrigin& o : origins)
         if (o.start->Scheduled()) data.RemoveModule(o.start);
     for (const TOrigin& o : origins) data.SetModule(o.start, o.day, o.hour);
     return false;
 }
-} // namespace
 
 bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
 {
@@ -126,7 +127,7 @@ bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
         for (const auto& list : SwitchBlock)
             for (TTouple* s : list) RemoveModule(s);
         const int days[2] = {dd, -dd}, hours[2] = {dh, -dh};
-        moved = ExecuteShifts(*this, SwitchBlock, days, hours, origins);
+        moved = ExecuteSwitchShifts(*this, SwitchBlock, days, hours);
     }
     for (const auto& list : SwitchBlock)
         for (TTouple* s : list) Mark(s, 0);
@@ -320,7 +321,7 @@ bool TKoData::RelocateToupleSD(TTouple* touple, int day, int destHour)
         }
     }
     const int days[2] = {0, 0}, hours[2] = {plan->ShiftA, plan->ShiftB};
-    if (!ExecuteShifts(*this, SwitchBlock, days, hours, origins)) {
+    if (!ExecuteSwitchShifts(*this, SwitchBlock, days, hours)) {
         SwitchBlock[0].clear();
         SwitchBlock[1].clear();
         return false;

@@ -2,6 +2,7 @@
 #include "model/kodata.h"
 
 #include "model/annealing.h"
+#include "model/chain_moves.h"
 #include "model/display_figures.h"
 #include "model/planning_shared.h"
 
@@ -180,7 +181,9 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
                     // phase, which keeps nearly every move, does without.
                     const bool logged = !PlanningInitiating;
                     if (logged) BeginMoveLog();
-                    const bool moved = day != 0 && MoveTouple(s, day, hour);
+                    const bool moved =
+                        day != 0 && (PlannerOptions.ChainMoves ? PlannerChainMove(*this, s, day, hour, logged)
+                                                               : MoveTouple(s, day, hour));
                     EndMoveLog();
                     if (moved) {
                         const int dh = SumDeltaHard(), ds = SumDeltaSoft(), dn = SumDeltaNone();

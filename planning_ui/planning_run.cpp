@@ -121,6 +121,8 @@ bool ApplyPlanningLevels(TKoData& data, const TPlanningRunSettings& settings)
                          : settings.Autopilot     ? TPilot::Autopilot
                          : settings.TestPlacing   ? TPilot::TestPlacing
                                                   : TPilot::None;
+    data.PlannerOptions.ChainMoves =
+        pilot == TPilot::Autopilot && AutopilotChainMoves(settings.PilotRound, settings.Hold.get());
     if (pilot == TPilot::None || !settings.Options) return ApplyPlanningLevels(data, settings.Options);
     if (ApplyPilotLevels(data, *settings.Options, pilot, settings.PilotRound, settings.Hold.get()) > 0) return true;
     data.ClassifyPhysicalHard();

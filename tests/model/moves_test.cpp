@@ -3,8 +3,10 @@
 #include "fault_recount.h"
 
 #include "bindings/binding_creator.h"
+#include "model/chain_moves.h"
 #include "model/kodata.h"
 #include "samples/school_generator.h"
+#include "samples/tight_school.h"
 
 #include <gtest/gtest.h>
 
@@ -264,3 +266,216 @@ TEST_P(MoveUndoTest, RandomMovesAndTheirUndo)
 }
 
 INSTANTIATE_TEST_SUITE_P(ByPlacingAgainOrByTheLog, MoveUndoTest, ::testing::Bool());
+
+// Chain moves: the bindings that share a class, teacher or full room with a
+// switched lesson at its new cell are switched too, the other way.
+namespace {
+bool Clashes(const TBugCounters& c) { return c.TeacherOccupance > 0 || c.RoomOccupance > 0 || c.RoomOccupance_B > 0; }
+
+// Two classes, each with a lesson on day 1 and day 3 at hour 2; the lesson of
+// 1a on day 1 and that of 1b on day 3 share a teacher or a room.
+struct SharedWeek : Week {
+    TTeacher* t;
+    TRoom* r;
+    TTouple *a1, *a3, *b1, *b3;
+    explicit SharedWeek(bool byRoom)
+    {
+        t = data.AddRessource<TTeacher>("T");
+        r = data.AddRessource<TRoom>("R");
+        data.ResetFaults();
+        auto lesson = [&](TClas* c, bool shared, int day) {
+            TTouple* x = data.CreatePrimaryBinding(shared && !byRoom ? t : nullptr, c, shared && byRoom ? r : nullptr, 1,
+                                                   nullptr, nullptr, nullptr);
+            data.ResetDeltaVars();
+            EXPECT_EQ(data.SetModule(x, day, 2), 0);
+            data.UpdateTotals();
+            return x;
+        };
+        a1 = lesson(a, true, 1);
+        a3 = lesson(a, false, 3);
+        b1 = lesson(b, false, 1);
+        b3 = lesson(b, true, 3);
+    }
+};
+} // namespace
+
+class ChainMoveTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ChainMoveTest, TheChainLeavesNoDoubleBookingWhereThePlainMoveMakesOne)
+{
+    const bool byRoom = GetParam();
+    SharedWeek w(byRoom);
+    TKoData& d = w.data;
+    ASSERT_FALSE(Clashes(d.Total));
+    const TState before = StateOf(d);
+
+    d.ResetDeltaVars();
+    ASSERT_TRUE(d.MoveTouple(w.a1, 3, 2));
+    EXPECT_EQ(byRoom ? d.Delta.RoomOccupance : d.Delta.TeacherOccupance, 1) << "the plain move double-books";
+    d.RegretLastMove();
+    d.UpdateTotals();
+    ASSERT_TRUE(StateOf(d) == before);
+
+    d.ResetDeltaVars();
+    ASSERT_TRUE(ChainMoveTouple(d, w.a1, 3, 2));
+    d.UpdateTotals();
+    EXPECT_FALSE(Clashes(d.Total));
+    EXPECT_TRUE(TotalsMatchRecount(d));
+    // The two cells exchange everything: 1a's lessons and, through the
+    // shared resource, 1b's.
+    for (auto [x, day] : {std::pair{w.a1, 3}, {w.a3, 1}, {w.b1, 3}, {w.b3, 1}}) {
+        EXPECT_EQ(x->Day(), day);
+        EXPECT_EQ(x->Hour(), 2);
+    }
+    EXPECT_EQ(d.SwitchBlock[0].size() + d.SwitchBlock[1].size(), 4u);
+    d.ResetDeltaVars();
+    d.RegretLastMove();
+    d.UpdateTotals();
+    EXPECT_TRUE(StateOf(d) == before) << "taken back";
+
+    // The planner's move takes the chain when the plain move double-books,
+    // and its log takes it back.
+    d.ResetDeltaVars();
+    d.BeginMoveLog();
+    ASSERT_TRUE(PlannerChainMove(d, w.a1, 3, 2, true));
+    d.EndMoveLog();
+    EXPECT_FALSE(Clashes(d.Delta));
+    EXPECT_EQ(w.b3->Day(), 1);
+    d.UndoLoggedMove();
+    d.UpdateTotals();
+    EXPECT_TRUE(StateOf(d) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedTeacherOrRoom, ChainMoveTest, ::testing::Bool());
+
+TEST(ChainMoveRulesTest, ALockedBindingOrARedBlockingInTheChainRefusesTheMove)
+{
+    SharedWeek w(false);
+    TKoData& d = w.data;
+    w.b3->SetUnmovable(true);
+    TState before = StateOf(d);
+    d.ResetDeltaVars();
+    EXPECT_FALSE(ChainMoveTouple(d, w.a1, 3, 2)) << "1b's locked lesson is in the chain";
+    d.UpdateTotals();
+    EXPECT_TRUE(StateOf(d) == before);
+    EXPECT_TRUE(d.SwitchBlock[0].empty() && d.SwitchBlock[1].empty()) << "nothing for RegretLastMove";
+    w.b3->SetUnmovable(false);
+    w.t->SetBlock(1, 2, -2);
+    before = StateOf(d);
+    EXPECT_FALSE(ChainMoveTouple(d, w.a1, 3, 2)) << "the teacher's lesson of 1b would go onto a red blocking";
+    EXPECT_FALSE(ChainMoveTouple(d, w.a1, 1, 5)) << "within the day";
+    d.UpdateTotals();
+    EXPECT_TRUE(StateOf(d) == before);
+    for (TTouple* x : d.ToupleList) EXPECT_EQ(x->Tag, 0) << "no mark is left";
+}
+
+// Chain moves on a tight school's clash-free timetable: none of them
+// double-books a teacher or room; each undone one leaves the whole document
+// as it was, and the kept ones leave totals equal to a recount.
+class ChainUndoTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ChainUndoTest, ChainMovesOnATightSchoolAndTheirUndo)
+{
+    const bool logged = GetParam();
+    TKoData d;
+    GenerateTightSchool(d, TTightSize::S, 5, true);
+    d.ClassifyPhysicalHard();
+    d.RecomputeClassSums();
+    ASSERT_FALSE(Clashes(d.Total));
+    std::vector<TTouple*> starts;
+    for (TTouple* t : d.ToupleList)
+        if (t->IsStart() && t->Scheduled() && !t->Unmovable()) starts.push_back(t);
+    ASSERT_FALSE(starts.empty());
+    std::mt19937 rnd(7);
+    int moved = 0;
+    for (int i = 0; i < 6000; ++i) {
+        TTouple* t = starts[rnd() % starts.size()];
+        const int day = 1 + static_cast<int>(rnd() % static_cast<unsigned>(d.Greloperiod()));
+        const int hour = i % 2 ? t->Hour() : 1 + static_cast<int>(rnd() % static_cast<unsigned>(d.Grelotimer()));
+        if (day == t->Day()) continue;
+        const TState before = StateOf(d);
+        const TDerived derivedBefore = DerivedOf(d);
+        d.ResetDeltaVars();
+        if (logged) d.BeginMoveLog();
+        const bool ok = ChainMoveTouple(d, t, day, hour);
+        if (logged) d.EndMoveLog();
+        if (!ok) {
+            d.UpdateTotals();
+            ASSERT_TRUE(StateOf(d) == before) << "a failed move changes nothing, step " << i;
+            continue;
+        }
+        ++moved;
+        ASSERT_FALSE(Clashes(d.Delta)) << "step " << i;
+        if (i % 3 == 0) {
+            d.UpdateTotals();
+            continue;
+        }
+        if (logged) d.UndoLoggedMove();
+        else d.RegretLastMove();
+        d.UpdateTotals();
+        ASSERT_TRUE(StateOf(d) == before) << "step " << i;
+        ASSERT_TRUE(DerivedOf(d) == derivedBefore) << "step " << i;
+    }
+    EXPECT_GT(moved, 30);
+    EXPECT_FALSE(Clashes(d.Total));
+    EXPECT_TRUE(TotalsMatchRecount(d));
+    for (TTouple* x : d.ToupleList) EXPECT_EQ(x->Tag, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByPlacingAgainOrByTheLog, ChainUndoTest, ::testing::Bool());
+
+// With chain moves on, the planner's move is MoveTouple's, random draws
+// included, wherever MoveTouple brings no double booking, and otherwise a
+// chain that brings none; two documents kept in step, one moving plainly and
+// one with chains, stay equal.
+TEST(ChainMoveRulesTest, ThePlannersMoveIsThePlainOneUnlessThatDoubleBooks)
+{
+    auto plainDoc = MakeSchool(TSchoolSize::M, 3), chainDoc = MakeSchool(TSchoolSize::M, 3);
+    TKoData &plain = *plainDoc, &chain = *chainDoc;
+    for (TKoData* d : {&plain, &chain}) {
+        d->FillTables();
+        d->ClassifyPhysicalHard();
+        d->RecomputeClassSums();
+        d->Seed(99);
+    }
+    ASSERT_EQ(plain.ToupleList.Count(), chain.ToupleList.Count());
+    auto positions = [](const TKoData& d) {
+        std::vector<std::pair<int, int>> p;
+        for (TTouple* t : d.ToupleList) p.emplace_back(t->Day(), t->Hour());
+        return p;
+    };
+    std::mt19937 rnd(11);
+    int same = 0, chained = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const int k = static_cast<int>(rnd() % static_cast<unsigned>(plain.ToupleList.Count()));
+        TTouple* p = plain.ToupleList[k];
+        TTouple* c = chain.ToupleList[k];
+        if (!p->Scheduled() || p->Unmovable()) continue;
+        const int day = 1 + static_cast<int>(rnd() % 5u), hour = 1 + static_cast<int>(rnd() % static_cast<unsigned>(plain.Grelotimer()));
+        const bool sameDay = day == p->Day();
+        for (TKoData* d : {&plain, &chain}) {
+            d->ResetDeltaVars();
+            d->BeginMoveLog();
+        }
+        const bool okPlain = plain.MoveTouple(p, day, hour);
+        const bool okChain = PlannerChainMove(chain, c, day, hour, true);
+        plain.EndMoveLog();
+        chain.EndMoveLog();
+        if (sameDay || (okPlain && !Clashes(plain.Delta))) {
+            ++same;
+            EXPECT_EQ(okChain, okPlain) << "step " << i;
+            EXPECT_EQ(positions(chain), positions(plain)) << "step " << i;
+            EXPECT_TRUE(chain.Delta == plain.Delta) << "step " << i;
+        } else if (okChain) {
+            ++chained;
+            EXPECT_LE(chain.Delta.TeacherOccupance, 0) << "step " << i;
+            EXPECT_LE(chain.Delta.RoomOccupance, 0) << "step " << i;
+        }
+        EXPECT_TRUE(chain.Random() == plain.Random()) << "no draw of its own, step " << i;
+        plain.UndoLoggedMove();
+        chain.UndoLoggedMove();
+        ASSERT_EQ(positions(chain), positions(plain)) << "step " << i;
+    }
+    EXPECT_GT(same, 500);
+    EXPECT_GT(chained, 0);
+}

@@ -90,6 +90,36 @@ TEST(PilotRoundsTest, AHoldKeepsWhatEarlierRoundsReachedWhereNoKeepValueWasTyped
     }
 }
 
+// Chain moves only where a move that double-books is refused by the hold:
+// the autopilot's rounds after the first that hold what was reached.
+TEST(PilotRoundsTest, ChainMovesAreMixedInOnlyInTheAutopilotsLaterHoldingRounds)
+{
+    TSchedulingOptions options;
+    TAutopilotHold none;
+    none.fill(-1);
+    const auto hold = std::make_shared<const TAutopilotHold>(none);
+    struct TCase {
+        bool autopilot;
+        int round;
+        bool held, chain;
+    } cases[] = {
+        {true, 1, true, false}, {true, 2, true, true},   {true, 4, true, true},
+        {true, 3, false, false}, {false, 3, true, false}, {false, 0, false, false},
+    };
+    for (const TCase& c : cases) {
+        TKoData d;
+        d.PlannerOptions.ChainMoves = !c.chain; // a run before with the other setting
+        TPlanningRunSettings s;
+        s.Options = &options;
+        s.Autopilot = c.autopilot;
+        s.TestPlacing = !c.autopilot && c.round > 0;
+        s.PilotRound = c.round;
+        if (c.held) s.Hold = hold;
+        ApplyPlanningLevels(d, s);
+        EXPECT_EQ(d.PlannerOptions.ChainMoves, c.chain) << "autopilot " << c.autopilot << " round " << c.round;
+    }
+}
+
 // A session whose runs end at once: each run's single round ends when the
 // test drains the posted calls, so the strategy's decisions can be followed
 // step by step on a document that does not change.
