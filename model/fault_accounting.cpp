@@ -82,7 +82,18 @@ void TKoData::UndoLoggedMove()
         for (size_t i = fMoveLogCount; i-- > 0;) {
             const TMoveLogEntry& e = fMoveLog[i];
             if (e.InBytes) {
-                std::memcpy(e.Where, fMoveLogBytes.data() + e.Old, e.Size);
+                const unsigned char* from = fMoveLogBytes.data() + e.Old;
+                auto* to = static_cast<unsigned char*>(e.Where);
+                // A day's figures and its gap marks (8 to 16 hours: two
+                // overlapping words) without a call.
+                if (e.Size == sizeof(TDayFaults)) {
+                    std::memcpy(to, from, sizeof(TDayFaults));
+                } else if (e.Size >= 8 && e.Size <= 16) {
+                    std::memcpy(to, from, 8);
+                    std::memcpy(to + e.Size - 8, from + e.Size - 8, 8);
+                } else {
+                    std::memcpy(to, from, e.Size);
+                }
                 continue;
             }
             switch (e.Size) {
@@ -285,7 +296,7 @@ void SetDaySpan(TKoData& data, R* r, int d, int first, int last, int n)
 }
 
 // What a teacher's day counts once its gaps and location changes are known.
-void FinishTeacherDay(TKoData& data, TTeacher* t, int d, int first, int last, int gaps, TDayFaults& f)
+[[gnu::always_inline]] inline void FinishTeacherDay(TKoData& data, TTeacher* t, int d, int first, int last, int gaps, TDayFaults& f)
 {
     SetDayFigure(data, t->fFreePeriodDay.At(d, 1), gaps);
     f.Gaps = gaps;
@@ -372,21 +383,32 @@ TDayFaults TKoData::EvalTeacherDayAnyLength(TTeacher* t, int d)
 }
 
 namespace {
-// Bit h set when a teacher teaches at hour h + 1 of the day (occ[h] > 0).
-uint64_t TaughtHours(const int* occ, int H)
+// Bit h set when a teacher teaches at hour h + 1 of the day (occ[h] > 0);
+// n sums the lessons of the taught hours.
+uint64_t TaughtHours(const int* occ, int H, int& n)
 {
     uint64_t busy = 0;
     int h = 0;
+    n = 0;
 #if defined(__SSE2__)
-    // Four hours at a time: a comparison and its sign bits.
+    // Four hours at a time: a comparison, its sign bits and the lessons of
+    // the hours it found taught.
     const __m128i zero = _mm_setzero_si128();
+    __m128i sum = zero;
     for (; h + 4 <= H; h += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(occ + h));
-        const int m = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, zero)));
-        busy |= static_cast<uint64_t>(m) << h;
+        const __m128i taught = _mm_cmpgt_epi32(v, zero);
+        busy |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(taught))) << h;
+        sum = _mm_add_epi32(sum, _mm_and_si128(v, taught));
     }
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    n = _mm_cvtsi128_si32(sum);
 #endif
-    for (; h < H; ++h) busy |= static_cast<uint64_t>(occ[h] > 0) << h;
+    for (; h < H; ++h) {
+        busy |= static_cast<uint64_t>(occ[h] > 0) << h;
+        n += std::max(occ[h], 0);
+    }
     return busy;
 }
 
@@ -496,14 +518,9 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
     TDayFaults f;
     const int* occ = t->fOccupance.Row(d);
     uint8_t* gapRow = t->fFreePeriod.Row(d);
-    const uint64_t busy = TaughtHours(occ, H);
-    // The lessons are summed in a loop of their own, which the compiler runs
-    // several hours at a time.
-    int n = 0, hours = 0;
-    for (int h = 0; h < H; ++h) {
-        n += std::max(occ[h], 0);
-        hours += occ[h] > 0;
-    }
+    int n = 0;
+    const uint64_t busy = TaughtHours(occ, H, n);
+    const int hours = std::popcount(busy);
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
     SetDaySpan(*this, t, d, first, last, n);
@@ -660,7 +677,7 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     return count;
 }
 
-void TKoData::MainTeacherPart(TClas* c, int d, int sign)
+[[gnu::always_inline]] inline void TKoData::MainTeacherPart(TClas* c, int d, int sign)
 {
     const int before = c->fLessons_MT(d, 1);
     LogOld(c->fLessons_MT.At(d, 1));
@@ -675,7 +692,7 @@ void TKoData::MainTeacherPart(TClas* c, int d, int sign)
 // ---------------------------------------------------------------------------
 // Placement
 
-void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
+[[gnu::always_inline]] inline void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
 {
     if (c->GetLock(d, h)) ++DeltaFrozen;
     if (c->fLessons(d, h)) return; // already taken: the class's day does not change
@@ -691,7 +708,7 @@ void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
     TouchClasDay(c, d);
 }
 
-void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
+[[gnu::always_inline]] inline void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
 {
     if (c->fLessons(d, h) != l) return;
     switch (c->fBlocking(d, h)) {
@@ -706,7 +723,7 @@ void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
     TouchClasDay(c, d);
 }
 
-void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int h)
 {
     TSubject* s = lp->fSubject;
     const int id = s ? s->ID : 0;
@@ -747,7 +764,7 @@ void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int
     }
 }
 
-void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, int h)
 {
     TSubject* s = lp->fSubject;
     const int id = s ? s->ID : 0;
@@ -788,7 +805,7 @@ void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, in
     }
 }
 
-void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h)
 {
     TTeacher* t = lp->fTeacher;
     if (lp->fIgnoreTeacher || !t || t == NoTeacher) return;
@@ -815,7 +832,7 @@ void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h)
     TouchTeacherDay(t, d);
 }
 
-void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
 {
     TTeacher* t = lp->fTeacher;
     if (lp->fIgnoreTeacher || !t || t == NoTeacher) return;
@@ -842,7 +859,7 @@ void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
     TouchTeacherDay(t, d);
 }
 
-void TKoData::RoomPartPlace(TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::RoomPartPlace(TTouple* lp, int d, int h)
 {
     TRoom* r = lp->fRoom;
     if (lp->fIgnoreRoom || !r || r == NoRoom) return;
@@ -856,15 +873,17 @@ void TKoData::RoomPartPlace(TTouple* lp, int d, int h)
     const int unsatBefore = demand ? RoomUnsatisfied(top, d, h) : 0;
     for (TRoom* u = r; u; u = u->FGroup)
         if (u->fOccupance(d, h) >= u->Capacity) ++(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
-    if (fMoveLogging)
-        for (TRoom* u = r; u; u = u->FGroup) LogOld(u->fOccupance.At(d, h));
-    r->AddOccupance(d, h, 1);
+    // The room and its groups count the lesson (TRoom::AddOccupance, inline).
+    for (TRoom* u = r; u; u = u->FGroup) {
+        LogOld(u->fOccupance.At(d, h));
+        ++u->fOccupance.At(d, h);
+    }
     if (demand)
         (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
     if (r->GetLock(d, h)) ++DeltaFrozen;
 }
 
-void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
 {
     TRoom* r = lp->fRoom;
     if (lp->fIgnoreRoom || !r || r == NoRoom) return;
@@ -875,9 +894,10 @@ void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
     const int unsatBefore = demand ? RoomUnsatisfied(top, d, h) : 0;
     for (TRoom* u = r; u; u = u->FGroup)
         if (u->fOccupance(d, h) > u->Capacity) --(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
-    if (fMoveLogging)
-        for (TRoom* u = r; u; u = u->FGroup) LogOld(u->fOccupance.At(d, h));
-    r->AddOccupance(d, h, -1);
+    for (TRoom* u = r; u; u = u->FGroup) {
+        LogOld(u->fOccupance.At(d, h));
+        --u->fOccupance.At(d, h);
+    }
     if (demand)
         (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
 }
