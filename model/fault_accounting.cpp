@@ -34,7 +34,7 @@ int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 
 // Writes a day figure; the move log keeps its old value only when it changes,
 // so a day that a move leaves as it was costs the log nothing.
-void SetDayFigure(TKoData& data, int& field, int value)
+[[gnu::always_inline]] inline void SetDayFigure(TKoData& data, int& field, int value)
 {
     if (field == value) return;
     data.LogOld(field);
@@ -84,10 +84,12 @@ void TKoData::UndoLoggedMove()
             if (e.InBytes) {
                 const unsigned char* from = fMoveLogBytes.data() + e.Old;
                 auto* to = static_cast<unsigned char*>(e.Where);
-                // A day's figures and its gap marks (8 to 16 hours: two
-                // overlapping words) without a call.
+                // A day's figures, its gap marks (8 to 16 hours: two
+                // overlapping words) and an hour's location counts without a call.
                 if (e.Size == sizeof(TDayFaults)) {
                     std::memcpy(to, from, sizeof(TDayFaults));
+                } else if (e.Size == sizeof(TLocationCounts)) {
+                    std::memcpy(to, from, sizeof(TLocationCounts));
                 } else if (e.Size >= 8 && e.Size <= 16) {
                     std::memcpy(to, from, 8);
                     std::memcpy(to + e.Size - 8, from + e.Size - 8, 8);
@@ -288,7 +290,7 @@ TDayFaults EmptyTeacherDay(TKoData& data, TTeacher* t, int d, uint8_t* gapRow, i
 
 // The first and last lesson and the number of lessons of a day.
 template <class R>
-void SetDaySpan(TKoData& data, R* r, int d, int first, int last, int n)
+[[gnu::always_inline]] inline void SetDaySpan(TKoData& data, R* r, int d, int first, int last, int n)
 {
     SetDayFigure(data, r->fFirstLesson.At(d, 1), first);
     SetDayFigure(data, r->fLastLesson.At(d, 1), last);
@@ -384,12 +386,14 @@ TDayFaults TKoData::EvalTeacherDayAnyLength(TTeacher* t, int d)
 
 namespace {
 // Bit h set when a teacher teaches at hour h + 1 of the day (occ[h] > 0);
-// n sums the lessons of the taught hours.
-uint64_t TaughtHours(const int* occ, int H, int& n)
+// n sums the lessons of the taught hours, hours counts those hours (the
+// processor's bit count is not assumed: a table of four bits).
+[[gnu::always_inline]] inline uint64_t TaughtHours(const int* occ, int H, int& n, int& hours)
 {
     uint64_t busy = 0;
     int h = 0;
     n = 0;
+    hours = 0;
 #if defined(__SSE2__)
     // Four hours at a time: a comparison, its sign bits and the lessons of
     // the hours it found taught.
@@ -398,7 +402,9 @@ uint64_t TaughtHours(const int* occ, int H, int& n)
     for (; h + 4 <= H; h += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(occ + h));
         const __m128i taught = _mm_cmpgt_epi32(v, zero);
-        busy |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(taught))) << h;
+        const int m = _mm_movemask_ps(_mm_castsi128_ps(taught));
+        busy |= static_cast<uint64_t>(m) << h;
+        hours += (0x4332322132212110ULL >> (4 * m)) & 0xf;
         sum = _mm_add_epi32(sum, _mm_and_si128(v, taught));
     }
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
@@ -407,13 +413,14 @@ uint64_t TaughtHours(const int* occ, int H, int& n)
 #endif
     for (; h < H; ++h) {
         busy |= static_cast<uint64_t>(occ[h] > 0) << h;
+        hours += occ[h] > 0;
         n += std::max(occ[h], 0);
     }
     return busy;
 }
 
 // Bit h set when a class has a lesson at hour h + 1 of the day; n counts them.
-uint64_t TakenHours(TTouple* const* row, int H, int& n)
+[[gnu::always_inline]] inline uint64_t TakenHours(TTouple* const* row, int H, int& n)
 {
     uint64_t busy = 0;
     int h = 0;
@@ -439,7 +446,7 @@ uint64_t TakenHours(TTouple* const* row, int H, int& n)
 }
 
 // Hours first .. last of a day as bits 0 .. H - 1.
-uint64_t HoursBetween(int first, int last)
+[[gnu::always_inline]] inline uint64_t HoursBetween(int first, int last)
 {
     const uint64_t upTo = last >= 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
     return upTo & ~((uint64_t{1} << (first - 1)) - 1);
@@ -480,8 +487,8 @@ constexpr auto SpreadBits = [] {
 } // namespace
 
 // The day's occupied hours as one bit mask (days of at most 64 hours; longer
-// days take the hour-by-hour evaluation above).
-TDayFaults TKoData::EvalClasDay(TClas* c, int d)
+// days take the hour-by-hour evaluation above). Inline in the day updates.
+[[gnu::always_inline]] inline TDayFaults TKoData::EvalClasDay(TClas* c, int d)
 {
     const int H = FGreloTimer;
     if (H > 64) return EvalClasDayAnyLength(c, d);
@@ -511,16 +518,15 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     return f;
 }
 
-TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
+[[gnu::always_inline]] inline TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
 {
     const int H = FGreloTimer;
     if (H > 64) return EvalTeacherDayAnyLength(t, d);
     TDayFaults f;
     const int* occ = t->fOccupance.Row(d);
     uint8_t* gapRow = t->fFreePeriod.Row(d);
-    int n = 0;
-    const uint64_t busy = TaughtHours(occ, H, n);
-    const int hours = std::popcount(busy);
+    int n = 0, hours = 0;
+    const uint64_t busy = TaughtHours(occ, H, n, hours);
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
     SetDaySpan(*this, t, d, first, last, n);
@@ -542,7 +548,7 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
 }
 
 namespace {
-bool SameDayFaults(const TDayFaults& a, const TDayFaults& b)
+[[gnu::always_inline]] inline bool SameDayFaults(const TDayFaults& a, const TDayFaults& b)
 {
     return a.Lessons == b.Lessons && a.Gaps == b.Gaps && a.Start == b.Start && a.Finish == b.Finish &&
            a.LessonsPerDay == b.LessonsPerDay && a.Present == b.Present && a.StandardRule == b.StandardRule &&
