@@ -30,6 +30,12 @@ int SpanExcess(double actual, double limit)
     return 0;
 }
 
+// TTouple::GetIgnoreSubject, its common answer without a call.
+[[gnu::always_inline]] inline bool IgnoresSubject(const TTouple* lp, const TClas* c)
+{
+    return lp->fIgnoreSubject || (!lp->fSubject_IgnoreHoldMedlemmer.empty() && lp->GetIgnoreSubject(c));
+}
+
 int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 
 // Writes a day figure; the move log keeps its old value only when it changes,
@@ -213,6 +219,19 @@ void TKoData::RecomputeClassSums()
 // Day evaluation
 
 namespace {
+// TKoData::ChangeAllowed without a call: a change of location between hours
+// firstH and lastH is allowed when a break after one of the hours between
+// allows it (the grid has one column; outside it nothing is allowed).
+[[gnu::always_inline]] inline bool ChangeAllowedInline(const TKoData& data, int firstH, int lastH)
+{
+    const TBoolMatrix& m = data.fAllowedLocationChanges;
+    if (m.Cols() < 1 || firstH < 1) return data.ChangeAllowed(firstH, lastH);
+    const int end = std::min(lastH, m.Rows() + 1);
+    for (int h = firstH; h < end; ++h)
+        if (m(h, 1)) return true;
+    return false;
+}
+
 // One hour of a class's day after another: the standard rules a lesson
 // breaks at its place in the day and the changes of location between
 // lessons. The same walk serves the bit-mask and the long-day evaluation.
@@ -243,7 +262,7 @@ struct TClasDayWalk {
             const bool change = same ? !lg.IsEqual(PrevLG) : !(lg.IsSingle() && lg.IsEqual(PrevLG));
             if (change) {
                 ++f.LocationChanges;
-                if (!Data.ChangeAllowed(PrevH, h)) ++f.LocationIllegal;
+                if (!ChangeAllowedInline(Data, PrevH, h)) ++f.LocationIllegal;
             }
         }
         PrevH = h;
@@ -263,7 +282,7 @@ struct TTeacherLocationWalk {
     {
         if (PrevH && set && PrevSet && !((set & (set - 1)) == 0 && set == PrevSet)) {
             ++f.LocationChanges;
-            if (!Data.ChangeAllowed(PrevH, h)) ++f.LocationIllegal;
+            if (!ChangeAllowedInline(Data, PrevH, h)) ++f.LocationIllegal;
         }
         PrevH = h;
         PrevSet = set;
@@ -734,7 +753,7 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     TSubject* s = lp->fSubject;
     const int id = s ? s->ID : 0;
     if (s && s != NoSubject) {
-        if (s->fSubjectRepetition && !lp->GetIgnoreSubject(c)) {
+        if (s->fSubjectRepetition && !IgnoresSubject(lp, c)) {
             const int occ = c->GetSubjectOccurance(d, id);
             if (occ > 0) {
                 if (s->fHighPriority) ++Delta.ClasSubjectOccupanceHighPriority;
@@ -775,7 +794,7 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     TSubject* s = lp->fSubject;
     const int id = s ? s->ID : 0;
     if (s && s != NoSubject) {
-        if (s->fSubjectRepetition && !lp->GetIgnoreSubject(c)) {
+        if (s->fSubjectRepetition && !IgnoresSubject(lp, c)) {
             const int occ = c->GetSubjectOccurance(d, id) - 1;
             LogCount(*this, c, c->fSubjectOccurance, d, id);
             c->SetSubjectOccurance(d, id, occ);

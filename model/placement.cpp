@@ -8,7 +8,8 @@
 #include <algorithm>
 
 
-void TKoData::LogPosition(TTouple* x)
+// Inline in placing and taking out.
+[[gnu::always_inline]] inline void TKoData::LogPosition(TTouple* x)
 {
     if (!fMoveLogging) return;
     // What SetPosition may change: the previous position only when the lesson
@@ -49,7 +50,19 @@ void TKoData::RemoveTouple(TTouple* touple, int day, int hour)
 
 bool TKoData::ClassesFreeAt(const TTouple* t, int day, int hour) const
 {
-    if (!t->fClas || t->fClas == NoClas) return true;
+    TClas* const clas = t->fClas;
+    if (!clas || clas == NoClas) return true;
+    // A class without members, or a group whose members have none (visiting
+    // a member twice changes no answer): looked at directly.
+    if (clas->fLessons(day, hour)) return false;
+    const auto& members = clas->fHoldMedlemmer;
+    bool flat = true;
+    for (TClas* m : members) flat = flat && m->fHoldMedlemmer.empty();
+    if (flat) {
+        for (TClas* m : members)
+            if (m != NoClas && m->fLessons(day, hour)) return false;
+        return true;
+    }
     bool free = true;
     ForClasClosure(t->fClas, [&](TClas* c) {
         if (c != NoClas && c->fLessons(day, hour) != nullptr) free = false;
