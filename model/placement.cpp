@@ -28,24 +28,36 @@
     if (!x->fEnabled) LogOld(x->fEnabled);
 }
 
-void TKoData::PlaceTouple(TTouple* touple, int day, int hour)
+namespace {
+// Placing and taking out one lesson with its resource chain; inline in the
+// walks over a binding below.
+[[gnu::always_inline]] inline void PlaceOne(TKoData& data, TTouple* touple, int day, int hour)
 {
-    if (!touple) return;
-    UpdateBugAtPlace(touple->fClas, touple, day, hour);
+    data.UpdateBugAtPlace(touple->fClas, touple, day, hour);
     for (TTouple* x = touple; x; x = x->fRessourceTouple) {
-        LogPosition(x);
+        data.LogPosition(x);
         x->SetPosition(day, hour);
     }
 }
 
-void TKoData::RemoveTouple(TTouple* touple, int day, int hour)
+[[gnu::always_inline]] inline void RemoveOne(TKoData& data, TTouple* touple, int day, int hour)
 {
-    if (!touple) return;
-    UpdateBugAtRemove(touple->fClas, touple, day, hour);
+    data.UpdateBugAtRemove(touple->fClas, touple, day, hour);
     for (TTouple* x = touple; x; x = x->fRessourceTouple) {
-        LogPosition(x);
+        data.LogPosition(x);
         x->SetPosition(0, 0);
     }
+}
+} // namespace
+
+void TKoData::PlaceTouple(TTouple* touple, int day, int hour)
+{
+    if (touple) PlaceOne(*this, touple, day, hour);
+}
+
+void TKoData::RemoveTouple(TTouple* touple, int day, int hour)
+{
+    if (touple) RemoveOne(*this, touple, day, hour);
 }
 
 bool TKoData::ClassesFreeAt(const TTouple* t, int day, int hour) const
@@ -95,7 +107,7 @@ int TKoData::PossibleToPlaceModule(TTouple* touple, int day, int hour) const
 void TKoData::PlaceUnplacedOfBinding(TTouple* t, int startHour, int day)
 {
     if (!t) return;
-    if (!t->Scheduled()) PlaceTouple(t, day, startHour + t->fStartOffSet);
+    if (!t->Scheduled()) PlaceOne(*this, t, day, startHour + t->fStartOffSet);
     if (t->fNextTouple) PlaceUnplacedOfBinding(t->fNextTouple, startHour, day);
     if (t->fConcurrentTouple) PlaceUnplacedOfBinding(t->fConcurrentTouple, startHour, day);
 }
@@ -107,8 +119,13 @@ int TKoData::SetModule(TTouple* touple, int day, int hour)
     const int start = hour - touple->fStartOffSet;
     const int r = PossibleToPlaceModule(s, day, start);
     if (r == 0) {
-        TDeferDays defer(*this);
-        PlaceUnplacedOfBinding(s, start, day);
+        // Inside a move the days are already evaluated once at its end.
+        if (fDeferDays > 0) {
+            PlaceUnplacedOfBinding(s, start, day);
+        } else {
+            TDeferDays defer(*this);
+            PlaceUnplacedOfBinding(s, start, day);
+        }
     }
     return r;
 }
@@ -116,7 +133,7 @@ int TKoData::SetModule(TTouple* touple, int day, int hour)
 void TKoData::RemoveBindingLessons(TTouple* t)
 {
     if (!t) return;
-    if (t->Scheduled()) RemoveTouple(t, t->fDay, t->fHour);
+    if (t->Scheduled()) RemoveOne(*this, t, t->fDay, t->fHour);
     if (t->fNextTouple) RemoveBindingLessons(t->fNextTouple);
     if (t->fConcurrentTouple) RemoveBindingLessons(t->fConcurrentTouple);
 }
@@ -127,6 +144,10 @@ int TKoData::RemoveModule(TTouple* touple)
     TTouple* s = touple->fStartTouple ? touple->fStartTouple : touple;
     TTouple* from = s->Scheduled() ? s : touple;
     if (from->fUnmovable) return 0;
+    if (fDeferDays > 0) {
+        RemoveBindingLessons(from);
+        return 0;
+    }
     TDeferDays defer(*this);
     RemoveBindingLessons(from);
     return 0;
