@@ -509,9 +509,13 @@ constexpr auto SpreadBits = [] {
 // days take the hour-by-hour evaluation above). Inline in the day updates.
 [[gnu::always_inline]] inline TDayFaults TKoData::EvalClasDay(TClas* c, int d)
 {
-    const int H = FGreloTimer;
-    if (H > 64) return EvalClasDayAnyLength(c, d);
+    // Every path returns f itself, so the figures are built in place.
     TDayFaults f;
+    const int H = FGreloTimer;
+    if (H > 64) {
+        f = EvalClasDayAnyLength(c, d);
+        return f;
+    }
     TTouple* const* row = c->fLessons.Row(d);
     uint8_t* gapRow = c->fFreePeriod.Row(d);
     int n = 0;
@@ -520,7 +524,10 @@ constexpr auto SpreadBits = [] {
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
     SetDaySpan(*this, c, d, first, last, n);
     f.Lessons = n;
-    if (n == 0) return EmptyClasDay(*this, c, d, gapRow, H, f);
+    if (n == 0) {
+        f = EmptyClasDay(*this, c, d, gapRow, H, f);
+        return f;
+    }
     WriteBits(*this, gapRow, HoursBetween(first, last) & ~busy, H);
     f.Gaps = last - first + 1 - n;
     f.Start = c->GetAllowedStart(d, first);
@@ -539,9 +546,12 @@ constexpr auto SpreadBits = [] {
 
 [[gnu::always_inline]] inline TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
 {
-    const int H = FGreloTimer;
-    if (H > 64) return EvalTeacherDayAnyLength(t, d);
     TDayFaults f;
+    const int H = FGreloTimer;
+    if (H > 64) {
+        f = EvalTeacherDayAnyLength(t, d);
+        return f;
+    }
     const int* occ = t->fOccupance.Row(d);
     uint8_t* gapRow = t->fFreePeriod.Row(d);
     int n = 0, hours = 0;
@@ -551,7 +561,10 @@ constexpr auto SpreadBits = [] {
     SetDaySpan(*this, t, d, first, last, n);
     f.Lessons = n;
     f.LessonsPerDay = Penalty(n, t->GetMinLessons(d), t->GetMaxLessons(d));
-    if (n == 0) return EmptyTeacherDay(*this, t, d, gapRow, H, f);
+    if (n == 0) {
+        f = EmptyTeacherDay(*this, t, d, gapRow, H, f);
+        return f;
+    }
     const uint64_t gapBits = HoursBetween(first, last) & ~busy;
     WriteBits(*this, gapRow, gapBits, H);
     const int gaps = last - first + 1 - hours;
