@@ -68,7 +68,7 @@ void LogCount(TKoData& data, const TClas* c, TIntMatrix& m, int d, int id)
 // ---------------------------------------------------------------------------
 // The move log
 
-void TKoData::LogBlock(void* where, size_t size)
+[[gnu::always_inline]] inline void TKoData::LogBlock(void* where, size_t size)
 {
     if (!fMoveLogging) return;
     if (fMoveLogByteCount + size > fMoveLogBytes.size()) GrowMoveLogBytes(size);
