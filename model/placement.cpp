@@ -60,7 +60,8 @@ void TKoData::RemoveTouple(TTouple* touple, int day, int hour)
     if (touple) RemoveOne(*this, touple, day, hour);
 }
 
-bool TKoData::ClassesFreeAt(const TTouple* t, int day, int hour) const
+// Inline in the fit test below.
+[[gnu::always_inline]] inline bool TKoData::ClassesFreeAt(const TTouple* t, int day, int hour) const
 {
     TClas* const clas = t->fClas;
     if (!clas || clas == NoClas) return true;
