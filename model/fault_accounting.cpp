@@ -30,11 +30,17 @@ int SpanExcess(double actual, double limit)
     return 0;
 }
 
+// TTouple::GetIgnoreSubject, its common answer without a call.
+[[gnu::always_inline]] inline bool IgnoresSubject(const TTouple* lp, const TClas* c)
+{
+    return lp->fIgnoreSubject || (!lp->fSubject_IgnoreHoldMedlemmer.empty() && lp->GetIgnoreSubject(c));
+}
+
 int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 
 // Writes a day figure; the move log keeps its old value only when it changes,
 // so a day that a move leaves as it was costs the log nothing.
-void SetDayFigure(TKoData& data, int& field, int value)
+[[gnu::always_inline]] inline void SetDayFigure(TKoData& data, int& field, int value)
 {
     if (field == value) return;
     data.LogOld(field);
@@ -62,7 +68,7 @@ void LogCount(TKoData& data, const TClas* c, TIntMatrix& m, int d, int id)
 // ---------------------------------------------------------------------------
 // The move log
 
-void TKoData::LogBlock(void* where, size_t size)
+[[gnu::always_inline]] inline void TKoData::LogBlock(void* where, size_t size)
 {
     if (!fMoveLogging) return;
     if (fMoveLogByteCount + size > fMoveLogBytes.size()) GrowMoveLogBytes(size);
@@ -82,7 +88,20 @@ void TKoData::UndoLoggedMove()
         for (size_t i = fMoveLogCount; i-- > 0;) {
             const TMoveLogEntry& e = fMoveLog[i];
             if (e.InBytes) {
-                std::memcpy(e.Where, fMoveLogBytes.data() + e.Old, e.Size);
+                const unsigned char* from = fMoveLogBytes.data() + e.Old;
+                auto* to = static_cast<unsigned char*>(e.Where);
+                // A day's figures, its gap marks (8 to 16 hours: two
+                // overlapping words) and an hour's location counts without a call.
+                if (e.Size == sizeof(TDayFaults)) {
+                    std::memcpy(to, from, sizeof(TDayFaults));
+                } else if (e.Size == sizeof(TLocationCounts)) {
+                    std::memcpy(to, from, sizeof(TLocationCounts));
+                } else if (e.Size >= 8 && e.Size <= 16) {
+                    std::memcpy(to, from, 8);
+                    std::memcpy(to + e.Size - 8, from + e.Size - 8, 8);
+                } else {
+                    std::memcpy(to, from, e.Size);
+                }
                 continue;
             }
             switch (e.Size) {
@@ -200,6 +219,19 @@ void TKoData::RecomputeClassSums()
 // Day evaluation
 
 namespace {
+// TKoData::ChangeAllowed without a call: a change of location between hours
+// firstH and lastH is allowed when a break after one of the hours between
+// allows it (the grid has one column; outside it nothing is allowed).
+[[gnu::always_inline]] inline bool ChangeAllowedInline(const TKoData& data, int firstH, int lastH)
+{
+    const TBoolMatrix& m = data.fAllowedLocationChanges;
+    if (m.Cols() < 1 || firstH < 1) return data.ChangeAllowed(firstH, lastH);
+    const int end = std::min(lastH, m.Rows() + 1);
+    for (int h = firstH; h < end; ++h)
+        if (m(h, 1)) return true;
+    return false;
+}
+
 // One hour of a class's day after another: the standard rules a lesson
 // breaks at its place in the day and the changes of location between
 // lessons. The same walk serves the bit-mask and the long-day evaluation.
@@ -230,7 +262,7 @@ struct TClasDayWalk {
             const bool change = same ? !lg.IsEqual(PrevLG) : !(lg.IsSingle() && lg.IsEqual(PrevLG));
             if (change) {
                 ++f.LocationChanges;
-                if (!Data.ChangeAllowed(PrevH, h)) ++f.LocationIllegal;
+                if (!ChangeAllowedInline(Data, PrevH, h)) ++f.LocationIllegal;
             }
         }
         PrevH = h;
@@ -250,7 +282,7 @@ struct TTeacherLocationWalk {
     {
         if (PrevH && set && PrevSet && !((set & (set - 1)) == 0 && set == PrevSet)) {
             ++f.LocationChanges;
-            if (!Data.ChangeAllowed(PrevH, h)) ++f.LocationIllegal;
+            if (!ChangeAllowedInline(Data, PrevH, h)) ++f.LocationIllegal;
         }
         PrevH = h;
         PrevSet = set;
@@ -277,7 +309,7 @@ TDayFaults EmptyTeacherDay(TKoData& data, TTeacher* t, int d, uint8_t* gapRow, i
 
 // The first and last lesson and the number of lessons of a day.
 template <class R>
-void SetDaySpan(TKoData& data, R* r, int d, int first, int last, int n)
+[[gnu::always_inline]] inline void SetDaySpan(TKoData& data, R* r, int d, int first, int last, int n)
 {
     SetDayFigure(data, r->fFirstLesson.At(d, 1), first);
     SetDayFigure(data, r->fLastLesson.At(d, 1), last);
@@ -285,7 +317,7 @@ void SetDaySpan(TKoData& data, R* r, int d, int first, int last, int n)
 }
 
 // What a teacher's day counts once its gaps and location changes are known.
-void FinishTeacherDay(TKoData& data, TTeacher* t, int d, int first, int last, int gaps, TDayFaults& f)
+[[gnu::always_inline]] inline void FinishTeacherDay(TKoData& data, TTeacher* t, int d, int first, int last, int gaps, TDayFaults& f)
 {
     SetDayFigure(data, t->fFreePeriodDay.At(d, 1), gaps);
     f.Gaps = gaps;
@@ -372,26 +404,42 @@ TDayFaults TKoData::EvalTeacherDayAnyLength(TTeacher* t, int d)
 }
 
 namespace {
-// Bit h set when a teacher teaches at hour h + 1 of the day (occ[h] > 0).
-uint64_t TaughtHours(const int* occ, int H)
+// Bit h set when a teacher teaches at hour h + 1 of the day (occ[h] > 0);
+// n sums the lessons of the taught hours, hours counts those hours (the
+// processor's bit count is not assumed: a table of four bits).
+[[gnu::always_inline]] inline uint64_t TaughtHours(const int* occ, int H, int& n, int& hours)
 {
     uint64_t busy = 0;
     int h = 0;
+    n = 0;
+    hours = 0;
 #if defined(__SSE2__)
-    // Four hours at a time: a comparison and its sign bits.
+    // Four hours at a time: a comparison, its sign bits and the lessons of
+    // the hours it found taught.
     const __m128i zero = _mm_setzero_si128();
+    __m128i sum = zero;
     for (; h + 4 <= H; h += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(occ + h));
-        const int m = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, zero)));
+        const __m128i taught = _mm_cmpgt_epi32(v, zero);
+        const int m = _mm_movemask_ps(_mm_castsi128_ps(taught));
         busy |= static_cast<uint64_t>(m) << h;
+        hours += (0x4332322132212110ULL >> (4 * m)) & 0xf;
+        sum = _mm_add_epi32(sum, _mm_and_si128(v, taught));
     }
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    n = _mm_cvtsi128_si32(sum);
 #endif
-    for (; h < H; ++h) busy |= static_cast<uint64_t>(occ[h] > 0) << h;
+    for (; h < H; ++h) {
+        busy |= static_cast<uint64_t>(occ[h] > 0) << h;
+        hours += occ[h] > 0;
+        n += std::max(occ[h], 0);
+    }
     return busy;
 }
 
 // Bit h set when a class has a lesson at hour h + 1 of the day; n counts them.
-uint64_t TakenHours(TTouple* const* row, int H, int& n)
+[[gnu::always_inline]] inline uint64_t TakenHours(TTouple* const* row, int H, int& n)
 {
     uint64_t busy = 0;
     int h = 0;
@@ -417,7 +465,7 @@ uint64_t TakenHours(TTouple* const* row, int H, int& n)
 }
 
 // Hours first .. last of a day as bits 0 .. H - 1.
-uint64_t HoursBetween(int first, int last)
+[[gnu::always_inline]] inline uint64_t HoursBetween(int first, int last)
 {
     const uint64_t upTo = last >= 64 ? ~uint64_t{0} : (uint64_t{1} << last) - 1;
     return upTo & ~((uint64_t{1} << (first - 1)) - 1);
@@ -458,12 +506,16 @@ constexpr auto SpreadBits = [] {
 } // namespace
 
 // The day's occupied hours as one bit mask (days of at most 64 hours; longer
-// days take the hour-by-hour evaluation above).
-TDayFaults TKoData::EvalClasDay(TClas* c, int d)
+// days take the hour-by-hour evaluation above). Inline in the day updates.
+[[gnu::always_inline]] inline TDayFaults TKoData::EvalClasDay(TClas* c, int d)
 {
-    const int H = FGreloTimer;
-    if (H > 64) return EvalClasDayAnyLength(c, d);
+    // Every path returns f itself, so the figures are built in place.
     TDayFaults f;
+    const int H = FGreloTimer;
+    if (H > 64) {
+        f = EvalClasDayAnyLength(c, d);
+        return f;
+    }
     TTouple* const* row = c->fLessons.Row(d);
     uint8_t* gapRow = c->fFreePeriod.Row(d);
     int n = 0;
@@ -472,7 +524,10 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
     SetDaySpan(*this, c, d, first, last, n);
     f.Lessons = n;
-    if (n == 0) return EmptyClasDay(*this, c, d, gapRow, H, f);
+    if (n == 0) {
+        f = EmptyClasDay(*this, c, d, gapRow, H, f);
+        return f;
+    }
     WriteBits(*this, gapRow, HoursBetween(first, last) & ~busy, H);
     f.Gaps = last - first + 1 - n;
     f.Start = c->GetAllowedStart(d, first);
@@ -489,27 +544,27 @@ TDayFaults TKoData::EvalClasDay(TClas* c, int d)
     return f;
 }
 
-TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
+[[gnu::always_inline]] inline TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
 {
-    const int H = FGreloTimer;
-    if (H > 64) return EvalTeacherDayAnyLength(t, d);
     TDayFaults f;
+    const int H = FGreloTimer;
+    if (H > 64) {
+        f = EvalTeacherDayAnyLength(t, d);
+        return f;
+    }
     const int* occ = t->fOccupance.Row(d);
     uint8_t* gapRow = t->fFreePeriod.Row(d);
-    const uint64_t busy = TaughtHours(occ, H);
-    // The lessons are summed in a loop of their own, which the compiler runs
-    // several hours at a time.
     int n = 0, hours = 0;
-    for (int h = 0; h < H; ++h) {
-        n += std::max(occ[h], 0);
-        hours += occ[h] > 0;
-    }
+    const uint64_t busy = TaughtHours(occ, H, n, hours);
     const int first = busy ? std::countr_zero(busy) + 1 : 0;
     const int last = busy ? 64 - std::countl_zero(busy) : 0;
     SetDaySpan(*this, t, d, first, last, n);
     f.Lessons = n;
     f.LessonsPerDay = Penalty(n, t->GetMinLessons(d), t->GetMaxLessons(d));
-    if (n == 0) return EmptyTeacherDay(*this, t, d, gapRow, H, f);
+    if (n == 0) {
+        f = EmptyTeacherDay(*this, t, d, gapRow, H, f);
+        return f;
+    }
     const uint64_t gapBits = HoursBetween(first, last) & ~busy;
     WriteBits(*this, gapRow, gapBits, H);
     const int gaps = last - first + 1 - hours;
@@ -525,7 +580,7 @@ TDayFaults TKoData::EvalTeacherDay(TTeacher* t, int d)
 }
 
 namespace {
-bool SameDayFaults(const TDayFaults& a, const TDayFaults& b)
+[[gnu::always_inline]] inline bool SameDayFaults(const TDayFaults& a, const TDayFaults& b)
 {
     return a.Lessons == b.Lessons && a.Gaps == b.Gaps && a.Start == b.Start && a.Finish == b.Finish &&
            a.LessonsPerDay == b.LessonsPerDay && a.Present == b.Present && a.StandardRule == b.StandardRule &&
@@ -660,7 +715,7 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     return count;
 }
 
-void TKoData::MainTeacherPart(TClas* c, int d, int sign)
+[[gnu::always_inline]] inline void TKoData::MainTeacherPart(TClas* c, int d, int sign)
 {
     const int before = c->fLessons_MT(d, 1);
     LogOld(c->fLessons_MT.At(d, 1));
@@ -675,7 +730,7 @@ void TKoData::MainTeacherPart(TClas* c, int d, int sign)
 // ---------------------------------------------------------------------------
 // Placement
 
-void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
+[[gnu::always_inline]] inline void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
 {
     if (c->GetLock(d, h)) ++DeltaFrozen;
     if (c->fLessons(d, h)) return; // already taken: the class's day does not change
@@ -691,7 +746,7 @@ void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
     TouchClasDay(c, d);
 }
 
-void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
+[[gnu::always_inline]] inline void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
 {
     if (c->fLessons(d, h) != l) return;
     switch (c->fBlocking(d, h)) {
@@ -706,12 +761,12 @@ void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
     TouchClasDay(c, d);
 }
 
-void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int h)
 {
     TSubject* s = lp->fSubject;
     const int id = s ? s->ID : 0;
     if (s && s != NoSubject) {
-        if (s->fSubjectRepetition && !lp->GetIgnoreSubject(c)) {
+        if (s->fSubjectRepetition && !IgnoresSubject(lp, c)) {
             const int occ = c->GetSubjectOccurance(d, id);
             if (occ > 0) {
                 if (s->fHighPriority) ++Delta.ClasSubjectOccupanceHighPriority;
@@ -747,12 +802,12 @@ void TKoData::SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int
     }
 }
 
-void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, int h)
 {
     TSubject* s = lp->fSubject;
     const int id = s ? s->ID : 0;
     if (s && s != NoSubject) {
-        if (s->fSubjectRepetition && !lp->GetIgnoreSubject(c)) {
+        if (s->fSubjectRepetition && !IgnoresSubject(lp, c)) {
             const int occ = c->GetSubjectOccurance(d, id) - 1;
             LogCount(*this, c, c->fSubjectOccurance, d, id);
             c->SetSubjectOccurance(d, id, occ);
@@ -788,7 +843,7 @@ void TKoData::SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, in
     }
 }
 
-void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h)
 {
     TTeacher* t = lp->fTeacher;
     if (lp->fIgnoreTeacher || !t || t == NoTeacher) return;
@@ -815,7 +870,7 @@ void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h)
     TouchTeacherDay(t, d);
 }
 
-void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
 {
     TTeacher* t = lp->fTeacher;
     if (lp->fIgnoreTeacher || !t || t == NoTeacher) return;
@@ -842,7 +897,7 @@ void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
     TouchTeacherDay(t, d);
 }
 
-void TKoData::RoomPartPlace(TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::RoomPartPlace(TTouple* lp, int d, int h)
 {
     TRoom* r = lp->fRoom;
     if (lp->fIgnoreRoom || !r || r == NoRoom) return;
@@ -856,15 +911,17 @@ void TKoData::RoomPartPlace(TTouple* lp, int d, int h)
     const int unsatBefore = demand ? RoomUnsatisfied(top, d, h) : 0;
     for (TRoom* u = r; u; u = u->FGroup)
         if (u->fOccupance(d, h) >= u->Capacity) ++(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
-    if (fMoveLogging)
-        for (TRoom* u = r; u; u = u->FGroup) LogOld(u->fOccupance.At(d, h));
-    r->AddOccupance(d, h, 1);
+    // The room and its groups count the lesson (TRoom::AddOccupance, inline).
+    for (TRoom* u = r; u; u = u->FGroup) {
+        LogOld(u->fOccupance.At(d, h));
+        ++u->fOccupance.At(d, h);
+    }
     if (demand)
         (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
     if (r->GetLock(d, h)) ++DeltaFrozen;
 }
 
-void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
 {
     TRoom* r = lp->fRoom;
     if (lp->fIgnoreRoom || !r || r == NoRoom) return;
@@ -875,9 +932,10 @@ void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
     const int unsatBefore = demand ? RoomUnsatisfied(top, d, h) : 0;
     for (TRoom* u = r; u; u = u->FGroup)
         if (u->fOccupance(d, h) > u->Capacity) --(u->RoomPriority_B ? Delta.RoomOccupance_B : Delta.RoomOccupance);
-    if (fMoveLogging)
-        for (TRoom* u = r; u; u = u->FGroup) LogOld(u->fOccupance.At(d, h));
-    r->AddOccupance(d, h, -1);
+    for (TRoom* u = r; u; u = u->FGroup) {
+        LogOld(u->fOccupance.At(d, h));
+        --u->fOccupance.At(d, h);
+    }
     if (demand)
         (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
 }

@@ -8,7 +8,8 @@
 #include <algorithm>
 
 
-void TKoData::LogPosition(TTouple* x)
+// Inline in placing and taking out.
+[[gnu::always_inline]] inline void TKoData::LogPosition(TTouple* x)
 {
     if (!fMoveLogging) return;
     // What SetPosition may change: the previous position only when the lesson
@@ -27,29 +28,54 @@ void TKoData::LogPosition(TTouple* x)
     if (!x->fEnabled) LogOld(x->fEnabled);
 }
 
-void TKoData::PlaceTouple(TTouple* touple, int day, int hour)
+namespace {
+// Placing and taking out one lesson with its resource chain; inline in the
+// walks over a binding below.
+[[gnu::always_inline]] inline void PlaceOne(TKoData& data, TTouple* touple, int day, int hour)
 {
-    if (!touple) return;
-    UpdateBugAtPlace(touple->fClas, touple, day, hour);
+    data.UpdateBugAtPlace(touple->fClas, touple, day, hour);
     for (TTouple* x = touple; x; x = x->fRessourceTouple) {
-        LogPosition(x);
+        data.LogPosition(x);
         x->SetPosition(day, hour);
     }
 }
 
-void TKoData::RemoveTouple(TTouple* touple, int day, int hour)
+[[gnu::always_inline]] inline void RemoveOne(TKoData& data, TTouple* touple, int day, int hour)
 {
-    if (!touple) return;
-    UpdateBugAtRemove(touple->fClas, touple, day, hour);
+    data.UpdateBugAtRemove(touple->fClas, touple, day, hour);
     for (TTouple* x = touple; x; x = x->fRessourceTouple) {
-        LogPosition(x);
+        data.LogPosition(x);
         x->SetPosition(0, 0);
     }
 }
+} // namespace
 
-bool TKoData::ClassesFreeAt(const TTouple* t, int day, int hour) const
+void TKoData::PlaceTouple(TTouple* touple, int day, int hour)
 {
-    if (!t->fClas || t->fClas == NoClas) return true;
+    if (touple) PlaceOne(*this, touple, day, hour);
+}
+
+void TKoData::RemoveTouple(TTouple* touple, int day, int hour)
+{
+    if (touple) RemoveOne(*this, touple, day, hour);
+}
+
+// Inline in the fit test below.
+[[gnu::always_inline]] inline bool TKoData::ClassesFreeAt(const TTouple* t, int day, int hour) const
+{
+    TClas* const clas = t->fClas;
+    if (!clas || clas == NoClas) return true;
+    // A class without members, or a group whose members have none (visiting
+    // a member twice changes no answer): looked at directly.
+    if (clas->fLessons(day, hour)) return false;
+    const auto& members = clas->fHoldMedlemmer;
+    bool flat = true;
+    for (TClas* m : members) flat = flat && m->fHoldMedlemmer.empty();
+    if (flat) {
+        for (TClas* m : members)
+            if (m != NoClas && m->fLessons(day, hour)) return false;
+        return true;
+    }
     bool free = true;
     ForClasClosure(t->fClas, [&](TClas* c) {
         if (c != NoClas && c->fLessons(day, hour) != nullptr) free = false;
@@ -82,7 +108,7 @@ int TKoData::PossibleToPlaceModule(TTouple* touple, int day, int hour) const
 void TKoData::PlaceUnplacedOfBinding(TTouple* t, int startHour, int day)
 {
     if (!t) return;
-    if (!t->Scheduled()) PlaceTouple(t, day, startHour + t->fStartOffSet);
+    if (!t->Scheduled()) PlaceOne(*this, t, day, startHour + t->fStartOffSet);
     if (t->fNextTouple) PlaceUnplacedOfBinding(t->fNextTouple, startHour, day);
     if (t->fConcurrentTouple) PlaceUnplacedOfBinding(t->fConcurrentTouple, startHour, day);
 }
@@ -94,8 +120,13 @@ int TKoData::SetModule(TTouple* touple, int day, int hour)
     const int start = hour - touple->fStartOffSet;
     const int r = PossibleToPlaceModule(s, day, start);
     if (r == 0) {
-        TDeferDays defer(*this);
-        PlaceUnplacedOfBinding(s, start, day);
+        // Inside a move the days are already evaluated once at its end.
+        if (fDeferDays > 0) {
+            PlaceUnplacedOfBinding(s, start, day);
+        } else {
+            TDeferDays defer(*this);
+            PlaceUnplacedOfBinding(s, start, day);
+        }
     }
     return r;
 }
@@ -103,7 +134,7 @@ int TKoData::SetModule(TTouple* touple, int day, int hour)
 void TKoData::RemoveBindingLessons(TTouple* t)
 {
     if (!t) return;
-    if (t->Scheduled()) RemoveTouple(t, t->fDay, t->fHour);
+    if (t->Scheduled()) RemoveOne(*this, t, t->fDay, t->fHour);
     if (t->fNextTouple) RemoveBindingLessons(t->fNextTouple);
     if (t->fConcurrentTouple) RemoveBindingLessons(t->fConcurrentTouple);
 }
@@ -114,6 +145,10 @@ int TKoData::RemoveModule(TTouple* touple)
     TTouple* s = touple->fStartTouple ? touple->fStartTouple : touple;
     TTouple* from = s->Scheduled() ? s : touple;
     if (from->fUnmovable) return 0;
+    if (fDeferDays > 0) {
+        RemoveBindingLessons(from);
+        return 0;
+    }
     TDeferDays defer(*this);
     RemoveBindingLessons(from);
     return 0;

@@ -132,6 +132,12 @@ int TRessourceList::GetIndexOf(const TGreloObject* key) const
 
 bool TRessourceList::AddUnique(TGreloObject* item)
 {
+    // An unsorted list (the planner's lists of classes in a move) appends.
+    if (!FSorted) {
+        if (std::find(fItems.begin(), fItems.end(), item) != fItems.end()) return false;
+        fItems.push_back(item);
+        return true;
+    }
     if (Contains(item)) return false;
     Add(item);
     return true;
