@@ -166,6 +166,19 @@ bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
 }
 
 namespace {
+// AddHold on the move's unsorted list of classes (a class and its members,
+// each once, in the same order), without a call for a class listed already.
+void AddClasAndMembers(TRessourceList& list, TClas* c)
+{
+    const auto add = [&list](TClas* x) {
+        for (int i = 0, n = list.Count(); i < n; ++i)
+            if (list[i] == x) return;
+        list.Add(x);
+    };
+    add(c);
+    for (TClas* m : c->fHoldMedlemmer) add(m);
+}
+
 struct TPlan {
     bool possible = false;
     int A1 = 0, A2 = 0, B1 = 0, B2 = 0;
@@ -306,7 +319,7 @@ bool TKoData::RelocateToupleSD(TTouple* touple, int day, int destHour)
 
     auto validate = [&](const TPlan& p) {
         InvolvedClasses.Clear();
-        AddHold(InvolvedClasses, clas);
+        AddClasAndMembers(InvolvedClasses, clas);
         for (int i = 0; i < InvolvedClasses.Count(); ++i) {
             auto* c = static_cast<TClas*>(InvolvedClasses[i]);
             for (auto [r1, r2] : {std::pair{p.A1, p.A2}, std::pair{p.B1, p.B2}}) {
@@ -316,7 +329,7 @@ bool TKoData::RelocateToupleSD(TTouple* touple, int day, int destHour)
                     TTouple* t = c->fLessons(day, x);
                     if (!t) continue;
                     if (t->fUnmovable) return false;
-                    if (t->fClas && t->fClas != NoClas) AddHold(InvolvedClasses, t->fClas);
+                    if (t->fClas && t->fClas != NoClas) AddClasAndMembers(InvolvedClasses, t->fClas);
                 }
             }
         }
