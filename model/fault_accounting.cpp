@@ -943,11 +943,32 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
 void TKoData::UpdateBugAtPlace(TClas* clas, TTouple* touple, int day, int lesson)
 {
     if (!touple || day < 1 || day > FGreloPeriod || lesson < 1 || lesson > FGreloTimer) return;
-    if (clas && clas != NoClas)
+    TTouple* lp = touple;
+    if (clas && clas != NoClas && clas == touple->fClas) {
+        // The lesson's own classes: their cells, subject and rule counts and
+        // main teacher's lessons in one walk (the parts touch different figures).
+        const TTeacher* t = touple->fTeacher && touple->fTeacher != NoTeacher ? touple->fTeacher : nullptr;
+        if (clas->fHoldMedlemmer.empty()) { // a class without members: the common case, without a call
+            if (!touple->GetIgnoreClas(clas)) ClassPartPlace(clas, touple, day, lesson);
+            SubjectRulePartPlace(clas, touple, touple, day, lesson);
+            if (t && clas->MainTeacher == t) MainTeacherPart(clas, day, +1);
+        } else {
+            ForClasClosure(clas, [&](TClas* c) {
+                if (c == NoClas) return;
+                if (!touple->GetIgnoreClas(c)) ClassPartPlace(c, touple, day, lesson);
+                SubjectRulePartPlace(c, touple, touple, day, lesson);
+                if (t && c->MainTeacher == t) MainTeacherPart(c, day, +1);
+            });
+        }
+        TeacherPartPlace(touple, touple, day, lesson);
+        RoomPartPlace(touple, day, lesson);
+        lp = touple->fRessourceTouple;
+    } else if (clas && clas != NoClas) {
         ForClasClosure(clas, [&](TClas* c) {
             if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartPlace(c, touple, day, lesson);
         });
-    for (TTouple* lp = touple; lp; lp = lp->fRessourceTouple) {
+    }
+    for (; lp; lp = lp->fRessourceTouple) {
         // One walk of the class and its members for the subject and rule
         // counts and the main teacher's lessons.
         const TTeacher* t = lp->fTeacher && lp->fTeacher != NoTeacher ? lp->fTeacher : nullptr;
@@ -965,11 +986,31 @@ void TKoData::UpdateBugAtPlace(TClas* clas, TTouple* touple, int day, int lesson
 void TKoData::UpdateBugAtRemove(TClas* clas, TTouple* touple, int day, int lesson)
 {
     if (!touple || day < 1 || day > FGreloPeriod || lesson < 1 || lesson > FGreloTimer) return;
-    if (clas && clas != NoClas)
+    TTouple* lp = touple;
+    if (clas && clas != NoClas && clas == touple->fClas) {
+        // As in UpdateBugAtPlace: the lesson's own classes in one walk.
+        const TTeacher* t = touple->fTeacher && touple->fTeacher != NoTeacher ? touple->fTeacher : nullptr;
+        if (clas->fHoldMedlemmer.empty()) { // a class without members: the common case, without a call
+            if (!touple->GetIgnoreClas(clas)) ClassPartRemove(clas, touple, day, lesson);
+            SubjectRulePartRemove(clas, touple, touple, day, lesson);
+            if (t && clas->MainTeacher == t) MainTeacherPart(clas, day, -1);
+        } else {
+            ForClasClosure(clas, [&](TClas* c) {
+                if (c == NoClas) return;
+                if (!touple->GetIgnoreClas(c)) ClassPartRemove(c, touple, day, lesson);
+                SubjectRulePartRemove(c, touple, touple, day, lesson);
+                if (t && c->MainTeacher == t) MainTeacherPart(c, day, -1);
+            });
+        }
+        TeacherPartRemove(touple, touple, day, lesson);
+        RoomPartRemove(touple, day, lesson);
+        lp = touple->fRessourceTouple;
+    } else if (clas && clas != NoClas) {
         ForClasClosure(clas, [&](TClas* c) {
             if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartRemove(c, touple, day, lesson);
         });
-    for (TTouple* lp = touple; lp; lp = lp->fRessourceTouple) {
+    }
+    for (; lp; lp = lp->fRessourceTouple) {
         const TTeacher* t = lp->fTeacher && lp->fTeacher != NoTeacher ? lp->fTeacher : nullptr;
         if (lp->fClas && lp->fClas != NoClas)
             ForClasClosure(lp->fClas, [&](TClas* c) {
