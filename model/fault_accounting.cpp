@@ -38,6 +38,12 @@ int SpanExcess(double actual, double limit)
 
 int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 
+// TGreloObject::GetLock without a call: a freeze mark of the cell.
+[[gnu::always_inline]] inline bool Frozen(const TGreloObject* o, int d, int h)
+{
+    return o->FLockMatrix.GetOrZero(d, h);
+}
+
 // Writes a day figure; the move log keeps its old value only when it changes,
 // so a day that a move leaves as it was costs the log nothing.
 [[gnu::always_inline]] inline void SetDayFigure(TKoData& data, int& field, int value)
@@ -732,7 +738,7 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
 
 [[gnu::always_inline]] inline void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
 {
-    if (c->GetLock(d, h)) ++DeltaFrozen;
+    if (Frozen(c, d, h)) ++DeltaFrozen;
     if (c->fLessons(d, h)) return; // already taken: the class's day does not change
     switch (c->fBlocking(d, h)) {
     case -2: ++Delta.ClasRedBlocking; break;
@@ -860,7 +866,7 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     default: break;
     }
     if (occ >= t->Capacity) ++Delta.TeacherOccupance;
-    if (t->GetLock(d, h)) ++DeltaFrozen;
+    if (Frozen(t, d, h)) ++DeltaFrozen;
     if (!lp->fTeacherLocationGroup.IsEmpty()) {
         LogOld(t->fLocationCounts.Element(d, h));
         t->fLocationCounts.Element(d, h).Add(lp->fTeacherLocationGroup);
@@ -918,7 +924,7 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     }
     if (demand)
         (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
-    if (r->GetLock(d, h)) ++DeltaFrozen;
+    if (Frozen(r, d, h)) ++DeltaFrozen;
 }
 
 [[gnu::always_inline]] inline void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
