@@ -38,6 +38,12 @@ int SpanExcess(double actual, double limit)
 
 int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 
+// TGreloObject::GetLock without a call: a freeze mark of the cell.
+[[gnu::always_inline]] inline bool Frozen(const TGreloObject* o, int d, int h)
+{
+    return o->FLockMatrix.GetOrZero(d, h);
+}
+
 // Writes a day figure; the move log keeps its old value only when it changes,
 // so a day that a move leaves as it was costs the log nothing.
 [[gnu::always_inline]] inline void SetDayFigure(TKoData& data, int& field, int value)
@@ -732,7 +738,7 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
 
 [[gnu::always_inline]] inline void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
 {
-    if (c->GetLock(d, h)) ++DeltaFrozen;
+    if (Frozen(c, d, h)) ++DeltaFrozen;
     if (c->fLessons(d, h)) return; // already taken: the class's day does not change
     switch (c->fBlocking(d, h)) {
     case -2: ++Delta.ClasRedBlocking; break;
@@ -860,7 +866,7 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     default: break;
     }
     if (occ >= t->Capacity) ++Delta.TeacherOccupance;
-    if (t->GetLock(d, h)) ++DeltaFrozen;
+    if (Frozen(t, d, h)) ++DeltaFrozen;
     if (!lp->fTeacherLocationGroup.IsEmpty()) {
         LogOld(t->fLocationCounts.Element(d, h));
         t->fLocationCounts.Element(d, h).Add(lp->fTeacherLocationGroup);
@@ -918,7 +924,7 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     }
     if (demand)
         (top->RoomPriority_B ? Delta.RoomRedAttractor_B : Delta.RoomRedAttractor) += RoomUnsatisfied(top, d, h) - unsatBefore;
-    if (r->GetLock(d, h)) ++DeltaFrozen;
+    if (Frozen(r, d, h)) ++DeltaFrozen;
 }
 
 [[gnu::always_inline]] inline void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
@@ -943,11 +949,32 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
 void TKoData::UpdateBugAtPlace(TClas* clas, TTouple* touple, int day, int lesson)
 {
     if (!touple || day < 1 || day > FGreloPeriod || lesson < 1 || lesson > FGreloTimer) return;
-    if (clas && clas != NoClas)
+    TTouple* lp = touple;
+    if (clas && clas != NoClas && clas == touple->fClas) {
+        // The lesson's own classes: their cells, subject and rule counts and
+        // main teacher's lessons in one walk (the parts touch different figures).
+        const TTeacher* t = touple->fTeacher && touple->fTeacher != NoTeacher ? touple->fTeacher : nullptr;
+        if (clas->fHoldMedlemmer.empty()) { // a class without members: the common case, without a call
+            if (!touple->GetIgnoreClas(clas)) ClassPartPlace(clas, touple, day, lesson);
+            SubjectRulePartPlace(clas, touple, touple, day, lesson);
+            if (t && clas->MainTeacher == t) MainTeacherPart(clas, day, +1);
+        } else {
+            ForClasClosure(clas, [&](TClas* c) {
+                if (c == NoClas) return;
+                if (!touple->GetIgnoreClas(c)) ClassPartPlace(c, touple, day, lesson);
+                SubjectRulePartPlace(c, touple, touple, day, lesson);
+                if (t && c->MainTeacher == t) MainTeacherPart(c, day, +1);
+            });
+        }
+        TeacherPartPlace(touple, touple, day, lesson);
+        RoomPartPlace(touple, day, lesson);
+        lp = touple->fRessourceTouple;
+    } else if (clas && clas != NoClas) {
         ForClasClosure(clas, [&](TClas* c) {
             if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartPlace(c, touple, day, lesson);
         });
-    for (TTouple* lp = touple; lp; lp = lp->fRessourceTouple) {
+    }
+    for (; lp; lp = lp->fRessourceTouple) {
         // One walk of the class and its members for the subject and rule
         // counts and the main teacher's lessons.
         const TTeacher* t = lp->fTeacher && lp->fTeacher != NoTeacher ? lp->fTeacher : nullptr;
@@ -965,11 +992,31 @@ void TKoData::UpdateBugAtPlace(TClas* clas, TTouple* touple, int day, int lesson
 void TKoData::UpdateBugAtRemove(TClas* clas, TTouple* touple, int day, int lesson)
 {
     if (!touple || day < 1 || day > FGreloPeriod || lesson < 1 || lesson > FGreloTimer) return;
-    if (clas && clas != NoClas)
+    TTouple* lp = touple;
+    if (clas && clas != NoClas && clas == touple->fClas) {
+        // As in UpdateBugAtPlace: the lesson's own classes in one walk.
+        const TTeacher* t = touple->fTeacher && touple->fTeacher != NoTeacher ? touple->fTeacher : nullptr;
+        if (clas->fHoldMedlemmer.empty()) { // a class without members: the common case, without a call
+            if (!touple->GetIgnoreClas(clas)) ClassPartRemove(clas, touple, day, lesson);
+            SubjectRulePartRemove(clas, touple, touple, day, lesson);
+            if (t && clas->MainTeacher == t) MainTeacherPart(clas, day, -1);
+        } else {
+            ForClasClosure(clas, [&](TClas* c) {
+                if (c == NoClas) return;
+                if (!touple->GetIgnoreClas(c)) ClassPartRemove(c, touple, day, lesson);
+                SubjectRulePartRemove(c, touple, touple, day, lesson);
+                if (t && c->MainTeacher == t) MainTeacherPart(c, day, -1);
+            });
+        }
+        TeacherPartRemove(touple, touple, day, lesson);
+        RoomPartRemove(touple, day, lesson);
+        lp = touple->fRessourceTouple;
+    } else if (clas && clas != NoClas) {
         ForClasClosure(clas, [&](TClas* c) {
             if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartRemove(c, touple, day, lesson);
         });
-    for (TTouple* lp = touple; lp; lp = lp->fRessourceTouple) {
+    }
+    for (; lp; lp = lp->fRessourceTouple) {
         const TTeacher* t = lp->fTeacher && lp->fTeacher != NoTeacher ? lp->fTeacher : nullptr;
         if (lp->fClas && lp->fClas != NoClas)
             ForClasClosure(lp->fClas, [&](TClas* c) {

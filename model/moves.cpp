@@ -46,55 +46,80 @@ bool TKoData::MoveTouple(TTouple* touple, int day, int hour)
     return RelocateToupleDD(touple, day, hour);
 }
 
+namespace {
+// The switch lists of a move to another day: the moved binding, the bindings
+// that its lessons find in their classes' target cells (shifted back), those
+// that these find (shifted forward), and so on. Every binding walked is
+// marked (Tag) and listed, so the marks can be cleared from the lists.
+//
+// A binding can come into a switch list twice: while its lessons are being
+// marked, a lesson of it that is not marked yet is found in a class cell that
+// another binding of the move needs, and the binding is listed again with the
+// same shift. Its second placement then finds its own lessons in the way, so
+// such a move always fails after everything was taken out and put back; the
+// walk stops as soon as a list receives a binding it holds already, and the
+// move is refused before anything is taken out, which leaves the timetable
+// and its figures as the put-back would.
+struct TSwitchWalk {
+    std::array<std::vector<TTouple*>, 2>& Lists;
+    TClas* const NoClas;
+    const int Days, Hours, DestDay;
+    bool Twice = false;
+
+    // A lesson found in the way: its binding is walked with the given shift
+    // (once) and listed; false when the move cannot be made.
+    bool Switch(TTouple* t, int dd, int dh)
+    {
+        if (t->fUnmovable) return false;
+        if (t->Tag) return true;
+        TTouple* s = t->fStartTouple ? t->fStartTouple : t;
+        const bool ok = s->Tag || Binding(s, dd, dh);
+        std::vector<TTouple*>& list = Lists[s->fDay + dd == DestDay ? 0 : 1];
+        if (!Twice && std::find(list.begin(), list.end(), s) != list.end()) Twice = true;
+        list.push_back(s);
+        return ok && !Twice;
+    }
+
+    // An unmarked lesson of a binding, its concurrent and following lessons
+    // and what they find in their classes' target cells.
+    bool Binding(TTouple* x, int dd, int dh)
+    {
+        const int h = x->fHour + dh, d = x->fDay + dd;
+        if (h < 1 || h > Hours || d < 1 || d > Days) return false;
+        x->Tag = 1;
+        TTouple* const concurrent = x->fConcurrentTouple;
+        if (concurrent && !concurrent->Tag && !Binding(concurrent, dd, dh)) return false;
+        TTouple* const next = x->fNextTouple;
+        if (next && !next->Tag && !Binding(next, dd, dh)) return false;
+        TClas* const clas = x->fClas;
+        if (!clas || clas == NoClas) return true;
+        if (clas->fHoldMedlemmer.empty()) { // the common case: one class, no members
+            TTouple* other = clas->fLessons(d, h);
+            return !other || Switch(other, -dd, -dh);
+        }
+        bool ok = true;
+        ForClasClosure(clas, [&](TClas* c) {
+            if (!ok || c == NoClas) return;
+            TTouple* other = c->fLessons(d, h);
+            if (other && !Switch(other, -dd, -dh)) ok = false;
+        });
+        return ok;
+    }
+};
+} // namespace
+
 bool TKoData::SwitchTouple(TTouple* touple, int deltaDay, int deltaHour)
 {
-    if (touple->fUnmovable) return false;
-    if (touple->Tag) return true;
-    TTouple* s = touple->fStartTouple ? touple->fStartTouple : touple;
-    const bool ok = DoSwitch(s, deltaDay, deltaHour);
-    SwitchBlock[s->fDay + deltaDay == FirstDestDay ? 0 : 1].push_back(s);
-    return ok;
+    TSwitchWalk walk{SwitchBlock, NoClas, FGreloPeriod, FGreloTimer, FirstDestDay};
+    return walk.Switch(touple, deltaDay, deltaHour);
 }
 
 bool TKoData::DoSwitch(TTouple* touple, int deltaDay, int deltaHour)
 {
     if (!touple || touple->Tag) return true;
-    const int h = touple->fHour + deltaHour, d = touple->fDay + deltaDay;
-    if (h < 1 || h > FGreloTimer || d < 1 || d > FGreloPeriod) return false;
-    touple->Tag = 1;
-    // A missing or marked lesson has nothing to switch: no call for it.
-    TTouple* const concurrent = touple->fConcurrentTouple;
-    if (concurrent && !concurrent->Tag && !DoSwitch(concurrent, deltaDay, deltaHour)) return false;
-    TTouple* const next = touple->fNextTouple;
-    if (next && !next->Tag && !DoSwitch(next, deltaDay, deltaHour)) return false;
-    bool ok = true;
-    if (touple->fClas && touple->fClas != NoClas)
-        ForClasClosure(touple->fClas, [&](TClas* c) {
-            if (!ok || c == NoClas) return;
-            TTouple* other = c->fLessons(d, h);
-            if (other && !SwitchTouple(other, -deltaDay, -deltaHour)) ok = false;
-        });
-    return ok;
+    TSwitchWalk walk{SwitchBlock, NoClas, FGreloPeriod, FGreloTimer, FirstDestDay};
+    return walk.Binding(touple, deltaDay, deltaHour) && !walk.Twice;
 }
-
-namespace {
-// A binding can come into a switch list twice: while its lessons are being
-// marked, a lesson of it that is not marked yet is found in a class cell that
-// another binding of the move needs, and the binding is listed again with the
-// same shift. Its second placement then finds its own lessons in the way, so
-// such a move always fails after everything was taken out and put back; it is
-// refused before anything is taken out instead, which leaves the timetable and
-// its figures as the put-back would.
-bool ListedTwice(const std::array<std::vector<TTouple*>, 2>& lists)
-{
-    for (const auto& list : lists)
-        for (size_t i = 1; i < list.size(); ++i)
-            if (std::find(list.begin(), list.begin() + static_cast<long>(i), list[i]) != list.begin() + static_cast<long>(i))
-                return true;
-    return false;
-}
-
-} // namespace
 
 bool ExecuteSwitchShifts(TKoData& data, const std::array<std::vector<TTouple*>, 2>& lists, const int (&dd)[2],
                          const int (&dh)[2])
@@ -117,9 +142,10 @@ bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
     SwitchBlock[1].clear();
     FirstDestDay = destDay;
     const int dd = destDay - touple->fDay, dh = destHour - touple->fHour;
-    const bool ok = SwitchTouple(touple, dd, dh);
+    TSwitchWalk walk{SwitchBlock, NoClas, FGreloPeriod, FGreloTimer, destDay};
+    const bool ok = walk.Switch(touple, dd, dh);
     bool moved = false;
-    if (ok && !ListedTwice(SwitchBlock)) {
+    if (ok) {
         std::vector<TOrigin>& origins = fMoveOrigins;
         origins.clear();
         for (const auto& list : SwitchBlock)
@@ -131,8 +157,8 @@ bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
     }
     for (const auto& list : SwitchBlock)
         for (TTouple* s : list) Mark(s, 0);
-    // A move refused after its lists were made leaves nothing to undo.
-    if (ok && !moved) {
+    // A refused move leaves nothing to undo.
+    if (!moved) {
         SwitchBlock[0].clear();
         SwitchBlock[1].clear();
     }
@@ -140,6 +166,19 @@ bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
 }
 
 namespace {
+// AddHold on the move's unsorted list of classes (a class and its members,
+// each once, in the same order), without a call for a class listed already.
+void AddClasAndMembers(TRessourceList& list, TClas* c)
+{
+    const auto add = [&list](TClas* x) {
+        for (int i = 0, n = list.Count(); i < n; ++i)
+            if (list[i] == x) return;
+        list.Add(x);
+    };
+    add(c);
+    for (TClas* m : c->fHoldMedlemmer) add(m);
+}
+
 struct TPlan {
     bool possible = false;
     int A1 = 0, A2 = 0, B1 = 0, B2 = 0;
@@ -280,7 +319,7 @@ bool TKoData::RelocateToupleSD(TTouple* touple, int day, int destHour)
 
     auto validate = [&](const TPlan& p) {
         InvolvedClasses.Clear();
-        AddHold(InvolvedClasses, clas);
+        AddClasAndMembers(InvolvedClasses, clas);
         for (int i = 0; i < InvolvedClasses.Count(); ++i) {
             auto* c = static_cast<TClas*>(InvolvedClasses[i]);
             for (auto [r1, r2] : {std::pair{p.A1, p.A2}, std::pair{p.B1, p.B2}}) {
@@ -290,7 +329,7 @@ bool TKoData::RelocateToupleSD(TTouple* touple, int day, int destHour)
                     TTouple* t = c->fLessons(day, x);
                     if (!t) continue;
                     if (t->fUnmovable) return false;
-                    if (t->fClas && t->fClas != NoClas) AddHold(InvolvedClasses, t->fClas);
+                    if (t->fClas && t->fClas != NoClas) AddClasAndMembers(InvolvedClasses, t->fClas);
                 }
             }
         }

@@ -8,23 +8,27 @@
 #include <algorithm>
 
 
+namespace {
+// A day and its hour: when they stand side by side, one entry keeps both.
+[[gnu::always_inline]] inline void LogDayAndHour(TKoData& data, int& day, int& hour)
+{
+    if (reinterpret_cast<char*>(&hour) == reinterpret_cast<char*>(&day) + sizeof(int)) {
+        data.LogWord(&day);
+    } else {
+        data.LogOld(day);
+        data.LogOld(hour);
+    }
+}
+} // namespace
+
 // Inline in placing and taking out.
 [[gnu::always_inline]] inline void TKoData::LogPosition(TTouple* x)
 {
     if (!fMoveLogging) return;
     // What SetPosition may change: the previous position only when the lesson
     // stands somewhere, the enabled mark only when it is off.
-    // A day and its hour stand side by side: one entry keeps both.
-    const auto pair = [this](int& day, int& hour) {
-        if (reinterpret_cast<char*>(&hour) == reinterpret_cast<char*>(&day) + sizeof(int)) {
-            LogWord(&day);
-        } else {
-            LogOld(day);
-            LogOld(hour);
-        }
-    };
-    if (x->fDay != 0) pair(x->fPrevDay, x->fPrevHour);
-    pair(x->fDay, x->fHour);
+    if (x->fDay != 0) LogDayAndHour(*this, x->fPrevDay, x->fPrevHour);
+    LogDayAndHour(*this, x->fDay, x->fHour);
     if (!x->fEnabled) LogOld(x->fEnabled);
 }
 
