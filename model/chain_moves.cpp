@@ -169,5 +169,9 @@ bool PlannerChainMove(TKoData& data, TTouple* touple, int day, int hour, bool lo
             data.RegretLastMove();
         }
     }
+    // The plain move is gone (taken back, or refused and put back), but the
+    // counters that count every placement (frozen cells, blue room blockings)
+    // still hold its placements: the chain is judged on its own.
+    data.ResetDeltaVars();
     return ChainMoveTouple(data, touple, day, hour);
 }

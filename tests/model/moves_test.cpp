@@ -348,6 +348,37 @@ TEST_P(ChainMoveTest, TheChainLeavesNoDoubleBookingWhereThePlainMoveMakesOne)
 
 INSTANTIATE_TEST_SUITE_P(SharedTeacherOrRoom, ChainMoveTest, ::testing::Bool());
 
+TEST(ChainMovePlannerTest, TheChainIsJudgedOnItsOwnAfterThePlainMoveWasTakenBack)
+{
+    // The shared room is blue-blocked where 1a's lesson goes: the plain move
+    // counts that placement, and taking it back does not uncount it.
+    for (const bool logged : {false, true}) {
+        SharedWeek w(true);
+        TKoData& d = w.data;
+        w.r->SetBlock(3, 2, -1);
+        d.ResetFaults();
+        const TState before = StateOf(d);
+
+        d.ResetDeltaVars();
+        ASSERT_TRUE(ChainMoveTouple(d, w.a1, 3, 2));
+        const TBugCounters alone = d.Delta;
+        EXPECT_EQ(alone.RoomBlueBlocking, 1);
+        d.RegretLastMove();
+        d.ResetDeltaVars();
+        d.UpdateTotals();
+        ASSERT_TRUE(StateOf(d) == before);
+
+        d.ResetDeltaVars();
+        if (logged) d.BeginMoveLog();
+        ASSERT_TRUE(PlannerChainMove(d, w.a1, 3, 2, logged));
+        if (logged) d.EndMoveLog();
+        EXPECT_EQ(d.Delta.RoomBlueBlocking, alone.RoomBlueBlocking) << (logged ? "logged" : "not logged");
+        EXPECT_EQ(d.Delta.RoomOccupance, alone.RoomOccupance);
+        d.UpdateTotals();
+        EXPECT_TRUE(TotalsMatchRecount(d));
+    }
+}
+
 TEST(ChainMoveRulesTest, ALockedBindingOrARedBlockingInTheChainRefusesTheMove)
 {
     SharedWeek w(false);
