@@ -133,25 +133,7 @@ bool ChainMoveTouple(TKoData& data, TTouple* touple, int day, int hour)
     TKoData::TDeferDays defer(data);
     const int dd = day - touple->fDay, dh = hour - touple->fHour;
     TChain chain(data, dd, dh);
-    const bool ok = chain.Switch(touple, 0);
-    bool moved = false;
-    if (ok) {
-        std::vector<TKoData::TMoveOrigin>& origins = data.fMoveOrigins;
-        origins.clear();
-        for (const auto& list : data.SwitchBlock)
-            for (TTouple* s : list) origins.push_back({s, s->fDay, s->fHour});
-        for (const auto& list : data.SwitchBlock)
-            for (TTouple* s : list) data.RemoveModule(s);
-        const int days[2] = {dd, -dd}, hours[2] = {dh, -dh};
-        moved = ExecuteSwitchShifts(data, data.SwitchBlock, days, hours);
-    }
-    for (const auto& list : data.SwitchBlock)
-        for (TTouple* s : list) MarkBinding(s, 0);
-    if (!moved) {
-        data.SwitchBlock[0].clear();
-        data.SwitchBlock[1].clear();
-    }
-    return moved;
+    return ShiftSwitchLists(data, chain.Switch(touple, 0), dd, dh);
 }
 
 bool PlannerChainMove(TKoData& data, TTouple* touple, int day, int hour, bool logged)

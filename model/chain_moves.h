@@ -5,9 +5,6 @@
 // then bring no new double booking of a teacher or room among themselves.
 #pragma once
 
-#include <array>
-#include <vector>
-
 class TKoData;
 class TTouple;
 
@@ -29,9 +26,10 @@ bool ChainMoveTouple(TKoData& data, TTouple* touple, int day, int hour);
 // instead. Draws no random number beyond MoveTouple's.
 bool PlannerChainMove(TKoData& data, TTouple* touple, int day, int hour, bool logged);
 
-// Places every binding of the two switch lists at its position before the
-// move shifted by dd[i], dh[i]; when one does not fit, everything is put
-// back where data.fMoveOrigins says it stood and false is returned. Shared
-// by the moves.
-bool ExecuteSwitchShifts(TKoData& data, const std::array<std::vector<TTouple*>, 2>& lists, const int (&dd)[2],
-                         const int (&dh)[2]);
+// Carries out a move to another day whose switch lists are made (when
+// found): every listed binding is taken out and placed again shifted by
+// (dd, dh) for list 0 and (-dd, -dh) for list 1; when one does not fit,
+// everything goes back where it stood. Then the listed bindings' marks are
+// cleared, and the lists too when nothing moved. Shared by the plain and the
+// chain move.
+bool ShiftSwitchLists(TKoData& data, bool found, int dd, int dh);

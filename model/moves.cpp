@@ -121,6 +121,10 @@ bool TKoData::DoSwitch(TTouple* touple, int deltaDay, int deltaHour)
     return walk.Binding(touple, deltaDay, deltaHour) && !walk.Twice;
 }
 
+namespace {
+// Places every binding of the two switch lists at its position before the
+// move shifted by dd[i], dh[i]; when one does not fit, everything is put back
+// where data.fMoveOrigins says it stood and false is returned.
 bool ExecuteSwitchShifts(TKoData& data, const std::array<std::vector<TTouple*>, 2>& lists, const int (&dd)[2],
                          const int (&dh)[2])
 {
@@ -135,6 +139,31 @@ bool ExecuteSwitchShifts(TKoData& data, const std::array<std::vector<TTouple*>, 
     for (const TOrigin& o : origins) data.SetModule(o.start, o.day, o.hour);
     return false;
 }
+} // namespace
+
+bool ShiftSwitchLists(TKoData& data, bool found, int dd, int dh)
+{
+    auto& lists = data.SwitchBlock;
+    bool moved = false;
+    if (found) {
+        std::vector<TOrigin>& origins = data.fMoveOrigins;
+        origins.clear();
+        for (const auto& list : lists)
+            for (TTouple* s : list) origins.push_back({s, s->fDay, s->fHour});
+        for (const auto& list : lists)
+            for (TTouple* s : list) data.RemoveModule(s);
+        const int days[2] = {dd, -dd}, hours[2] = {dh, -dh};
+        moved = ExecuteSwitchShifts(data, lists, days, hours);
+    }
+    for (const auto& list : lists)
+        for (TTouple* s : list) Mark(s, 0);
+    // A refused move leaves nothing to undo.
+    if (!moved) {
+        lists[0].clear();
+        lists[1].clear();
+    }
+    return moved;
+}
 
 bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
 {
@@ -143,26 +172,7 @@ bool TKoData::RelocateToupleDD(TTouple* touple, int destDay, int destHour)
     FirstDestDay = destDay;
     const int dd = destDay - touple->fDay, dh = destHour - touple->fHour;
     TSwitchWalk walk{SwitchBlock, NoClas, FGreloPeriod, FGreloTimer, destDay};
-    const bool ok = walk.Switch(touple, dd, dh);
-    bool moved = false;
-    if (ok) {
-        std::vector<TOrigin>& origins = fMoveOrigins;
-        origins.clear();
-        for (const auto& list : SwitchBlock)
-            for (TTouple* s : list) origins.push_back({s, s->fDay, s->fHour});
-        for (const auto& list : SwitchBlock)
-            for (TTouple* s : list) RemoveModule(s);
-        const int days[2] = {dd, -dd}, hours[2] = {dh, -dh};
-        moved = ExecuteSwitchShifts(*this, SwitchBlock, days, hours);
-    }
-    for (const auto& list : SwitchBlock)
-        for (TTouple* s : list) Mark(s, 0);
-    // A refused move leaves nothing to undo.
-    if (!moved) {
-        SwitchBlock[0].clear();
-        SwitchBlock[1].clear();
-    }
-    return moved;
+    return ShiftSwitchLists(*this, walk.Switch(touple, dd, dh), dd, dh);
 }
 
 namespace {
