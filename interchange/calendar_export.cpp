@@ -232,10 +232,13 @@ void TICalendar::AddLesson(const TTouple* t, TRessourceType kind)
                     QLatin1Char('Z');
     fStrList << QStringLiteral("DTSTART:") + FloatingTime(date, times.Start);
     fStrList << QStringLiteral("DTEND:") + FloatingTime(date, times.End);
+    // The repetition falls on the weekday the event starts on: the lesson's
+    // own, unless a late hour without a bell time starts past midnight.
+    const QDate startDate = date.addDays(times.Start / (24 * 60));
     if (fIsWeekdayPeriod)
         fStrList << QStringLiteral("RRULE:FREQ=WEEKLY;WKST=MO;BYDAY=") +
-                        QLatin1String(kWeekdayCodes[static_cast<size_t>(t->Day() - 1)]) + QStringLiteral(";UNTIL=") +
-                        FloatingTime(fPeriodEndDate.addDays(1), 0);
+                        QLatin1String(kWeekdayCodes[static_cast<size_t>(startDate.dayOfWeek() - 1)]) +
+                        QStringLiteral(";UNTIL=") + FloatingTime(fPeriodEndDate.addDays(1), 0);
     fStrList << QStringLiteral("END:VEVENT");
 }
 

@@ -315,6 +315,30 @@ TEST_F(CalendarWriteTest, AClassCalendarHoldsItsOwnAndItsGroupsLessons)
     EXPECT_EQ(Lines(room).filter("SUMMARY:"), QStringList({"SUMMARY:AN 7a DA", "SUMMARY:AN 7a DA"}));
 }
 
+// A late hour without a bell time starts past midnight: the weekly rule
+// repeats on the weekday the first event starts on, so that every repetition
+// stays at the first one's time of the week.
+TEST(CalendarWrite, AnHourPastMidnightRepeatsOnTheWeekdayItStartsOn)
+{
+    TSchoolBuilder school(5, 18);
+    TClas* a = school.Class("7a");
+    TTeacher* an = school.Teacher("AN");
+    TSubject* da = school.Subject("DA");
+    school.Reset();
+    ASSERT_TRUE(school.Place(school.Binding(1, a, an, nullptr, da), 5, 17)); // Friday, hour 17
+    ASSERT_TRUE(school.Place(school.Binding(1, a, an, nullptr, da), 1, 16)); // Monday, hour 16
+    TScheduleLabels labels;
+    TICalendar calendar(school.Data(), labels);
+    calendar.fPeriodStartDate = D(2026, 1, 5); // a Monday
+    calendar.fPeriodEndDate = D(2026, 1, 30);
+    calendar.fIsWeekdayPeriod = true;
+    const QStringList lines = WithoutVolatile(calendar.Lines(a));
+    EXPECT_EQ(lines.filter("DTSTART:"), QStringList({"DTSTART:20260110T000000", "DTSTART:20260105T230000"}));
+    EXPECT_EQ(lines.filter("RRULE:"),
+              QStringList({"RRULE:FREQ=WEEKLY;WKST=MO;BYDAY=SA;UNTIL=20260131T000000",
+                           "RRULE:FREQ=WEEKLY;WKST=MO;BYDAY=MO;UNTIL=20260131T000000"}));
+}
+
 TEST_F(CalendarWriteTest, APeriodTimetableGivesSingleEventsOnTheDaysDates)
 {
     labels.SetDayStrings(CalendarDayNames(D(2025, 9, 1), D(2025, 9, 5), false));
