@@ -51,6 +51,33 @@ bool ReadCount(const QString& field, bool emptyIsZero, int& count)
     return ok && count >= 0 && count <= WinLDMaxLessonsPerLine;
 }
 
+// The fields of a WinLD line, separated by ",". The export writes every
+// field in double quotes as it stands, so a name holding a comma gives a line
+// of more than 15 plain fields; such a line is read with every quoted field
+// running to its closing quote when that gives exactly 15 fields. Every
+// other line is split at each comma.
+QList<QString> WinLDFields(const QString& line)
+{
+    QList<QString> plain;
+    for (QStringView f : QStringView(line).split(QLatin1Char(','))) plain << UnquoteField(f);
+    if (plain.size() <= 15) return plain;
+    QList<QString> quoted;
+    qsizetype from = 0;
+    while (from <= line.size()) {
+        qsizetype to = -1;
+        if (from < line.size() && line[from] == QLatin1Char('"')) {
+            const qsizetype close = line.indexOf(QStringLiteral("\","), from + 1);
+            if (close >= 0) to = close + 1;
+            else if (line.size() - from >= 2 && line.endsWith(QLatin1Char('"'))) to = line.size();
+        }
+        if (to < 0) to = line.indexOf(QLatin1Char(','), from);
+        if (to < 0) to = line.size();
+        quoted << UnquoteField(QStringView(line).mid(from, to - from));
+        from = to + 1;
+    }
+    return quoted.size() == 15 ? quoted : plain;
+}
+
 } // namespace
 
 QString WinLDCouplingCode(int k)
@@ -202,7 +229,9 @@ bool WinLDToCsvLines(const QStringList& winldLines, const QString& fileName, QSt
                 return false;
             }
         int whole = 0, part = 0;
-        const QString f5 = SeparatedField(line, 5, QLatin1Char(','));
+        const QList<QString> fields = WinLDFields(line);
+        const auto field = [&fields](int n) { return n <= fields.size() ? fields[n - 1] : QString(); };
+        const QString f5 = field(5);
         if (!ReadCount(f5, false, whole)) {
             report.ReportError(InvalidLine(fileName, number) +
                                QStringLiteral("field 5 (\"%1\") is not a number of lessons from 0 to %2")
@@ -210,7 +239,7 @@ bool WinLDToCsvLines(const QStringList& winldLines, const QString& fileName, QSt
                                    .arg(WinLDMaxLessonsPerLine));
             return false;
         }
-        const QString f15 = SeparatedField(line, 15, QLatin1Char(','));
+        const QString f15 = field(15);
         if (!ReadCount(f15, true, part)) {
             report.ReportError(InvalidLine(fileName, number) +
                                QStringLiteral("field 15 (\"%1\") is not a number of lessons from 0 to %2")
@@ -221,7 +250,7 @@ bool WinLDToCsvLines(const QStringList& winldLines, const QString& fileName, QSt
         // $ID, teacher, class, subject and room, as the lesson list orders them.
         QStringList values;
         for (int n : {1, 4, 2, 3, 7}) {
-            const QString v = SeparatedField(line, n, QLatin1Char(','));
+            const QString v = field(n);
             if (v.contains(QLatin1Char(';')) || v.startsWith(QLatin1Char('"')) || v.endsWith(QLatin1Char('"'))) {
                 report.ReportError(InvalidLine(fileName, number) +
                                    QStringLiteral("field %1 (\"%2\") holds \";\" or a double quote at its edge, "

@@ -182,7 +182,9 @@ TEST(WinLDImport, CountsBecomeWholeAndPartClassLines)
     TRecordedReport report;
     QStringList csv;
     ASSERT_TRUE(WinLDToCsvLines({R"("7","7a","DA","AB","3","ABC","R1","","","SC","","","","","1")", "",
-                                 R"("8","","IDR","","0","","","","","SC","","","","","2")"},
+                                 R"("8","","IDR","","0","","","","","SC","","","","","2")",
+                                 // Commas in a room and the school code, as the export writes them.
+                                 R"("9","7b","MA","CD","1","","A,B","","","12,3","","","","","1")"},
                                 "in.txt", csv, report.Report()));
     EXPECT_EQ(csv, QStringList({
                        "[$ID;PERIODEBETEGNELSE;LÆRERBETEGNELSE;KLASSEBETEGNELSE;FAGBETEGNELSE;LOKALEBETEGNELSE;"
@@ -193,6 +195,8 @@ TEST(WinLDImport, CountsBecomeWholeAndPartClassLines)
                        "7;;AB;7a;DA;R1;0;0;*;;;",
                        "8;;;;IDR;;0;0;*;;;",
                        "8;;;;IDR;;0;0;*;;;",
+                       "9;;CD;7b;MA;A,B;0;0;;;;",
+                       "9;;CD;7b;MA;A,B;0;0;*;;;",
                    }));
 }
 
