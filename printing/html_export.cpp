@@ -28,7 +28,8 @@ public:
         Lines << line;
         return *this;
     }
-    bool Save(const QString& path, const QList<QByteArray>& footer, bool withFooter, QString& error) const
+    bool Save(const QString& path, const QList<QByteArray>& footer, bool withFooter, QString& error,
+              QString& reason) const
     {
         QByteArray bytes;
         for (const QString& l : Lines) {
@@ -39,6 +40,7 @@ public:
         QSaveFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
             error = path;
+            reason = f.errorString();
             return false;
         }
         return true;
@@ -99,7 +101,7 @@ private:
     bool Save(const THtmlFile& f, const QString& path, bool footer = true)
     {
         if (!fResult.Error.isEmpty()) return false;
-        if (!f.Save(path, fFooter, footer, fResult.Error)) return false;
+        if (!f.Save(path, fFooter, footer, fResult.Error, fResult.Reason)) return false;
         fResult.Files << path;
         return true;
     }

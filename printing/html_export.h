@@ -31,6 +31,7 @@ inline const QString HtmlFooterFileName = QStringLiteral("HTML_LINK.TXT");
 struct THtmlExportResult {
     bool Ok = false;
     QString Error;     // the file or folder that could not be made or written
+    QString Reason;    // the system's account of why, when it gives one
     QStringList Files; // written, in order
 };
 

@@ -665,7 +665,8 @@ void TUdskrifter::HTMLButtonClick()
     const QString footer = QDir(QCoreApplication::applicationDirPath()).filePath(HtmlFooterFileName);
     const THtmlExportResult r = WriteHtmlExport(*MakeSource(false), type, file, footer);
     if (!r.Ok) {
-        UIMessageBox(GetUIText(751).arg(r.Error), GetUIText(248), TButtons::Ok, TMessageKind::Error);
+        const QString why = r.Reason.isEmpty() ? QString() : QStringLiteral("\n") + r.Reason;
+        UIMessageBox(GetUIText(751).arg(r.Error) + why, GetUIText(248), TButtons::Ok, TMessageKind::Error);
         return;
     }
     if (OpenHtml) OpenHtml(file);

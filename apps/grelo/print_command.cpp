@@ -145,7 +145,8 @@ int RunPrintCommand(const QStringList& args, bool html, std::FILE* out, std::FIL
         const QString footer = QDir(QCoreApplication::applicationDirPath()).filePath(HtmlFooterFileName);
         const THtmlExportResult r = WriteHtmlExport(source, o.Type, o.Out, footer);
         if (!r.Ok) {
-            std::fprintf(err, "grelo: %s could not be written\n", qPrintable(r.Error));
+            std::fprintf(err, "grelo: %s could not be written%s%s\n", qPrintable(r.Error), r.Reason.isEmpty() ? "" : ": ",
+                         qPrintable(r.Reason));
             return 1;
         }
         for (const QString& f : r.Files) std::fprintf(out, "wrote %s\n", qPrintable(f));

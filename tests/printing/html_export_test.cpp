@@ -178,6 +178,16 @@ TEST_F(HtmlExportTest, AFolderThatCannotBeMadeEndsTheExportWithItsName)
     EXPECT_FALSE(QFile::exists(Out(QStringLiteral("x.html"))));
 }
 
+TEST_F(HtmlExportTest, AFileThatCannotBeWrittenEndsTheExportWithTheSystemsReason)
+{
+    ASSERT_TRUE(QDir().mkpath(Out(QStringLiteral("taken.html")))); // a folder where the page should go
+    const THtmlExportResult r = Export({s.a}, ptSingle, QStringLiteral("taken.html"));
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Error.endsWith(QStringLiteral("taken.html"))) << qPrintable(r.Error);
+    EXPECT_FALSE(r.Reason.isEmpty()); // the user learns why, not only which file
+    EXPECT_TRUE(r.Files.isEmpty());
+}
+
 // The framed set in a real browser: Danish letters and a name with markup
 // show as themselves. Keeps the browser's picture of a page under docs/.
 TEST_F(HtmlExportTest, BrowserShowsDanishLettersAndMarkupLiterally)
