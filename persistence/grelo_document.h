@@ -62,6 +62,7 @@ constexpr int AskSameName = 495;        // %1 file
 // The first save of a document that was not read completely keeps the file
 // it was read from: %1 is the path the original now has.
 constexpr int OriginalKept = 674;
+constexpr int AskReplaceFile = 421;     // %1 path
 } // namespace GreloTexts
 
 // The outcome of reading a file's bytes: the document, and whether reading

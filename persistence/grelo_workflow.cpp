@@ -16,6 +16,13 @@ bool SamePath(const QString& a, const QString& b)
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
+// A file whose write permission is taken away (read-only): it is not saved over.
+bool IsReadOnlyFile(const QString& name)
+{
+    const QFileInfo info(name);
+    return info.exists() && info.isFile() && !(info.permissions() & QFileDevice::WriteOwner);
+}
+
 // A safety name that no file has yet: "x.old2", "x.old3", ...
 QString FreeSafetyName(const QString& name)
 {
@@ -51,6 +58,13 @@ bool TGreloFileCommands::SaveWithSafetyCopy(TGrelo& g)
     QString safety = ChangeFileExt(name, QStringLiteral(".old"));
     if (overOriginal && QFileInfo::exists(safety)) safety = FreeSafetyName(name);
 
+    // A read-only file stays as it is: the safety copy's rename and the new
+    // file's write would otherwise replace it with a writable one.
+    if (IsReadOnlyFile(name)) {
+        TextParams[0] = DriveOf(name);
+        ui.Ui().Error(GreloTexts::CaptionError, GreloTexts::CannotCreate);
+        return false;
+    }
     bool renamed = false;
     if (QFileInfo::exists(name) && !QFileInfo::exists(safety)) renamed = QFile::rename(name, safety);
     if (overOriginal && !renamed) {
@@ -66,9 +80,10 @@ bool TGreloFileCommands::SaveWithSafetyCopy(TGrelo& g)
     }
     if (incomplete) {
         TextParams[0] = overOriginal ? safety : g.LoadedFrom();
+        if (overOriginal) KeptOriginal = QFileInfo(safety).absoluteFilePath();
         ui.Ui().Inform(GreloTexts::CaptionWarning, GreloTexts::OriginalKept);
         g.MarkReadComplete();
-    } else if (QFileInfo::exists(safety) && !WriteFailedThisSession) {
+    } else if (QFileInfo::exists(safety) && !WriteFailedThisSession && !SamePath(safety, KeptOriginal)) {
         QFile::remove(safety);
     }
     TimesinceLastBackup = 0;
@@ -84,7 +99,17 @@ bool TGreloFileCommands::SaveAs()
     const QString chosen =
         ChooseSaveName(folder, proposed, !ProgramSettings.sProgram.AutoAppendTimeStampToFilename);
     if (chosen.isEmpty()) return false;
-    g->SetFileName(ChangeFileExt(chosen, QStringLiteral(".grl")));
+    const QString target = ChangeFileExt(chosen, QStringLiteral(".grl"));
+    // The dialog asked about the name as typed; when the timetable extension
+    // turns it into the name of another file that exists, that is asked here.
+    if (!ProgramSettings.sProgram.AutoAppendTimeStampToFilename && !SamePath(target, chosen) &&
+        QFileInfo::exists(target)) {
+        TextParams[0] = target;
+        if (GreloUI().Ui().Ask(GreloTexts::CaptionConfirm, GreloTexts::AskReplaceFile, TButtons::YesNo) !=
+            TAnswer::Yes)
+            return false;
+    }
+    g->SetFileName(target);
     return Save();
 }
 

@@ -34,6 +34,9 @@ public:
     bool BackupPending = false;
     // File name only; the folder is BackupFolder().
     QString LatestBackupName;
+    // The file a document that was not read completely was kept as at its
+    // first save: no later save deletes it as a spent safety copy.
+    QString KeptOriginal;
 
     // The save command: a new time-stamped name, the old file kept as ".old"
     // until the new one is written. False when nothing was saved.

@@ -308,10 +308,14 @@ TEST_F(IncompleteReadTest, FirstSaveKeepsTheOriginalAsSafetyCopyAndSaysSo)
     EXPECT_EQ(Informed(), QList<int>{GreloTexts::OriginalKept});
     EXPECT_EQ(TextParams[0], old);
 
-    // Later saves go back to the usual safety copy.
+    // Later saves neither say it again nor delete the kept original as a
+    // spent safety copy: it holds what the document lost.
     box.Ui.Calls.clear();
+    TGreloSandbox::ChangeSomething();
     ASSERT_TRUE(commands.Save());
-    EXPECT_FALSE(QFileInfo::exists(old));
+    ASSERT_TRUE(commands.Save());
+    EXPECT_EQ(TGreloSandbox::Bytes(old), original);
+    EXPECT_EQ(TGreloSandbox::Bytes(file), CurrentGrelo()->FileBytes());
     EXPECT_TRUE(Informed().isEmpty());
 }
 

@@ -115,6 +115,47 @@ TEST_F(GreloCloseTest, SaveAsTakesTheChosenNameWithTheTimetableExtension)
     EXPECT_EQ(TGreloSandbox::Bytes(box.Path(QStringLiteral("kopi.grl"))), TGreloSandbox::Bytes(file));
 }
 
+// The dialog confirmed the name as typed; the extension that makes it a
+// timetable name can turn it into another existing file, which is asked about.
+TEST_F(GreloCloseTest, SaveAsAsksBeforeTheExtensionReplacesAnotherFile)
+{
+    const QString other = box.Path(QStringLiteral("kopi.grl"));
+    TGreloSandbox::Write(other, "en anden plan");
+    commands.ChooseSaveName = [&](const QString&, const QString&, bool) { return box.Path(QStringLiteral("kopi.txt")); };
+    box.Ui.Answers = {TAnswer::No};
+    EXPECT_FALSE(commands.SaveAs());
+    EXPECT_EQ(box.Ui.Asked(), QList<int>{GreloTexts::AskReplaceFile});
+    EXPECT_EQ(TextParams[0], other);
+    EXPECT_EQ(TGreloSandbox::Bytes(other), QByteArray("en anden plan"));
+    EXPECT_EQ(CurrentGrelo()->FileName(), file) << "the document keeps its name";
+
+    box.Ui.Calls.clear();
+    box.Ui.Answers = {TAnswer::Yes};
+    ASSERT_TRUE(commands.SaveAs());
+    EXPECT_EQ(TGreloSandbox::Bytes(other), TGreloSandbox::Bytes(file));
+
+    // Typed with the extension already, the dialog's own question was enough.
+    box.Ui.Calls.clear();
+    commands.ChooseSaveName = [&](const QString&, const QString&, bool) { return other; };
+    ASSERT_TRUE(commands.SaveAs());
+    EXPECT_TRUE(box.Ui.Asked().isEmpty());
+}
+
+// A write-protected timetable is not replaced by a writable copy.
+TEST_F(GreloCloseTest, SavingOverAReadOnlyFileFailsAndLeavesItAsItWas)
+{
+    const QByteArray before = TGreloSandbox::Bytes(file);
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(file, readOnly));
+    TGreloSandbox::ChangeSomething();
+    EXPECT_FALSE(commands.SaveWithSafetyCopy(*CurrentGrelo()));
+    EXPECT_EQ(box.Shown(), QList<int>{GreloTexts::CannotCreate});
+    EXPECT_EQ(TGreloSandbox::Bytes(file), before);
+    EXPECT_FALSE(QFile::permissions(file) & QFileDevice::WriteOwner) << "still write-protected";
+    EXPECT_FALSE(QFileInfo::exists(box.Path(QStringLiteral("skema.old"))));
+    QFile::setPermissions(file, readOnly | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+}
+
 TEST_F(GreloCloseTest, WithLessonsParkedNoBackupIsWrittenAndAChangeIsStillNoticed)
 {
     bool parked = true;
