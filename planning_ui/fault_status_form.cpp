@@ -119,7 +119,7 @@ TShowFaultStatusForm::TShowFaultStatusForm(TOpenDocument& document, QWidget* par
         const QString file = fFileName;
         accept();
         if (OpenTimetable) OpenTimetable(file);
-        else fDocument.Open(file, true);
+        else if (fDocument.Close()) fDocument.Open(file, true);
     });
 }
 

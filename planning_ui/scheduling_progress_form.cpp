@@ -761,10 +761,12 @@ void TSchedulingProgressForm::StartSession(bool ask)
     session.SavePlanAs = [this](const QString& file) {
         TGrelo* grelo = fDocument.Grelo();
         if (!grelo || !fDocument.Data()) return false;
+        // Written as a save writes the document: with the day and hour names
+        // and the file header as they stand now, not as they were read.
+        const QByteArray bytes = grelo->FileBytes();
+        if (bytes.isEmpty()) return false;
         QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly)) return false;
-        WriteTimetable(out, *fDocument.Data(), grelo->Extras);
-        return out.commit();
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
     };
     session.OnRound = [this](const TSessionRound& r) {
         fPlot->Add(r.Round.Hard, r.Round.Soft);

@@ -226,7 +226,7 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         planner->LogicReport = [logic](bool& goTo) { return logic->RunLogicReport(fkAllKinds, nullptr, true, goTo); };
         planner->ShowFaultStatusOfFile = [planner, &document, &main](const QString& file) {
             TShowFaultStatusForm status(document, planner);
-            status.OpenTimetable = [&main](const QString& f) { return main.LoadDocument(f, true); };
+            status.OpenTimetable = [&main](const QString& f) { return main.LukGrelo() && main.LoadDocument(f, true); };
             status.SetFileValue(file);
         };
         main.Windows().ShowPlanner = [planner](std::function<void()> closed) { planner->ShowPlanner(std::move(closed)); };
@@ -275,7 +275,8 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
 
         auto* status = new TShowFaultStatusForm(document, &main);
         fWindows.emplace_back(status);
-        status->OpenTimetable = [&main](const QString& file) { return main.LoadDocument(file, true); };
+        // Loading a file closes the open timetable first, asking to save it.
+        status->OpenTimetable = [&main](const QString& file) { return main.LukGrelo() && main.LoadDocument(file, true); };
         main.Windows().ShowFaultStatus = [status] { status->ShowOpenTimetable(); };
         // The normal view's fault list (F2-F4), fault status (F9) and logic report (F12).
         normalView->ChooseFault = [faults](unsigned kinds, TGreloObject* r, TGreloObject*& at, int& day, int& hour) {

@@ -8,6 +8,8 @@
 #include "model/kodata.h"
 #include "model/touple.h"
 #include "persistence/autopilot.h"
+#include "persistence/grelo_document.h"
+#include "persistence/program_settings.h"
 #include "persistence/scheduling_levels.h"
 #include "persistence/scheduling_options.h"
 #include "persistence/timetable_file.h"
@@ -439,12 +441,26 @@ TEST_F(PlanningWindowsTest, SeriesKeepsTheBestPlansInTheTop5AndOpensTheirFaultSt
     SetSpin(form->CpuSpin(), 1);
     SetLevel(form->LevelSlider(18), plNone);
     SetLevel(form->LevelSlider(19), plNone);
+    // Hour names changed after the timetable was read (as a bell-time import
+    // changes them) go into the kept plans as into a save.
+    const TScheduleLabels labelsBefore = ProgramSettings.sGrelo;
+    ProgramSettings.sGrelo.SetHourStrings({QStringLiteral("08:05-08:50"), QStringLiteral("08:55-09:40")});
     ExpectStartQuestions(d);
     ExpectContinueDialog(CanContinuePlan(d, false), "NewPlan");
     QTest::mouseClick(form->StartButton(), Qt::LeftButton);
     EXPECT_TRUE(driver.Done());
     ASSERT_TRUE(WaitFor([&] { return !form->Running(); }, 60000));
     EXPECT_TRUE(TotalsMatchRecount(d));
+    {
+        const auto kept = TSeriesResults::FileNames(document.Grelo()->FileName());
+        QFile f(kept[0]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const TGreloReadResult read = ReadGreloBytes(f.readAll(), document.Grelo()->Extras);
+        ASSERT_TRUE(read.Loaded.Data) << qPrintable(read.ErrorText);
+        EXPECT_EQ(read.Loaded.Extras.Labels.HourName(1), QStringLiteral("08:05-08:50"));
+        EXPECT_EQ(read.Loaded.Extras.Labels.HourName(2), QStringLiteral("08:55-09:40"));
+    }
+    ProgramSettings.sGrelo = labelsBefore;
 
     // The criteria are the timetable's.
     const TSchedulingOptions& o = document.Grelo()->Extras.Options;
@@ -480,6 +496,20 @@ TEST_F(PlanningWindowsTest, SeriesKeepsTheBestPlansInTheTop5AndOpensTheirFaultSt
     EXPECT_TRUE(driver.Done());
     // An empty place opens nothing.
     ClickListRow(top, 4);
+
+    // Loading a kept plan closes the planned timetable first, asking about
+    // its unsaved changes: Cancel keeps it open as it is.
+    const TKoData* planned = document.Data();
+    const QByteArray plannedBytes = document.Grelo()->FileBytes();
+    driver.Then<TShowFaultStatusForm>([&](TShowFaultStatusForm* status) {
+        QTest::mouseClick(status->LoadButton(), Qt::LeftButton);
+    });
+    driver.Answer(QMessageBox::Cancel);
+    ClickListRow(top, 0);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << qPrintable(driver.Unexpected.join('\n'));
+    EXPECT_EQ(document.Data(), planned);
+    EXPECT_EQ(document.Grelo()->FileBytes(), plannedBytes);
     form->close();
 }
 
