@@ -325,11 +325,14 @@ bool TOpenDocument::ImportLessonList(const QString& fileName,
     list.Clear();
     if (TGrelo* g = Grelo()) {
         g->MainData->ResetFaults();
-        g->SavetoFile(false);
-        // The document is read again from its file, as after an open.
-        const QString path = g->FileName();
-        SetCurrentGrelo(nullptr);
-        Open(path, true);
+        // The document is read again from its file, as after an open; when
+        // the file could not be written (the user was told why), the built
+        // timetable stays open instead, to be saved elsewhere.
+        if (g->SavetoFile(false)) {
+            const QString path = g->FileName();
+            SetCurrentGrelo(nullptr);
+            Open(path, true);
+        }
     }
     if (built) Announce(TDocumentChange::Resources | TDocumentChange::Bindings | TDocumentChange::Placements);
     return built;

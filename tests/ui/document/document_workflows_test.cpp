@@ -2,12 +2,14 @@
 // import, import from another timetable, delete all bindings, fill and empty,
 // resize, command undo, chain mode and a planning run.
 #include "tests/ui/document/document_fixture.h"
+#include "tests/model/fault_recount.h"
 
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
 #include "persistence/table_options.h"
 
 #include <QFileInfo>
+#include <limits>
 #include <QRegularExpression>
 
 namespace {
@@ -69,6 +71,31 @@ TEST_F(DocumentFixture, CsvImportBuildsATimetableSavesItAndReadsItBack)
     EXPECT_EQ(ui.Texts(), (std::vector<int>{255, 595, 243}));
     EXPECT_GT(document.Data()->ToupleList.Count(), 100);
     EXPECT_EQ(TGreloSandbox::Bytes(path), document.Grelo()->FileBytes());
+}
+
+// The built timetable is kept open when its file cannot be written: the user
+// is told, and nothing that was read is lost for an empty file.
+TEST_F(DocumentFixture, CsvImportWhoseSaveFailsKeepsTheBuiltTimetableOpen)
+{
+    OpenSchool();
+    const QString csv = QStringLiteral(GRELO_SOURCE_DIR "/samples/M_school.csv");
+    document.ChooseCsvFile = [csv](const QString&) { return csv; };
+    document.ChooseNewTimetable = [] { return TNewTimetableChoice{QStringLiteral("fra liste"), 5, 8}; };
+    // The new, empty timetable is written; the built one is not.
+    int saves = 0;
+    TGrelo::SaveDeviceHook = [&saves](QIODevice& f) {
+        const auto* file = qobject_cast<QFileDevice*>(&f);
+        const bool built = file && file->fileName().endsWith(QStringLiteral("fra liste.grl")) && ++saves == 2;
+        return std::make_unique<TFailingDevice>(f, built ? 100 : std::numeric_limits<qint64>::max());
+    };
+    const bool built = document.ImportCsv();
+    TGrelo::SaveDeviceHook = nullptr;
+    ASSERT_TRUE(built);
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(ui.Errors, (std::vector<int>{GreloTexts::FlushFailed, GreloTexts::WriteFailed}));
+    ASSERT_TRUE(document.IsOpen());
+    EXPECT_GT(document.Data()->ToupleList.Count(), 100) << "the built timetable, not the empty file";
+    EXPECT_TRUE(TotalsMatchRecount(*document.Data()));
 }
 
 TEST_F(DocumentFixture, CsvImportOfAMissingListSaysSoAndOpensNothing)
