@@ -8,7 +8,7 @@
 // was placed (a target its class's week cannot take, a switch that runs out
 // of the day or lists a binding twice).
 //
-// Two kinds of throughput sample:
+// Two kinds of throughput sample, and what the machine gives two workers:
 // - From a filled timetable (planner_moves_per_s, planner_moves_per_cpu_s;
 //   --one prints only these, for one thread): a new plan runs from the fill
 //   for the sample's time or until no hard fault is left, whichever comes
