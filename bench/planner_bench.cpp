@@ -8,7 +8,7 @@
 // was placed (a target its class's week cannot take, a switch that runs out
 // of the day or lists a binding twice).
 //
-// Two kinds of throughput sample:
+// Two kinds of throughput sample, and what the machine gives two workers:
 // - From a filled timetable (planner_moves_per_s, planner_moves_per_cpu_s;
 //   --one prints only these, for one thread): a new plan runs from the fill
 //   for the sample's time or until no hard fault is left, whichever comes
@@ -33,6 +33,15 @@
 //   It needs both cores free; on a loaded machine planner_cpu_cost_ratio
 //   (moves per processor second with 1 thread / with 2 threads) still shows
 //   what the second thread costs per move (rounds, hand-overs, contention).
+// - The machine's own figure for two workers (planner_independent_ratio,
+//   printed beside the ratio): two warmed-up plans of two separate documents,
+//   each run by one thread of this process at the same time, share nothing:
+//   no rounds, no hand-over, and their best-so-far figures are put out of
+//   reach, so that no improvement ends a run and every pass is moves only.
+//   Their moves per second together divided by one such plan's alone (three
+//   alternating samples of each, medians). It tells what this machine gives
+//   two independent workers of this kind (cores shared with other work,
+//   caches, memory), against which planner_throughput_ratio can be read.
 #include "model/counter_kinds.h"
 #include "model/planning_thread.h"
 #include "planning_ui/planning_run.h"
@@ -45,6 +54,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -154,21 +164,26 @@ struct TSteadySample {
 // (100,000 moves) and into the cooling.
 constexpr int64_t SteadyWarmUpMoves = 400000;
 
-TSteadySample SteadyThroughput(TSchoolSize size, int threads, double seconds)
+// The filled school after the warm-up (see the header), the same every time.
+std::unique_ptr<TKoData> WarmedUpSchool(TSchoolSize size)
 {
     auto doc = MakeSchool(size, 1);
     doc->FillTables();
     CountSoftFaultsHard(*doc);
-    {
-        TPlanningRunner warm(*doc, 1);
-        warm.ApplyLevels = CountSoftFaultsHard;
-        int64_t moves = 0;
-        warm.OnRoundEnd = [&](const TRoundReport& r) { moves += r.MovesTried; };
-        TPlanningBudget budget;
-        budget.StopAtZeroHard = false;
-        budget.StopWhen = [&](const TKoData&, const TRoundReport& r) { return moves + r.MovesTried >= SteadyWarmUpMoves; };
-        warm.RunBlocking(true, budget);
-    }
+    TPlanningRunner warm(*doc, 1);
+    warm.ApplyLevels = CountSoftFaultsHard;
+    int64_t moves = 0;
+    warm.OnRoundEnd = [&](const TRoundReport& r) { moves += r.MovesTried; };
+    TPlanningBudget budget;
+    budget.StopAtZeroHard = false;
+    budget.StopWhen = [&](const TKoData&, const TRoundReport& r) { return moves + r.MovesTried >= SteadyWarmUpMoves; };
+    warm.RunBlocking(true, budget);
+    return doc;
+}
+
+TSteadySample SteadyThroughput(TSchoolSize size, int threads, double seconds)
+{
+    auto doc = WarmedUpSchool(size);
     if (std::getenv("GRELO_BENCH_VERBOSE"))
         std::fprintf(stderr, "warmed up: temperature %.3f hard %d first phase %d\n", doc->BugFixParameter, doc->TotalHard,
                      doc->PlanningInitiating ? 1 : 0);
@@ -199,6 +214,61 @@ double Median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Moves per second of `workers` warmed-up plans of separate documents, each
+// on its own thread at the same time, with nothing shared (see the header);
+// false in recountOk when a document's totals differ from the recount.
+double IndependentMovesPerSecond(TSchoolSize size, int workers, double seconds, bool& recountOk)
+{
+    std::vector<std::unique_ptr<TKoData>> docs;
+    for (int w = 0; w < workers; ++w) {
+        docs.push_back(WarmedUpSchool(size));
+        TKoData& d = *docs.back();
+        d.Seed(20261213 + static_cast<uint64_t>(w));
+        d.Tag = -1; // publishes no figures for a window
+        d.SnapShotPilotRound = d.PilotRound;
+        d.SnapShotHard = INT32_MIN;
+    }
+    TPlanningShared& shared = PlanningShared();
+    shared.PlannerCopies.clear();
+    shared.PlanningThreadCount.store(1);
+    shared.PlanningStopFlag.store(false);
+    std::vector<int64_t> moves(static_cast<size_t>(workers), 0);
+    std::vector<std::thread> threads;
+    const auto t0 = Clock::now();
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            TKoData& d = *docs[static_cast<size_t>(w)];
+            const int64_t first = d.TotalIterations;
+            // Runs of the planner threads' length, one after another, until
+            // the stop flag is up.
+            while (!shared.PlanningStopFlag.load())
+                d.DoPlanning(d.TotalIterations + 100000);
+            moves[static_cast<size_t>(w)] = d.TotalIterations - first;
+        });
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    shared.PlanningStopFlag.store(true);
+    for (std::thread& t : threads) t.join();
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    int64_t all = 0;
+    for (int w = 0; w < workers; ++w) {
+        all += moves[static_cast<size_t>(w)];
+        recountOk = recountOk && static_cast<bool>(TotalsMatchRecount(*docs[static_cast<size_t>(w)]));
+    }
+    return wall > 0 ? static_cast<double>(all) / wall : 0;
+}
+
+void IndependentFigure(TSchoolSize size, double seconds, int repetitions)
+{
+    std::vector<double> perSecond[2];
+    bool recountOk = true;
+    for (int rep = 0; rep < repetitions; ++rep)
+        for (int workers : {1, 2})
+            perSecond[workers - 1].push_back(IndependentMovesPerSecond(size, workers, seconds, recountOk));
+    const double one = Median(perSecond[0]), two = Median(perSecond[1]);
+    if (!recountOk) std::fprintf(stderr, "independent plans: totals differ from the recount\n");
+    std::printf("planner_independent_ratio %s 2/1 %.2f x\n", qPrintable(SchoolSizeName(size)), one > 0 ? two / one : 0.0);
 }
 
 void SteadyFigures(TSchoolSize size, double seconds, int repetitions)
@@ -240,6 +310,7 @@ void SteadyFigures(TSchoolSize size, double seconds, int repetitions)
     // on the machine: 1.00 when a move costs as much with two threads as with one.
     const double cpuOne = Median(perCpu[0]), cpuTwo = Median(perCpu[1]);
     std::printf("planner_cpu_cost_ratio %s 1/2 %.2f x\n", qPrintable(n), cpuTwo > 0 ? cpuOne / cpuTwo : 0.0);
+    IndependentFigure(size, seconds, repetitions);
 }
 
 void TimeToZeroHard(TSchoolSize size, int threads, double limit)

@@ -18,15 +18,19 @@ void TRoundGate::Open()
     fOpened.notify_all();
 }
 
-void TRoundGate::WaitPast(uint64_t seen)
+void TRoundGate::WaitPast(uint64_t seen, int spinMicroseconds)
 {
-    // A short look before sleeping (a hand-over often takes microseconds),
-    // without giving the processor away: on a machine busy with other work
-    // a waiter that keeps yielding keeps it from the thread it waits for.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
-    for (int looks = 1;; ++looks) {
-        if (fGeneration.load() != seen) return;
-        if ((looks & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
+    // A short look before sleeping when the opener is running (a hand-over
+    // often takes microseconds), without giving the processor away: on a
+    // machine busy with other work a waiter that keeps yielding keeps it from
+    // the thread it waits for.
+    if (fGeneration.load() != seen) return;
+    if (spinMicroseconds > 0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinMicroseconds);
+        for (int looks = 1;; ++looks) {
+            if (fGeneration.load() != seen) return;
+            if ((looks & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
+        }
     }
     std::unique_lock lock(fMutex);
     fOpened.wait(lock, [&] { return fGeneration.load() != seen; });
@@ -81,6 +85,9 @@ void TPlanningThread::Execute()
             fData.Interaction().ShowMessage(QStringLiteral("Critical exception: ") + QString::fromUtf8(e.what()));
         }
         if (fOnEnd) fOnEnd(this);
+        // The next run waits for the owner's thread, which has to be woken
+        // and needs a processor to open the gate: a worker that looked for it
+        // would keep that processor from it when the workers fill the cores.
         fStart.WaitPast(seen);
         if (fQuit.load()) return;
     }
@@ -190,7 +197,7 @@ void TPlanningRunner::WorkerEnded(TPlanningThread* thread, size_t i)
         Collect(now);
         fCollected.Open();
     } else {
-        fCollected.WaitPast(gate);
+        fCollected.WaitPast(gate, 20); // the others are running: each stops within a move
     }
     if (fRestorePending[i]) {
         fRestorePending[i] = 0;

@@ -19,8 +19,9 @@ class TRoundGate {
 public:
     uint64_t Generation() const { return fGeneration.load(); }
     void Open();
-    // Returns once the gate was opened after `seen` (a Generation read before).
-    void WaitPast(uint64_t seen);
+    // Returns once the gate was opened after `seen` (a Generation read before),
+    // looking for it for up to spinMicroseconds before sleeping.
+    void WaitPast(uint64_t seen, int spinMicroseconds = 0);
 
 private:
     std::atomic<uint64_t> fGeneration{0};
