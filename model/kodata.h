@@ -507,6 +507,14 @@ public:
     bool MoveLogging() const { return fMoveLogging; }
     void LogPosition(TTouple* x);
     void BreakMoveLog() { fMoveLogBroken = true; }
+    bool MoveLogBroken() const { return fMoveLogBroken; }
+    // A point in the move log: UndoLoggedMoveTo takes back every write made
+    // after it (not Delta, which the caller keeps), while the log stays on.
+    struct TMoveLogMark {
+        size_t Count, Bytes;
+    };
+    TMoveLogMark MoveLogMark() const { return {fMoveLogCount, fMoveLogByteCount}; }
+    void UndoLoggedMoveTo(TMoveLogMark mark);
 
 private:
     void GrowMoveLog() { fMoveLog.resize(std::max<size_t>(256, 2 * fMoveLog.size())); }
