@@ -305,6 +305,10 @@ public:
         // A move to another day that would double-book a teacher or room is
         // made as a chain move instead (PlannerChainMove, chain_moves.h).
         bool ChainMoves = false;
+        // A move that double-books a teacher or room moves one of the
+        // bindings it collides with elsewhere, and the two are kept or
+        // taken back as one move (PlannerEjectionMove, ejection_moves.h).
+        bool EjectionMoves = false;
     };
     TPlannerOptions PlannerOptions;
     // The planner window's refusal test for a continued planning (no hard
