@@ -13,12 +13,20 @@
 // --window-keep runs it as the planner window with no keep value typed.
 // Rounds 2-4 that hold mix chain moves into the planner's moves, as
 // -autoplan does; --nochain leaves them out (the plain moves alone).
+// They also follow a move that double-books with an ejection (the binding in
+// the way moved elsewhere, both judged as one move); --noeject leaves it out.
+// --probe tries, after each round, every single move from the round's result
+// through the move log (plain, chain, and a plain move that double-books
+// followed by every move of the binding in its way) and counts those that
+// would lower the hard sum, and the counters that refuse the others.
 // --check only tests the instruments (the hidden timetables in grelo and FET);
 // --school-seed N plans another school of the same size and tightness.
 // fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
 // side is skipped with a note.
+#include "model/chain_moves.h"
 #include "model/construction.h"
 #include "model/counter_kinds.h"
+#include "model/ejection_moves.h"
 #include "model/planning_thread.h"
 #include "persistence/autopilot.h"
 #include "persistence/scheduling_levels.h"
@@ -35,6 +43,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -48,6 +57,7 @@ struct TSettings {
     bool autopilot = true;
     bool holdReached = true; // false: the planner window's keep values (all 0)
     bool chainMoves = true;  // false: rounds 2-4 without chain moves
+    bool ejectionMoves = true; // false: rounds 2-4 without ejection moves
     float pilotTemperature = 0; // the autopilot rounds' starting temperature (0: the planner's)
     double pilotSeconds = 0;    // seconds per autopilot round (0: 10 with --quick, else 60)
     double planSeconds = 0; // the planner's limit after the construction (0 = as FET's)
@@ -178,8 +188,154 @@ const char* LevelMark(int level)
     }
 }
 
+// Every single planner move from the timetable as it stands, made through the
+// move log, read and taken back: how many lower the hard sum (keep values
+// held), and how many keep it and lower the soft sum.
+void ProbeSingleMoves(TKoData& d, const QString& size, int round, bool chain)
+{
+    std::set<TTouple*> starts;
+    for (TTouple* t : d.ToupleList) {
+        TTouple* s = t->fStartTouple ? t->fStartTouple : t;
+        if (!s->fUnmovable && s->Scheduled() && s->fEnabled) starts.insert(s);
+    }
+    const TKoData::TPlannerOptions old = d.PlannerOptions;
+    d.PlannerOptions.ChainMoves = chain;
+    d.PlannerOptions.EjectionMoves = false;
+    int64_t tried = 0, made = 0, keepRefused = 0, lowerHard = 0, sameHardLowerSoft = 0, lowerSum = 0, sameHard = 0;
+    int bestDh = 0;
+    int64_t occHist[5] = {}, occLowerHard[5] = {};
+    for (TTouple* s : starts) {
+        TClas* c = s->fClas;
+        for (int day = 1; day <= d.Greloperiod(); ++day)
+            for (int hour = 1; hour <= d.Grelotimer(); ++hour) {
+                TTouple* o = c && c != d.NoClas ? c->fLessons(day, hour) : nullptr;
+                if (o == s || (o && o->fUnmovable)) continue;
+                ++tried;
+                d.ResetDeltaVars();
+                d.BeginMoveLog();
+                const bool moved = chain ? PlannerChainMove(d, s, day, hour, true) : d.MoveTouple(s, day, hour);
+                d.EndMoveLog();
+                if (moved) {
+                    ++made;
+                    const int dh = d.SumDeltaHard(), ds = d.SumDeltaSoft();
+                    if (!d.KeepValuesOk()) {
+                        ++keepRefused;
+                        const int occ = d.Delta.TeacherOccupance + d.Delta.RoomOccupance + d.Delta.RoomOccupance_B;
+                        const int k = occ <= 0 ? 0 : occ >= 4 ? 4 : occ;
+                        ++occHist[k];
+                        if (dh < 0) ++occLowerHard[k];
+                    }
+                    else {
+                        lowerHard += dh < 0;
+                        sameHard += dh == 0;
+                        sameHardLowerSoft += dh == 0 && ds < 0;
+                        lowerSum += dh + ds < 0;
+                        bestDh = std::min(bestDh, dh);
+                    }
+                }
+                d.UndoLoggedMove();
+            }
+    }
+    d.PlannerOptions = old;
+    std::printf("probe %s round=%d chain=%d bindings=%zu tried=%lld made=%lld keep_refused=%lld lower_hard=%lld "
+                "best_dh=%d same_hard=%lld same_hard_lower_soft=%lld lower_hard_plus_soft=%lld\n",
+                qPrintable(size), round, chain ? 1 : 0, starts.size(), (long long)tried, (long long)made,
+                (long long)keepRefused, (long long)lowerHard, bestDh, (long long)sameHard, (long long)sameHardLowerSoft,
+                (long long)lowerSum);
+    std::printf("probe_refused %s round=%d chain=%d new_double_bookings(0,1,2,3,4+) moves", qPrintable(size), round, chain ? 1 : 0);
+    for (int k = 0; k < 5; ++k) std::printf(" %lld", (long long)occHist[k]);
+    std::printf(" of_them_lower_hard");
+    for (int k = 0; k < 5; ++k) std::printf(" %lld", (long long)occLowerHard[k]);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Every plain move that double-books with one binding, followed by every move
+// of that binding to a cell of its class's week (through the move log):
+// how many of the compound moves keep the keep values and lower the hard sum.
+void ProbeEjections(TKoData& d, const QString& size, int round)
+{
+    std::set<TTouple*> starts;
+    for (TTouple* t : d.ToupleList) {
+        TTouple* s = t->fStartTouple ? t->fStartTouple : t;
+        if (!s->fUnmovable && s->Scheduled() && s->fEnabled) starts.insert(s);
+    }
+    int64_t plainDouble = 0, withOne = 0, compounds = 0, clashFree = 0, keepOk = 0, lowerHard = 0, sameHard = 0,
+            plainsWithLower = 0, broken = 0;
+    int bestDh = 0;
+    int64_t refusedBy[BugCounterCount + 1] = {};
+    for (TTouple* s : starts) {
+        TClas* c = s->fClas;
+        for (int day = 1; day <= d.Greloperiod(); ++day)
+            for (int hour = 1; hour <= d.Grelotimer(); ++hour) {
+                TTouple* o = c && c != d.NoClas ? c->fLessons(day, hour) : nullptr;
+                if (o == s || (o && o->fUnmovable)) continue;
+                d.ResetDeltaVars();
+                d.BeginMoveLog();
+                const bool moved = d.MoveTouple(s, day, hour);
+                if (moved && MoveDoubleBooks(d)) {
+                    ++plainDouble;
+                    TTouple* b = BindingInTheWay(d);
+                    TClas* bc = b ? b->fClas : nullptr;
+                    if (b && !b->fUnmovable && bc && bc != d.NoClas && !d.MoveLogBroken()) {
+                        ++withOne;
+                        const TBugCounters delta = d.Delta;
+                        const int frozen = d.DeltaFrozen;
+                        const auto mark = d.MoveLogMark();
+                        bool anyLower = false;
+                        for (int bd = 1; bd <= d.Greloperiod(); ++bd)
+                            for (int bh = 1; bh <= d.Grelotimer(); ++bh) {
+                                TTouple* bo = bc->fLessons(bd, bh);
+                                if (bo == b || (bo && bo->fUnmovable)) continue;
+                                ++compounds;
+                                const bool m2 = d.MoveTouple(b, bd, bh);
+                                if (d.MoveLogBroken()) {
+                                    ++broken;
+                                    break;
+                                }
+                                if (m2 && !MoveDoubleBooks(d)) {
+                                    ++clashFree;
+                                    if (!d.KeepValuesOk()) {
+                                        if (d.DeltaFrozen > 0) ++refusedBy[BugCounterCount];
+                                        for (int i = 0; i < BugCounterCount; ++i) refusedBy[i] += d.Delta[i] > 0;
+                                    }
+                                    if (d.KeepValuesOk()) {
+                                        ++keepOk;
+                                        const int dh = d.SumDeltaHard();
+                                        lowerHard += dh < 0;
+                                        sameHard += dh == 0;
+                                        anyLower = anyLower || dh < 0;
+                                        bestDh = std::min(bestDh, dh);
+                                    }
+                                }
+                                d.UndoLoggedMoveTo(mark);
+                                d.Delta = delta;
+                                d.DeltaFrozen = frozen;
+                            }
+                        plainsWithLower += anyLower;
+                    }
+                }
+                d.EndMoveLog();
+                d.UndoLoggedMove();
+            }
+    }
+    std::printf("probe_eject %s round=%d plain_double_booking=%lld one_binding_in_way=%lld compounds=%lld clash_free=%lld "
+                "keep_ok=%lld lower_hard=%lld same_hard=%lld best_dh=%d plain_moves_with_a_lower=%lld broken=%lld\n",
+                qPrintable(size), round, (long long)plainDouble, (long long)withOne, (long long)compounds,
+                (long long)clashFree, (long long)keepOk, (long long)lowerHard, (long long)sameHard, bestDh,
+                (long long)plainsWithLower, (long long)broken);
+    std::printf("probe_eject_keep_refused_with_rise %s round=%d frozen=%lld", qPrintable(size), round,
+                (long long)refusedBy[BugCounterCount]);
+    for (int i = 0; i < BugCounterCount; ++i)
+        if (refusedBy[i]) std::printf(" %s=%lld", TBugCounters::Names[size_t(i)], (long long)refusedBy[i]);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+bool gProbe = false;
+
 bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRound, bool holdReached, bool chainMoves,
-               float temperature)
+               bool ejectionMoves, float temperature)
 {
     TSchedulingOptions options;
     bool ok = true;
@@ -196,9 +352,11 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
         d.PilotRound = round;
         TPlanningRunner runner(d, threads);
         const bool chain = chainMoves && AutopilotChainMoves(round, held);
-        runner.ApplyLevels = [&options, round, hold, held, chain](TKoData& copy) {
+        const bool eject = ejectionMoves && AutopilotChainMoves(round, held);
+        runner.ApplyLevels = [&options, round, hold, held, chain, eject](TKoData& copy) {
             ApplyAutopilotLevels(copy, options, round, held ? hold.get() : nullptr);
             copy.PlannerOptions.ChainMoves = chain;
+            copy.PlannerOptions.EjectionMoves = eject;
         };
         const auto t0 = Clock::now();
         auto lastImprovement = t0;
@@ -241,6 +399,12 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
         }
         std::printf("\n");
         ok = RecountOk(d, size, qPrintable(QStringLiteral("after_autopilot_") + r)) && ok;
+        if (gProbe) {
+            ProbeSingleMoves(d, size, round, false);
+            if (round >= 2) ProbeSingleMoves(d, size, round, true);
+            ProbeEjections(d, size, round);
+            ok = RecountOk(d, size, qPrintable(QStringLiteral("after_probe_") + r)) && ok;
+        }
     }
     return ok;
 }
@@ -301,6 +465,8 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--noautopilot")) s.autopilot = false;
         else if (args[i] == QLatin1String("--window-keep")) s.holdReached = false;
         else if (args[i] == QLatin1String("--nochain")) s.chainMoves = false;
+        else if (args[i] == QLatin1String("--noeject")) s.ejectionMoves = false;
+        else if (args[i] == QLatin1String("--probe")) gProbe = true;
         else if (args[i] == QLatin1String("--pilot-temperature") && i + 1 < args.size())
             s.pilotTemperature = args[++i].toFloat();
         else if (args[i] == QLatin1String("--pilot-s") && i + 1 < args.size()) s.pilotSeconds = args[++i].toDouble();
@@ -374,7 +540,7 @@ int main(int argc, char** argv)
             Line("grelo_fet_time_ratio", name, QString::number(grelo / fetSeconds, 'f', 3), "x");
         ok = RecountOk(*doc, name, "after_zero_hard") && ok;
         if (s.autopilot) ok = Autopilot(*doc, name, s.threads, s.pilotSeconds > 0 ? s.pilotSeconds : s.quick ? 10 : 60,
-                                         s.holdReached, s.chainMoves, s.pilotTemperature) && ok;
+                                         s.holdReached, s.chainMoves, s.ejectionMoves, s.pilotTemperature) && ok;
     }
     return ok ? 0 : 1;
 }

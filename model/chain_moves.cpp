@@ -6,6 +6,7 @@
 #include "model/chain_moves.h"
 
 #include "model/clas_closure.h"
+#include "model/ejection_moves.h"
 #include "model/kodata.h"
 
 namespace {
@@ -140,6 +141,11 @@ bool PlannerChainMove(TKoData& data, TTouple* touple, int day, int hour, bool lo
 {
     const int fromDay = touple->fDay;
     const bool moved = data.MoveTouple(touple, day, hour);
+    if (moved && logged && data.PlannerOptions.EjectionMoves && MoveDoubleBooks(data)) {
+        const TEjection ejection = EjectCollision(data);
+        if (ejection == ejDone) return true;
+        if (ejection == ejGone) return false;
+    }
     if (day == fromDay) return moved;
     const TBugCounters& delta = data.Delta;
     if (moved && delta.TeacherOccupance <= 0 && delta.RoomOccupance <= 0 && delta.RoomOccupance_B <= 0) return true;

@@ -23,7 +23,10 @@ bool ChainMoveTouple(TKoData& data, TTouple* touple, int day, int hour);
 // move (MoveTouple) first; a move to another day that would create a double
 // booking of a teacher or room, or that is refused, is taken back (through
 // the move log when logged, else RegretLastMove) and made as a chain move
-// instead. Draws no random number beyond MoveTouple's.
+// instead. Draws no random number beyond MoveTouple's. With
+// data.PlannerOptions.EjectionMoves on, a logged plain move that double-books
+// first tries an ejection (EjectCollision, ejection_moves.h), which draws its
+// own numbers; the chain follows only when that fails.
 bool PlannerChainMove(TKoData& data, TTouple* touple, int day, int hour, bool logged);
 
 // Carries out a move to another day whose switch lists are made (when

@@ -91,36 +91,43 @@ void TKoData::UndoLoggedMove()
     if (fMoveLogBroken) {
         RegretLastMove();
     } else {
-        for (size_t i = fMoveLogCount; i-- > 0;) {
-            const TMoveLogEntry& e = fMoveLog[i];
-            if (e.InBytes) {
-                const unsigned char* from = fMoveLogBytes.data() + e.Old;
-                auto* to = static_cast<unsigned char*>(e.Where);
-                // A day's figures, its gap marks (8 to 16 hours: two
-                // overlapping words) and an hour's location counts without a call.
-                if (e.Size == sizeof(TDayFaults)) {
-                    std::memcpy(to, from, sizeof(TDayFaults));
-                } else if (e.Size == sizeof(TLocationCounts)) {
-                    std::memcpy(to, from, sizeof(TLocationCounts));
-                } else if (e.Size >= 8 && e.Size <= 16) {
-                    std::memcpy(to, from, 8);
-                    std::memcpy(to + e.Size - 8, from + e.Size - 8, 8);
-                } else {
-                    std::memcpy(to, from, e.Size);
-                }
-                continue;
-            }
-            switch (e.Size) {
-            case 1: std::memcpy(e.Where, &e.Old, 1); break;
-            case 4: std::memcpy(e.Where, &e.Old, 4); break;
-            case 8: std::memcpy(e.Where, &e.Old, 8); break;
-            default: std::memcpy(e.Where, &e.Old, e.Size); break;
-            }
-        }
+        UndoLoggedMoveTo({0, 0});
     }
     fMoveLogCount = 0;
     fMoveLogByteCount = 0;
     ResetDeltaVars();
+}
+
+void TKoData::UndoLoggedMoveTo(TMoveLogMark mark)
+{
+    for (size_t i = fMoveLogCount; i-- > mark.Count;) {
+        const TMoveLogEntry& e = fMoveLog[i];
+        if (e.InBytes) {
+            const unsigned char* from = fMoveLogBytes.data() + e.Old;
+            auto* to = static_cast<unsigned char*>(e.Where);
+            // A day's figures, its gap marks (8 to 16 hours: two
+            // overlapping words) and an hour's location counts without a call.
+            if (e.Size == sizeof(TDayFaults)) {
+                std::memcpy(to, from, sizeof(TDayFaults));
+            } else if (e.Size == sizeof(TLocationCounts)) {
+                std::memcpy(to, from, sizeof(TLocationCounts));
+            } else if (e.Size >= 8 && e.Size <= 16) {
+                std::memcpy(to, from, 8);
+                std::memcpy(to + e.Size - 8, from + e.Size - 8, 8);
+            } else {
+                std::memcpy(to, from, e.Size);
+            }
+            continue;
+        }
+        switch (e.Size) {
+        case 1: std::memcpy(e.Where, &e.Old, 1); break;
+        case 4: std::memcpy(e.Where, &e.Old, 4); break;
+        case 8: std::memcpy(e.Where, &e.Old, 8); break;
+        default: std::memcpy(e.Where, &e.Old, e.Size); break;
+        }
+    }
+    fMoveLogCount = mark.Count;
+    fMoveLogByteCount = mark.Bytes;
 }
 
 // ---------------------------------------------------------------------------

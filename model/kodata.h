@@ -305,6 +305,10 @@ public:
         // A move to another day that would double-book a teacher or room is
         // made as a chain move instead (PlannerChainMove, chain_moves.h).
         bool ChainMoves = false;
+        // A move that double-books a teacher or room moves one of the
+        // bindings it collides with elsewhere, and the two are kept or
+        // taken back as one move (PlannerEjectionMove, ejection_moves.h).
+        bool EjectionMoves = false;
     };
     TPlannerOptions PlannerOptions;
     // The planner window's refusal test for a continued planning (no hard
@@ -507,6 +511,14 @@ public:
     bool MoveLogging() const { return fMoveLogging; }
     void LogPosition(TTouple* x);
     void BreakMoveLog() { fMoveLogBroken = true; }
+    bool MoveLogBroken() const { return fMoveLogBroken; }
+    // A point in the move log: UndoLoggedMoveTo takes back every write made
+    // after it (not Delta, which the caller keeps), while the log stays on.
+    struct TMoveLogMark {
+        size_t Count, Bytes;
+    };
+    TMoveLogMark MoveLogMark() const { return {fMoveLogCount, fMoveLogByteCount}; }
+    void UndoLoggedMoveTo(TMoveLogMark mark);
 
 private:
     void GrowMoveLog() { fMoveLog.resize(std::max<size_t>(256, 2 * fMoveLog.size())); }

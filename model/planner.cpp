@@ -4,6 +4,7 @@
 #include "model/annealing.h"
 #include "model/chain_moves.h"
 #include "model/display_figures.h"
+#include "model/ejection_moves.h"
 #include "model/planning_shared.h"
 
 #include <array>
@@ -182,8 +183,9 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
                     const bool logged = !PlanningInitiating;
                     if (logged) BeginMoveLog();
                     const bool moved =
-                        day != 0 && (PlannerOptions.ChainMoves ? PlannerChainMove(*this, s, day, hour, logged)
-                                                               : MoveTouple(s, day, hour));
+                        day != 0 && (PlannerOptions.ChainMoves                  ? PlannerChainMove(*this, s, day, hour, logged)
+                                     : PlannerOptions.EjectionMoves && logged ? PlannerEjectionMove(*this, s, day, hour)
+                                                                              : MoveTouple(s, day, hour));
                     EndMoveLog();
                     if (moved) {
                         const int dh = SumDeltaHard(), ds = SumDeltaSoft(), dn = SumDeltaNone();

@@ -4,6 +4,7 @@
 
 #include "bindings/binding_creator.h"
 #include "model/chain_moves.h"
+#include "model/ejection_moves.h"
 #include "model/kodata.h"
 #include "samples/school_generator.h"
 #include "samples/tight_school.h"
@@ -509,4 +510,123 @@ TEST(ChainMoveRulesTest, ThePlannersMoveIsThePlainOneUnlessThatDoubleBooks)
     }
     EXPECT_GT(same, 500);
     EXPECT_GT(chained, 0);
+}
+
+// Ejection moves: after a move that double-books a teacher or room, the one
+// binding in the way goes to another cell, within the same move log.
+TEST(EjectionMoveTest, TheBindingInTheWayGoesElsewhereAndTheLogTakesBothBack)
+{
+    for (const bool byRoom : {false, true}) {
+        SharedWeek w(byRoom);
+        TKoData& d = w.data;
+        d.Seed(5);
+        const TState before = StateOf(d);
+        const TDerived derivedBefore = DerivedOf(d);
+        d.ResetDeltaVars();
+        d.BeginMoveLog();
+        ASSERT_TRUE(PlannerEjectionMove(d, w.a1, 3, 2));
+        d.EndMoveLog();
+        EXPECT_FALSE(Clashes(d.Delta)) << "byRoom " << byRoom;
+        EXPECT_EQ(w.a1->Day(), 3);
+        EXPECT_EQ(w.a3->Day(), 1) << "the plain move exchanged 1a's lessons";
+        EXPECT_FALSE(w.b3->Day() == 3 && w.b3->Hour() == 2) << "1b's lesson with the shared resource left the cell";
+        EXPECT_TRUE(w.b3->Scheduled());
+        d.UndoLoggedMove();
+        d.UpdateTotals();
+        EXPECT_TRUE(StateOf(d) == before) << "both moves taken back, byRoom " << byRoom;
+        EXPECT_TRUE(DerivedOf(d) == derivedBefore);
+
+        // Kept, the two moves leave totals equal to a recount.
+        d.ResetDeltaVars();
+        d.BeginMoveLog();
+        ASSERT_TRUE(PlannerEjectionMove(d, w.a1, 3, 2));
+        d.EndMoveLog();
+        d.UpdateTotals();
+        EXPECT_FALSE(Clashes(d.Total));
+        EXPECT_TRUE(TotalsMatchRecount(d));
+    }
+}
+
+TEST(EjectionMoveTest, ALockedBindingInTheWayIsNotEjected)
+{
+    SharedWeek w(false);
+    TKoData& d = w.data;
+    w.b3->SetUnmovable(true);
+    d.ResetDeltaVars();
+    d.BeginMoveLog();
+    ASSERT_TRUE(d.MoveTouple(w.a1, 3, 2));
+    const TBugCounters plain = d.Delta;
+    const std::vector<TTouple*> lists[2] = {d.SwitchBlock[0], d.SwitchBlock[1]};
+    EXPECT_EQ(EjectCollision(d), ejFailed);
+    d.EndMoveLog();
+    EXPECT_TRUE(d.Delta == plain) << "the plain move's figures stay";
+    EXPECT_EQ(d.SwitchBlock[0], lists[0]);
+    EXPECT_EQ(d.SwitchBlock[1], lists[1]);
+    EXPECT_EQ(w.b3->Day(), 3);
+}
+
+// Random plain moves with ejections on a tight school's clash-free
+// timetable: a done ejection leaves no double booking; every compound move
+// taken back through the log, or by placing again, leaves the document as it
+// was, and the kept ones leave totals equal to a recount.
+TEST(EjectionMoveTest, CompoundMovesOnATightSchoolAndTheirUndo)
+{
+    TKoData d;
+    GenerateTightSchool(d, TTightSize::S, 5, true);
+    d.ClassifyPhysicalHard();
+    d.RecomputeClassSums();
+    d.Seed(3);
+    ASSERT_FALSE(Clashes(d.Total));
+    std::vector<TTouple*> starts;
+    for (TTouple* t : d.ToupleList)
+        if (t->IsStart() && t->Scheduled() && !t->Unmovable()) starts.push_back(t);
+    ASSERT_FALSE(starts.empty());
+    std::mt19937 rnd(13);
+    int done = 0, failed = 0, kept = 0;
+    for (int i = 0; i < 8000; ++i) {
+        TTouple* t = starts[rnd() % starts.size()];
+        const int day = 1 + static_cast<int>(rnd() % static_cast<unsigned>(d.Greloperiod()));
+        const int hour = 1 + static_cast<int>(rnd() % static_cast<unsigned>(d.Grelotimer()));
+        const TState before = StateOf(d);
+        const TDerived derivedBefore = i % 4 == 0 ? DerivedOf(d) : TDerived{};
+        d.ResetDeltaVars();
+        d.BeginMoveLog();
+        if (!d.MoveTouple(t, day, hour)) {
+            d.EndMoveLog();
+            d.UndoLoggedMove();
+            continue;
+        }
+        TEjection e = ejFailed;
+        if (MoveDoubleBooks(d)) {
+            e = EjectCollision(d);
+            (e == ejDone ? done : failed) += 1;
+        }
+        d.EndMoveLog();
+        ASSERT_NE(e, ejGone) << "the log holds every write here, step " << i;
+        if (e == ejDone) ASSERT_FALSE(Clashes(d.Delta)) << "step " << i;
+        // Keep the clash-free ones now and then; take back the others.
+        if (!Clashes(d.Delta) && i % 3 == 0) {
+            ++kept;
+            d.UpdateTotals();
+            if (kept % 50 == 0) ASSERT_TRUE(TotalsMatchRecount(d)) << "step " << i;
+            continue;
+        }
+        if (i % 2) {
+            d.UndoLoggedMove();
+        } else if (e != ejDone) {
+            d.RegretLastMove(); // the plain move alone: its switch lists stand
+            d.ResetDeltaVars();
+        } else {
+            d.UndoLoggedMove();
+        }
+        d.UpdateTotals();
+        ASSERT_TRUE(StateOf(d) == before) << "step " << i;
+        if (i % 4 == 0) ASSERT_TRUE(DerivedOf(d) == derivedBefore) << "step " << i;
+    }
+    EXPECT_GT(done, 30);
+    EXPECT_GT(failed, 30);
+    EXPECT_GT(kept, 30);
+    EXPECT_FALSE(Clashes(d.Total));
+    EXPECT_TRUE(TotalsMatchRecount(d));
+    for (TTouple* x : d.ToupleList) EXPECT_EQ(x->Tag, 0);
 }

@@ -90,8 +90,8 @@ TEST(PilotRoundsTest, AHoldKeepsWhatEarlierRoundsReachedWhereNoKeepValueWasTyped
     }
 }
 
-// Chain moves only where a move that double-books is refused by the hold:
-// the autopilot's rounds after the first that hold what was reached.
+// Chain and ejection moves only where a move that double-books is refused by
+// the hold: the autopilot's rounds after the first that hold what was reached.
 TEST(PilotRoundsTest, ChainMovesAreMixedInOnlyInTheAutopilotsLaterHoldingRounds)
 {
     TSchedulingOptions options;
@@ -109,6 +109,7 @@ TEST(PilotRoundsTest, ChainMovesAreMixedInOnlyInTheAutopilotsLaterHoldingRounds)
     for (const TCase& c : cases) {
         TKoData d;
         d.PlannerOptions.ChainMoves = !c.chain; // a run before with the other setting
+        d.PlannerOptions.EjectionMoves = !c.chain;
         TPlanningRunSettings s;
         s.Options = &options;
         s.Autopilot = c.autopilot;
@@ -117,6 +118,7 @@ TEST(PilotRoundsTest, ChainMovesAreMixedInOnlyInTheAutopilotsLaterHoldingRounds)
         if (c.held) s.Hold = hold;
         ApplyPlanningLevels(d, s);
         EXPECT_EQ(d.PlannerOptions.ChainMoves, c.chain) << "autopilot " << c.autopilot << " round " << c.round;
+        EXPECT_EQ(d.PlannerOptions.EjectionMoves, c.chain) << "autopilot " << c.autopilot << " round " << c.round;
     }
 }
 
