@@ -13,8 +13,9 @@
 // --window-keep runs it as the planner window with no keep value typed.
 // Rounds 2-4 that hold mix chain moves into the planner's moves, as
 // -autoplan does; --nochain leaves them out (the plain moves alone).
-// They also follow a move that double-books with an ejection (the binding in
-// the way moved elsewhere, both judged as one move); --noeject leaves it out.
+// Rounds 3-4 also follow a move that double-books with an ejection (the
+// binding in the way moved elsewhere, both judged as one move), as -autoplan
+// does; --noeject leaves it out.
 // --probe tries, after each round, every single move from the round's result
 // through the move log (plain, chain, and a plain move that double-books
 // followed by every move of the binding in its way) and counts those that
@@ -352,7 +353,7 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
         d.PilotRound = round;
         TPlanningRunner runner(d, threads);
         const bool chain = chainMoves && AutopilotChainMoves(round, held);
-        const bool eject = ejectionMoves && AutopilotChainMoves(round, held);
+        const bool eject = ejectionMoves && AutopilotEjectionMoves(round, held);
         runner.ApplyLevels = [&options, round, hold, held, chain, eject](TKoData& copy) {
             ApplyAutopilotLevels(copy, options, round, held ? hold.get() : nullptr);
             copy.PlannerOptions.ChainMoves = chain;

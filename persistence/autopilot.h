@@ -37,12 +37,16 @@ TAutopilotHold HoldReachedTotals(const TKoData& data, const TSchedulingOptions& 
 // hold's rows kept at its values. Returns the number of hard entries.
 int ApplyAutopilotLevels(TKoData& data, const TSchedulingOptions& options, int round,
                          const TAutopilotHold* hold = nullptr);
-// Whether the planner mixes chain moves and ejection moves into its moves
-// (TKoData::PlannerOptions.ChainMoves and EjectionMoves) in a round: in the
-// rounds after the first that hold what was reached, where a move that
-// double-books a teacher or room is refused, and a chain move keeps the
-// switched lessons free of it or an ejection moves the binding in the way.
+// Whether the planner mixes chain moves into its moves (TKoData::
+// PlannerOptions.ChainMoves) in a round: in the rounds after the first that
+// hold what was reached, where a move that double-books a teacher or room is
+// refused and a chain move keeps the switched lessons free of it.
 inline bool AutopilotChainMoves(int round, const TAutopilotHold* hold) { return hold && round >= 2; }
+// Whether a move that double-books tries an ejection first (TKoData::
+// PlannerOptions.EjectionMoves): in the holding rounds that keep the class
+// counters (3 and 4). In round 2 it lowers no hard sum, and the lessons it
+// moves leave the next round more teacher gaps to start from.
+inline bool AutopilotEjectionMoves(int round, const TAutopilotHold* hold) { return hold && round >= 3; }
 // Sets the options' levels to the round's column and the hold's rows to keep
 // at its values.
 void SetAutopilotRound(TSchedulingOptions& options, int round, const TAutopilotHold& hold);

@@ -123,7 +123,8 @@ bool ApplyPlanningLevels(TKoData& data, const TPlanningRunSettings& settings)
                                                   : TPilot::None;
     data.PlannerOptions.ChainMoves =
         pilot == TPilot::Autopilot && AutopilotChainMoves(settings.PilotRound, settings.Hold.get());
-    data.PlannerOptions.EjectionMoves = data.PlannerOptions.ChainMoves;
+    data.PlannerOptions.EjectionMoves =
+        pilot == TPilot::Autopilot && AutopilotEjectionMoves(settings.PilotRound, settings.Hold.get());
     if (pilot == TPilot::None || !settings.Options) return ApplyPlanningLevels(data, settings.Options);
     if (ApplyPilotLevels(data, *settings.Options, pilot, settings.PilotRound, settings.Hold.get()) > 0) return true;
     data.ClassifyPhysicalHard();

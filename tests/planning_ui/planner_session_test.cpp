@@ -91,7 +91,8 @@ TEST(PilotRoundsTest, AHoldKeepsWhatEarlierRoundsReachedWhereNoKeepValueWasTyped
 }
 
 // Chain and ejection moves only where a move that double-books is refused by
-// the hold: the autopilot's rounds after the first that hold what was reached.
+// the hold: the autopilot's rounds after the first that hold what was reached
+// (ejections from the third).
 TEST(PilotRoundsTest, ChainMovesAreMixedInOnlyInTheAutopilotsLaterHoldingRounds)
 {
     TSchedulingOptions options;
@@ -101,15 +102,16 @@ TEST(PilotRoundsTest, ChainMovesAreMixedInOnlyInTheAutopilotsLaterHoldingRounds)
     struct TCase {
         bool autopilot;
         int round;
-        bool held, chain;
+        bool held, chain, eject;
     } cases[] = {
-        {true, 1, true, false}, {true, 2, true, true},   {true, 4, true, true},
-        {true, 3, false, false}, {false, 3, true, false}, {false, 0, false, false},
+        {true, 1, true, false, false},  {true, 2, true, true, false},   {true, 3, true, true, true},
+        {true, 4, true, true, true},    {true, 3, false, false, false}, {false, 3, true, false, false},
+        {false, 0, false, false, false},
     };
     for (const TCase& c : cases) {
         TKoData d;
         d.PlannerOptions.ChainMoves = !c.chain; // a run before with the other setting
-        d.PlannerOptions.EjectionMoves = !c.chain;
+        d.PlannerOptions.EjectionMoves = !c.eject;
         TPlanningRunSettings s;
         s.Options = &options;
         s.Autopilot = c.autopilot;
@@ -118,7 +120,7 @@ TEST(PilotRoundsTest, ChainMovesAreMixedInOnlyInTheAutopilotsLaterHoldingRounds)
         if (c.held) s.Hold = hold;
         ApplyPlanningLevels(d, s);
         EXPECT_EQ(d.PlannerOptions.ChainMoves, c.chain) << "autopilot " << c.autopilot << " round " << c.round;
-        EXPECT_EQ(d.PlannerOptions.EjectionMoves, c.chain) << "autopilot " << c.autopilot << " round " << c.round;
+        EXPECT_EQ(d.PlannerOptions.EjectionMoves, c.eject) << "autopilot " << c.autopilot << " round " << c.round;
     }
 }
 
