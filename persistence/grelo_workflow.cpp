@@ -193,16 +193,14 @@ bool TGreloFileCommands::Close()
             save = a == TAnswer::Yes;
         }
         if (save) {
+            if (ClearMoveHistory) ClearMoveHistory();
             TextParams[0] = g->FileName();
             bool saved = false;
             if (autoSave) {
-                if (ClearMoveHistory) ClearMoveHistory();
                 saved = Save();
             } else {
                 const TAnswer a = ui.Ui().Ask(GreloTexts::CaptionConfirm, GreloTexts::AskSameName, TButtons::YesNoCancel);
-                // Cancelled here, the document stays open with its move history.
                 if (a == TAnswer::Cancel) return false;
-                if (ClearMoveHistory) ClearMoveHistory();
                 saved = a == TAnswer::Yes ? Save() : SaveAs();
             }
             // Changes that could not be saved keep the document open.

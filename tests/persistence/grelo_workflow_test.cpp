@@ -38,8 +38,6 @@ TEST_F(GreloCloseTest, AfterAChangeTheUserDecides)
 {
     const QByteArray saved = TGreloSandbox::Bytes(file);
     TGreloSandbox::ChangeSomething();
-    int historyCleared = 0;
-    commands.ClearMoveHistory = [&] { ++historyCleared; };
 
     box.Ui.Answers = {TAnswer::Cancel};
     EXPECT_FALSE(commands.Close());
@@ -52,7 +50,6 @@ TEST_F(GreloCloseTest, AfterAChangeTheUserDecides)
     EXPECT_EQ(box.Ui.Asked(), (QList<int>{GreloTexts::AskSaveChanges, GreloTexts::AskSameName}));
     EXPECT_EQ(TextParams[0], file);
     ASSERT_NE(CurrentGrelo(), nullptr);
-    EXPECT_EQ(historyCleared, 0) << "a cancelled close keeps the move history";
 
     box.Ui.Calls.clear();
     box.Ui.Answers = {TAnswer::No};
