@@ -189,58 +189,69 @@ const char* LevelMark(int level)
     }
 }
 
-// Every single planner move from the timetable as it stands, made through the
-// move log, read and taken back: how many lower the hard sum (keep values
-// held), and how many keep it and lower the soft sum.
-void ProbeSingleMoves(TKoData& d, const QString& size, int round, bool chain)
+// Every planner move from the timetable as it stands: each start lesson a
+// move may draw (placed, enabled, not locked) with each cell of its class's
+// week that it may be drawn to. Returns the number of start lessons.
+template <class F>
+size_t ForEachMoveTarget(const TKoData& d, F&& probe)
 {
     std::set<TTouple*> starts;
     for (TTouple* t : d.ToupleList) {
         TTouple* s = t->fStartTouple ? t->fStartTouple : t;
         if (!s->fUnmovable && s->Scheduled() && s->fEnabled) starts.insert(s);
     }
+    for (TTouple* s : starts) {
+        TClas* c = s->fClas;
+        for (int day = 1; day <= d.Greloperiod(); ++day)
+            for (int hour = 1; hour <= d.Grelotimer(); ++hour) {
+                TTouple* o = c && c != d.NoClas ? c->fLessons(day, hour) : nullptr;
+                if (o != s && !(o && o->fUnmovable)) probe(s, day, hour);
+            }
+    }
+    return starts.size();
+}
+
+// Every single planner move from the timetable as it stands, made through the
+// move log, read and taken back: how many lower the hard sum (keep values
+// held), and how many keep it and lower the soft sum.
+void ProbeSingleMoves(TKoData& d, const QString& size, int round, bool chain)
+{
     const TKoData::TPlannerOptions old = d.PlannerOptions;
     d.PlannerOptions.ChainMoves = chain;
     d.PlannerOptions.EjectionMoves = false;
     int64_t tried = 0, made = 0, keepRefused = 0, lowerHard = 0, sameHardLowerSoft = 0, lowerSum = 0, sameHard = 0;
     int bestDh = 0;
     int64_t occHist[5] = {}, occLowerHard[5] = {};
-    for (TTouple* s : starts) {
-        TClas* c = s->fClas;
-        for (int day = 1; day <= d.Greloperiod(); ++day)
-            for (int hour = 1; hour <= d.Grelotimer(); ++hour) {
-                TTouple* o = c && c != d.NoClas ? c->fLessons(day, hour) : nullptr;
-                if (o == s || (o && o->fUnmovable)) continue;
-                ++tried;
-                d.ResetDeltaVars();
-                d.BeginMoveLog();
-                const bool moved = chain ? PlannerChainMove(d, s, day, hour, true) : d.MoveTouple(s, day, hour);
-                d.EndMoveLog();
-                if (moved) {
-                    ++made;
-                    const int dh = d.SumDeltaHard(), ds = d.SumDeltaSoft();
-                    if (!d.KeepValuesOk()) {
-                        ++keepRefused;
-                        const int occ = d.Delta.TeacherOccupance + d.Delta.RoomOccupance + d.Delta.RoomOccupance_B;
-                        const int k = occ <= 0 ? 0 : occ >= 4 ? 4 : occ;
-                        ++occHist[k];
-                        if (dh < 0) ++occLowerHard[k];
-                    }
-                    else {
-                        lowerHard += dh < 0;
-                        sameHard += dh == 0;
-                        sameHardLowerSoft += dh == 0 && ds < 0;
-                        lowerSum += dh + ds < 0;
-                        bestDh = std::min(bestDh, dh);
-                    }
-                }
-                d.UndoLoggedMove();
+    const size_t bindings = ForEachMoveTarget(d, [&](TTouple* s, int day, int hour) {
+        ++tried;
+        d.ResetDeltaVars();
+        d.BeginMoveLog();
+        const bool moved = chain ? PlannerChainMove(d, s, day, hour, true) : d.MoveTouple(s, day, hour);
+        d.EndMoveLog();
+        if (moved) {
+            ++made;
+            const int dh = d.SumDeltaHard(), ds = d.SumDeltaSoft();
+            if (!d.KeepValuesOk()) {
+                ++keepRefused;
+                const int occ = d.Delta.TeacherOccupance + d.Delta.RoomOccupance + d.Delta.RoomOccupance_B;
+                const int k = occ <= 0 ? 0 : occ >= 4 ? 4 : occ;
+                ++occHist[k];
+                if (dh < 0) ++occLowerHard[k];
             }
-    }
+            else {
+                lowerHard += dh < 0;
+                sameHard += dh == 0;
+                sameHardLowerSoft += dh == 0 && ds < 0;
+                lowerSum += dh + ds < 0;
+                bestDh = std::min(bestDh, dh);
+            }
+        }
+        d.UndoLoggedMove();
+    });
     d.PlannerOptions = old;
     std::printf("probe %s round=%d chain=%d bindings=%zu tried=%lld made=%lld keep_refused=%lld lower_hard=%lld "
                 "best_dh=%d same_hard=%lld same_hard_lower_soft=%lld lower_hard_plus_soft=%lld\n",
-                qPrintable(size), round, chain ? 1 : 0, starts.size(), (long long)tried, (long long)made,
+                qPrintable(size), round, chain ? 1 : 0, bindings, (long long)tried, (long long)made,
                 (long long)keepRefused, (long long)lowerHard, bestDh, (long long)sameHard, (long long)sameHardLowerSoft,
                 (long long)lowerSum);
     std::printf("probe_refused %s round=%d chain=%d new_double_bookings(0,1,2,3,4+) moves", qPrintable(size), round, chain ? 1 : 0);
@@ -256,70 +267,59 @@ void ProbeSingleMoves(TKoData& d, const QString& size, int round, bool chain)
 // how many of the compound moves keep the keep values and lower the hard sum.
 void ProbeEjections(TKoData& d, const QString& size, int round)
 {
-    std::set<TTouple*> starts;
-    for (TTouple* t : d.ToupleList) {
-        TTouple* s = t->fStartTouple ? t->fStartTouple : t;
-        if (!s->fUnmovable && s->Scheduled() && s->fEnabled) starts.insert(s);
-    }
     int64_t plainDouble = 0, withOne = 0, compounds = 0, clashFree = 0, keepOk = 0, lowerHard = 0, sameHard = 0,
             plainsWithLower = 0, broken = 0;
     int bestDh = 0;
     int64_t refusedBy[BugCounterCount + 1] = {};
-    for (TTouple* s : starts) {
-        TClas* c = s->fClas;
-        for (int day = 1; day <= d.Greloperiod(); ++day)
-            for (int hour = 1; hour <= d.Grelotimer(); ++hour) {
-                TTouple* o = c && c != d.NoClas ? c->fLessons(day, hour) : nullptr;
-                if (o == s || (o && o->fUnmovable)) continue;
-                d.ResetDeltaVars();
-                d.BeginMoveLog();
-                const bool moved = d.MoveTouple(s, day, hour);
-                if (moved && MoveDoubleBooks(d)) {
-                    ++plainDouble;
-                    TTouple* b = BindingInTheWay(d);
-                    TClas* bc = b ? b->fClas : nullptr;
-                    if (b && !b->fUnmovable && bc && bc != d.NoClas && !d.MoveLogBroken()) {
-                        ++withOne;
-                        const TBugCounters delta = d.Delta;
-                        const int frozen = d.DeltaFrozen;
-                        const auto mark = d.MoveLogMark();
-                        bool anyLower = false;
-                        for (int bd = 1; bd <= d.Greloperiod(); ++bd)
-                            for (int bh = 1; bh <= d.Grelotimer(); ++bh) {
-                                TTouple* bo = bc->fLessons(bd, bh);
-                                if (bo == b || (bo && bo->fUnmovable)) continue;
-                                ++compounds;
-                                const bool m2 = d.MoveTouple(b, bd, bh);
-                                if (d.MoveLogBroken()) {
-                                    ++broken;
-                                    break;
-                                }
-                                if (m2 && !MoveDoubleBooks(d)) {
-                                    ++clashFree;
-                                    if (!d.KeepValuesOk()) {
-                                        if (d.DeltaFrozen > 0) ++refusedBy[BugCounterCount];
-                                        for (int i = 0; i < BugCounterCount; ++i) refusedBy[i] += d.Delta[i] > 0;
-                                    }
-                                    if (d.KeepValuesOk()) {
-                                        ++keepOk;
-                                        const int dh = d.SumDeltaHard();
-                                        lowerHard += dh < 0;
-                                        sameHard += dh == 0;
-                                        anyLower = anyLower || dh < 0;
-                                        bestDh = std::min(bestDh, dh);
-                                    }
-                                }
-                                d.UndoLoggedMoveTo(mark);
-                                d.Delta = delta;
-                                d.DeltaFrozen = frozen;
+    ForEachMoveTarget(d, [&](TTouple* s, int day, int hour) {
+        d.ResetDeltaVars();
+        d.BeginMoveLog();
+        const bool moved = d.MoveTouple(s, day, hour);
+        if (moved && MoveDoubleBooks(d)) {
+            ++plainDouble;
+            TTouple* b = BindingInTheWay(d);
+            TClas* bc = b ? b->fClas : nullptr;
+            if (b && !b->fUnmovable && bc && bc != d.NoClas && !d.MoveLogBroken()) {
+                ++withOne;
+                const TBugCounters delta = d.Delta;
+                const int frozen = d.DeltaFrozen;
+                const auto mark = d.MoveLogMark();
+                bool anyLower = false;
+                for (int bd = 1; bd <= d.Greloperiod(); ++bd)
+                    for (int bh = 1; bh <= d.Grelotimer(); ++bh) {
+                        TTouple* bo = bc->fLessons(bd, bh);
+                        if (bo == b || (bo && bo->fUnmovable)) continue;
+                        ++compounds;
+                        const bool m2 = d.MoveTouple(b, bd, bh);
+                        if (d.MoveLogBroken()) {
+                            ++broken;
+                            break;
+                        }
+                        if (m2 && !MoveDoubleBooks(d)) {
+                            ++clashFree;
+                            if (!d.KeepValuesOk()) {
+                                if (d.DeltaFrozen > 0) ++refusedBy[BugCounterCount];
+                                for (int i = 0; i < BugCounterCount; ++i) refusedBy[i] += d.Delta[i] > 0;
                             }
-                        plainsWithLower += anyLower;
+                            if (d.KeepValuesOk()) {
+                                ++keepOk;
+                                const int dh = d.SumDeltaHard();
+                                lowerHard += dh < 0;
+                                sameHard += dh == 0;
+                                anyLower = anyLower || dh < 0;
+                                bestDh = std::min(bestDh, dh);
+                            }
+                        }
+                        d.UndoLoggedMoveTo(mark);
+                        d.Delta = delta;
+                        d.DeltaFrozen = frozen;
                     }
-                }
-                d.EndMoveLog();
-                d.UndoLoggedMove();
+                plainsWithLower += anyLower;
             }
-    }
+        }
+        d.EndMoveLog();
+        d.UndoLoggedMove();
+    });
     std::printf("probe_eject %s round=%d plain_double_booking=%lld one_binding_in_way=%lld compounds=%lld clash_free=%lld "
                 "keep_ok=%lld lower_hard=%lld same_hard=%lld best_dh=%d plain_moves_with_a_lower=%lld broken=%lld\n",
                 qPrintable(size), round, (long long)plainDouble, (long long)withOne, (long long)compounds,
