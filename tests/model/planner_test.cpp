@@ -452,8 +452,9 @@ TEST_F(PlannerTest, FrozenCellsAndKeptCountersHoldThroughARun)
         const TTouple* t = d.ToupleList[i];
         const std::pair<int, int> at(t->Day(), t->Hour());
         moved += at != before[static_cast<size_t>(i)];
-        if (t->Day() == 5 && t->Teacher() != d.NoTeacher && !t->IgnoreTeacher())
+        if (t->Day() == 5 && t->Teacher() != d.NoTeacher && !t->IgnoreTeacher()) {
             EXPECT_EQ(at, before[static_cast<size_t>(i)]) << t->ToString().toStdString() << " moved onto a frozen day";
+        }
     }
     EXPECT_GT(moved, d.ToupleList.Count() / 4) << "the run kept many moves";
     EXPECT_LE(d.Total.ClasFreePeriod, limit);
