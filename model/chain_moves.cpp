@@ -19,14 +19,6 @@ void MarkBinding(TTouple* t, int value)
     }
 }
 
-bool UsesRoom(const TTouple* lp, const TRoom* u)
-{
-    if (lp->fIgnoreRoom) return false;
-    for (const TRoom* r = lp->fRoom; r; r = r->FGroup)
-        if (r == u) return true;
-    return false;
-}
-
 class TChain {
 public:
     TChain(TKoData& data, int dd, int dh) : fData(data), fDD{dd, -dd}, fDH{dh, -dh} {}
@@ -90,7 +82,7 @@ private:
             for (TRoom* u = lp->fRoom; ok && u; u = u->FGroup)
                 if (u->fOccupance(d, h) >= u->Capacity)
                     ok = Follow(d, h, other, u->fOccupance(d, h) - u->fDefaultOccupance(d, h),
-                                [u](const TTouple* y) { return UsesRoom(y, u); });
+                                [u](const TTouple* y) { return LessonUsesRoom(y, u); });
         }
         return ok;
     }

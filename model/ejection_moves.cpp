@@ -42,14 +42,6 @@ bool UsesTeacher(const TKoData& data, const TTouple* lp, const TTeacher* t)
     return !lp->fIgnoreTeacher && lp->fTeacher == t && t != data.NoTeacher;
 }
 
-bool UsesRoom(const TTouple* lp, const TRoom* u)
-{
-    if (lp->fIgnoreRoom) return false;
-    for (const TRoom* r = lp->fRoom; r; r = r->FGroup)
-        if (r == u) return true;
-    return false;
-}
-
 // The one binding outside the plain move that shares an overbooked teacher
 // or room with a moved lesson at its cell; none when there are several, or
 // when the other lesson of a double booking stands in no class cell.
@@ -82,7 +74,7 @@ private:
                 Other(d, h, [&](const TTouple* y) { return UsesTeacher(fData, y, t); });
             if (lp->fIgnoreRoom || !lp->fRoom || lp->fRoom == fData.NoRoom) continue;
             for (TRoom* u = lp->fRoom; u; u = u->FGroup)
-                if (u->fOccupance(d, h) > u->Capacity) Other(d, h, [u](const TTouple* y) { return UsesRoom(y, u); });
+                if (u->fOccupance(d, h) > u->Capacity) Other(d, h, [u](const TTouple* y) { return LessonUsesRoom(y, u); });
         }
     }
 
@@ -131,7 +123,7 @@ bool FreeAt(const TKoData& data, const TTouple* b, int d, int h, const TTouple* 
         if (lp->fIgnoreRoom || !lp->fRoom || lp->fRoom == data.NoRoom) continue;
         if (lp->fRoom->fBlocking(d, h) == -2) return false;
         for (const TRoom* u = lp->fRoom; u; u = u->FGroup)
-            if (u->fOccupance(d, h) >= u->Capacity && !usedThere([u](const TTouple* y) { return UsesRoom(y, u); }))
+            if (u->fOccupance(d, h) >= u->Capacity && !usedThere([u](const TTouple* y) { return LessonUsesRoom(y, u); }))
                 return false;
     }
     return true;
@@ -224,4 +216,12 @@ bool PlannerEjectionMove(TKoData& data, TTouple* touple, int day, int hour)
     if (!data.MoveTouple(touple, day, hour)) return false;
     if (!MoveDoubleBooks(data)) return true;
     return EjectCollision(data) != ejGone;
+}
+
+bool LessonUsesRoom(const TTouple* lesson, const TRoom* room)
+{
+    if (lesson->fIgnoreRoom) return false;
+    for (const TRoom* r = lesson->fRoom; r; r = r->FGroup)
+        if (r == room) return true;
+    return false;
 }

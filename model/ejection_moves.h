@@ -6,6 +6,7 @@
 #pragma once
 
 class TKoData;
+class TRoom;
 class TTouple;
 
 // After a plain move made while the move log is on (the moved bindings in
@@ -38,3 +39,7 @@ bool MoveDoubleBooks(const TKoData& data);
 // moves are off, the move log on: MoveTouple, followed by EjectCollision when
 // it double-books. False when nothing stands moved.
 bool PlannerEjectionMove(TKoData& data, TTouple* touple, int day, int hour);
+
+// Whether the lesson takes the room: its own room or a group its room
+// belongs to, unless the lesson ignores rooms.
+bool LessonUsesRoom(const TTouple* lesson, const TRoom* room);
