@@ -211,7 +211,7 @@ bool TBindingEditor::BeginEdit(TTouple* touple)
         if (x->StartTouple() != s) continue;
         TRecordToupleData r;
         r.SourceTouple = x;
-        r.SaveTouple = std::make_unique<TTouple>();
+        r.SaveTouple = std::make_unique<TTouple>(data->Greloperiod(), data->Grelotimer());
         r.SaveTouple->Assign(*x);
         fRecords.push_back(std::move(r));
     }

@@ -10,7 +10,7 @@ class TTouple;
 
 class TClas : public TDayRules {
 public:
-    TClas(int days = CurrentDaysPerPeriod(), int hours = CurrentHoursPerDay());
+    TClas(int days, int hours);
     TRessourceType Kind() const override { return rtClas; }
     void SetSize(int days, int hours) override;
     void Assign(const TGreloObject& source) override;

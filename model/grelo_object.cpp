@@ -1,12 +1,5 @@
 #include "model/grelo_object.h"
 
-#include "model/kodata.h"
-
-#include <atomic>
-
-namespace {
-std::atomic<const TKoData*> gCurrentData{nullptr};
-}
 
 void TGreloObject::SetSize(int days, int hours)
 {
@@ -26,15 +19,3 @@ void TGreloObject::Assign(const TGreloObject& source)
 
 TRessourceType RessourceTypeOf(const TGreloObject* object) { return object ? object->Kind() : rtAny; }
 
-void SetCurrentData(const TKoData* data) { gCurrentData = data; }
-const TKoData* CurrentData() { return gCurrentData; }
-int CurrentHoursPerDay()
-{
-    const TKoData* d = gCurrentData;
-    return d ? d->Grelotimer() : 8;
-}
-int CurrentDaysPerPeriod()
-{
-    const TKoData* d = gCurrentData;
-    return d ? d->Greloperiod() : 5;
-}

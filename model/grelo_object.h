@@ -66,10 +66,3 @@ public:
 };
 
 TRessourceType RessourceTypeOf(const TGreloObject* object);
-
-// The open document's size, or 8 hours and 5 days when none is open.
-int CurrentHoursPerDay();
-int CurrentDaysPerPeriod();
-// The document that CurrentHoursPerDay and CurrentDaysPerPeriod report on.
-void SetCurrentData(const TKoData* data);
-const TKoData* CurrentData();

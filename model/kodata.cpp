@@ -21,7 +21,6 @@ TKoData::TKoData()
 
 TKoData::~TKoData()
 {
-    if (CurrentData() == this) SetCurrentData(nullptr);
     FreeAll();
 }
 

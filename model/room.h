@@ -6,7 +6,7 @@
 
 class TRoom : public TRessourceObject {
 public:
-    TRoom(int days = CurrentDaysPerPeriod(), int hours = CurrentHoursPerDay());
+    TRoom(int days, int hours);
     TRessourceType Kind() const override { return rtRoom; }
     void SetSize(int days, int hours) override;
     void Assign(const TGreloObject& source) override;

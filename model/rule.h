@@ -5,7 +5,7 @@
 
 class TRule : public TRessourceObject {
 public:
-    TRule(int days = CurrentDaysPerPeriod(), int hours = CurrentHoursPerDay()) { SetSize(days, hours); }
+    TRule(int days, int hours) { SetSize(days, hours); }
     TRessourceType Kind() const override { return rtRule; }
     void SetSize(int days, int hours) override
     {

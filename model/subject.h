@@ -5,7 +5,7 @@
 
 class TSubject : public TRessourceObject {
 public:
-    TSubject(int days = CurrentDaysPerPeriod(), int hours = CurrentHoursPerDay()) { TGreloObject::SetSize(days, hours); }
+    TSubject(int days, int hours) { TGreloObject::SetSize(days, hours); }
     TRessourceType Kind() const override { return rtSubject; }
     void Assign(const TGreloObject& source) override;
     void Clear() override { Tag = 0; }

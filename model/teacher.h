@@ -8,7 +8,7 @@ class TTouple;
 
 class TTeacher : public TDayRules {
 public:
-    TTeacher(int days = CurrentDaysPerPeriod(), int hours = CurrentHoursPerDay());
+    TTeacher(int days, int hours);
     TRessourceType Kind() const override { return rtTeacher; }
     void SetSize(int days, int hours) override;
     void Assign(const TGreloObject& source) override;

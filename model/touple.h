@@ -15,7 +15,7 @@ class TPeriod;
 
 class TTouple : public TGreloObject {
 public:
-    explicit TTouple(int days = CurrentDaysPerPeriod(), int hours = CurrentHoursPerDay());
+    explicit TTouple(int days, int hours);
     TRessourceType Kind() const override { return rtTouple; }
     void SetSize(int days, int hours) override { fPlaceMatrix.SetSize(days, hours); }
     // Copies every field; links still point into the source's binding.

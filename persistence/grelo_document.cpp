@@ -18,22 +18,6 @@ bool WriteFailedThisSession = false;
 namespace {
 bool gLoading = false;
 
-// The open document when no open-document layer holds it.
-class TPlainGreloSlot : public TGreloHolder {
-public:
-    TGrelo* HeldGrelo() const override { return fGrelo.get(); }
-    void ReplaceGrelo(std::unique_ptr<TGrelo> grelo) override { fGrelo = std::move(grelo); }
-    std::unique_ptr<TGrelo> ReleaseGrelo() override { return std::move(fGrelo); }
-
-private:
-    std::unique_ptr<TGrelo> fGrelo;
-};
-
-// A namespace-scope object: it outlives any holder made on first use.
-TPlainGreloSlot gPlainSlot;
-TGreloHolder* gHolder = nullptr;
-TGreloHolder& Holder() { return gHolder ? *gHolder : static_cast<TGreloHolder&>(gPlainSlot); }
-
 struct TLoadingScope {
     TLoadingScope() { gLoading = true; }
     ~TLoadingScope() { gLoading = false; }
@@ -137,9 +121,7 @@ bool TGrelo::LoadFromFile(bool showSplash)
             ui.Ui().ShowMessage(QStringLiteral("Error reading from file! Error ") + QString::number(read.ErrorStage));
 
         sFileVersion = read.Loaded.Version;
-        const bool isCurrent = CurrentGrelo() == this;
         MainData = std::move(read.Loaded.Data);
-        if (isCurrent) SetCurrentData(MainData.get());
         Extras = std::move(read.Loaded.Extras);
         CurrentFileHeader() = Extras.Header;
         ProgramSettings.sGrelo = Extras.Labels;
@@ -252,38 +234,20 @@ QByteArray TGrelo::FileBytes() const
 
 // ---------------------------------------------------------------------------
 
-TGreloHolder* SetGreloHolder(TGreloHolder* holder)
+TGrelo* TGreloHolder::Hold(std::unique_ptr<TGrelo> grelo)
 {
-    TGreloHolder* previous = gHolder;
-    gHolder = holder;
-    const TGrelo* g = Holder().HeldGrelo();
-    SetCurrentData(g ? g->MainData.get() : nullptr);
-    return previous;
+    ReplaceGrelo(std::move(grelo));
+    return HeldGrelo();
 }
 
-TGrelo* CurrentGrelo() { return Holder().HeldGrelo(); }
+TGreloSlot::~TGreloSlot() = default;
 
-TGrelo* SetCurrentGrelo(std::unique_ptr<TGrelo> grelo)
+void CloseTable(TGreloHolder& holder)
 {
-    // The size that new resources take follows the document before the
-    // holder hears of it.
-    SetCurrentData(grelo ? grelo->MainData.get() : nullptr);
-    Holder().ReplaceGrelo(std::move(grelo));
-    return Holder().HeldGrelo();
-}
-
-std::unique_ptr<TGrelo> TakeCurrentGrelo()
-{
-    SetCurrentData(nullptr);
-    return Holder().ReleaseGrelo();
-}
-
-void CloseTable()
-{
-    TGrelo* g = CurrentGrelo();
+    TGrelo* g = holder.HeldGrelo();
     if (!g) return;
     g->MainData->ClearLists();
-    SetCurrentGrelo(nullptr);
+    holder.ReplaceGrelo(nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -148,30 +148,40 @@ private:
     QString fLoadedFrom;
 };
 
-// Who holds the open document. Without the open-document layer
-// (ui/open_document.h) a plain slot holds it; the layer installs itself so
-// that it owns the document and announces every replacement.
+// Who holds a document that commands open, save, close and undo: the
+// open-document layer (ui/open_document.h) for the program's window, which
+// announces every replacement; a plain slot (TGreloSlot) for the command line
+// and the tests. Whoever works on a document is given its holder.
 class TGreloHolder {
 public:
     virtual ~TGreloHolder() = default;
+    // The document held (nullptr: none).
     virtual TGrelo* HeldGrelo() const = 0;
-    // Makes grelo the open document (nullptr: none), freeing the previous one.
+    // Makes grelo the held document (nullptr: none), freeing the previous one.
     virtual void ReplaceGrelo(std::unique_ptr<TGrelo> grelo) = 0;
-    // Gives up the open document without freeing it.
+    // Gives up the held document without freeing it.
     virtual std::unique_ptr<TGrelo> ReleaseGrelo() = 0;
+    // ReplaceGrelo, returning the document now held.
+    TGrelo* Hold(std::unique_ptr<TGrelo> grelo);
 };
-// Installs the holder of the open document (nullptr: the plain slot); returns
-// the one installed before.
-TGreloHolder* SetGreloHolder(TGreloHolder* holder);
 
-// The process-wide current document (nullptr when no timetable is open).
-TGrelo* CurrentGrelo();
-// Makes the document current, freeing the previous one; returns it.
-TGrelo* SetCurrentGrelo(std::unique_ptr<TGrelo> grelo);
-// Gives up the current document without freeing it.
-std::unique_ptr<TGrelo> TakeCurrentGrelo();
-// Clears the current document's lists, frees it and empties the reference.
-void CloseTable();
+// A holder that only holds.
+class TGreloSlot : public TGreloHolder {
+public:
+    TGreloSlot() = default;
+    ~TGreloSlot() override;
+    TGreloSlot(const TGreloSlot&) = delete;
+    TGreloSlot& operator=(const TGreloSlot&) = delete;
+    TGrelo* HeldGrelo() const override { return fGrelo.get(); }
+    void ReplaceGrelo(std::unique_ptr<TGrelo> grelo) override { fGrelo = std::move(grelo); }
+    std::unique_ptr<TGrelo> ReleaseGrelo() override { return std::move(fGrelo); }
+
+private:
+    std::unique_ptr<TGrelo> fGrelo;
+};
+
+// Clears the held document's lists and frees it.
+void CloseTable(TGreloHolder& holder);
 
 // The "drive" a save message names: "C:" for a path with a drive letter,
 // otherwise the file's folder.

@@ -64,11 +64,6 @@ QString DumpQuotedName(const QString& name)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-void TGreloDump::AddCurrentGrelo()
-{
-    if (const TGrelo* g = CurrentGrelo()) AddGrelo(*g);
-}
-
 void TGreloDump::AddGrelo(const TGrelo& grelo)
 {
     const TKoData& d = *grelo.MainData;

@@ -12,7 +12,6 @@ public:
     QStringList Lines;
 
     // Appends the dump of the current document (nothing without one).
-    void AddCurrentGrelo();
     void AddGrelo(const TGrelo& grelo);
     // Writes the lines in the ANSI code page, each ended by CR LF.
     bool SaveToFile(const QString& fileName) const;

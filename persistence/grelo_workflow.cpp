@@ -33,16 +33,16 @@ QString FreeSafetyName(const QString& name)
 }
 } // namespace
 
-QString TGreloFileCommands::BackupFolder()
+QString TGreloFileCommands::BackupFolder() const
 {
     QString folder = ProgramSettings.Folders.GreloDirB;
-    if (folder.isEmpty() && CurrentGrelo()) folder = QFileInfo(CurrentGrelo()->FileName()).absolutePath();
+    if (folder.isEmpty() && fHolder.HeldGrelo()) folder = QFileInfo(fHolder.HeldGrelo()->FileName()).absolutePath();
     return TKDM::AB(folder);
 }
 
 bool TGreloFileCommands::Save()
 {
-    TGrelo* g = CurrentGrelo();
+    TGrelo* g = fHolder.HeldGrelo();
     if (!g) return false;
     g->SetFileName(TimeStampedFileName(g->FileName(), true));
     return SaveWithSafetyCopy(*g);
@@ -92,7 +92,7 @@ bool TGreloFileCommands::SaveWithSafetyCopy(TGrelo& g)
 
 bool TGreloFileCommands::SaveAs()
 {
-    TGrelo* g = CurrentGrelo();
+    TGrelo* g = fHolder.HeldGrelo();
     if (!g || !ChooseSaveName) return false;
     const QString folder = QFileInfo(g->FileName()).absolutePath();
     const QString proposed = QFileInfo(TimeStampedFileName(g->FileName(), true)).fileName();
@@ -115,7 +115,7 @@ bool TGreloFileCommands::SaveAs()
 
 QString TGreloFileCommands::Backup()
 {
-    TGrelo* g = CurrentGrelo();
+    TGrelo* g = fHolder.HeldGrelo();
     if (!g) {
         TimesinceLastBackup = 0;
         return QString();
@@ -156,7 +156,7 @@ QString TGreloFileCommands::Backup()
 
 void TGreloFileCommands::TimerTick(int seconds)
 {
-    TGrelo* g = CurrentGrelo();
+    TGrelo* g = fHolder.HeldGrelo();
     if (!g) return;
     if (g->FileName() != fLastTickFileName) {
         fLastTickFileName = g->FileName();
@@ -168,7 +168,7 @@ void TGreloFileCommands::TimerTick(int seconds)
 
 bool TGreloFileCommands::Close()
 {
-    TGrelo* g = CurrentGrelo();
+    TGrelo* g = fHolder.HeldGrelo();
     if (!g) return true;
     const TGreloUI& ui = GreloUI();
     const QString backup = Backup();
@@ -208,7 +208,7 @@ bool TGreloFileCommands::Close()
         }
     }
     ProgramSettings.sStartup.LastSchedule = g->FileName();
-    CloseTable();
+    CloseTable(fHolder);
     return true;
 }
 
@@ -221,9 +221,9 @@ bool TGreloFileCommands::Open(const QString& fileName)
         name = ChooseOpenName(ProgramSettings.Folders.GreloDir);
         if (name.isEmpty()) return false;
     }
-    TGrelo* g = SetCurrentGrelo(std::make_unique<TGrelo>(name));
+    TGrelo* g = fHolder.Hold(std::make_unique<TGrelo>(name));
     if (!g->LoadFromFile(true)) {
-        SetCurrentGrelo(nullptr);
+        fHolder.ReplaceGrelo(nullptr);
         return false;
     }
     ProgramSettings.sStartup.LastSchedule = name;

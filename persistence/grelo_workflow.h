@@ -1,4 +1,4 @@
-// The file commands around the current document: open, save with a safety
+// The file commands around a held document: open, save with a safety
 // copy, save as, automatic backups and closing with the unsaved-changes test.
 // Dialogs and the window's state come in as hooks so that the commands run
 // without a window. The program's instance belongs to the open-document layer
@@ -9,9 +9,15 @@
 #include <functional>
 
 class TGrelo;
+class TGreloHolder;
 
 class TGreloFileCommands {
 public:
+    // The commands open, save and close the document that holder holds.
+    explicit TGreloFileCommands(TGreloHolder& holder) : fHolder(holder) {}
+    TGreloFileCommands(const TGreloFileCommands&) = delete;
+    TGreloFileCommands& operator=(const TGreloFileCommands&) = delete;
+
     // --- hooks (all optional) ---
     // The open dialog, starting in a folder; empty when cancelled.
     std::function<QString(const QString& folder)> ChooseOpenName;
@@ -46,13 +52,13 @@ public:
     // Writes the document over its own file name with the ".old" safety copy
     // (Save without the name rule); false when nothing was saved.
     bool SaveWithSafetyCopy(TGrelo& grelo);
-    // Closes the current document after the unsaved-changes test; false when
+    // Closes the held document after the unsaved-changes test; false when
     // the user cancelled or the changes could not be saved.
     bool Close();
-    // Closes the current document and opens another (dialog unless a name is
+    // Closes the held document and opens another (dialog unless a name is
     // given); false when nothing was opened, no document being open then.
     bool Open(const QString& fileName = QString());
-    // Writes the current document to the backup folder as "$<digits>.bak" and
+    // Writes the held document to the backup folder as "$<digits>.bak" and
     // deletes the previous backup; returns the new backup's path, or empty
     // when none was made.
     QString Backup();
@@ -62,9 +68,11 @@ public:
     // from another timetable).
     void KeepLatestBackup() { LatestBackupName += QLatin1Char('$'); }
 
-    // The timetable folder of the settings with a trailing separator.
-    static QString BackupFolder();
+    // The timetable folder of the settings (else the document's folder) with
+    // a trailing separator.
+    QString BackupFolder() const;
 
 private:
+    TGreloHolder& fHolder;
     QString fLastTickFileName;
 };

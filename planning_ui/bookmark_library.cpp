@@ -39,7 +39,7 @@ double TimeOfDay()
 }
 } // namespace
 
-TBookMarkLibrary::TBookMarkLibrary()
+TBookMarkLibrary::TBookMarkLibrary(TGreloHolder& holder) : fHolder(holder)
 {
     const QString temp = QDir::tempPath();
     if (temp.isEmpty() || !QDir(temp).exists()) {
@@ -55,7 +55,7 @@ TBookMarkLibrary::~TBookMarkLibrary() { Clear(); }
 PKorvelaBookMark TBookMarkLibrary::RecordBookmark(const QString& explanation, TGreloObject* controlRessource,
                                                   TTouple* touple)
 {
-    TGrelo* current = CurrentGrelo();
+    TGrelo* current = fHolder.HeldGrelo();
     if (fSuspend || !current) return nullptr;
     QString name;
     try {
@@ -87,7 +87,7 @@ PKorvelaBookMark TBookMarkLibrary::RecordBookmark(const QString& explanation, TG
 bool TBookMarkLibrary::GotoBookMark(int no, bool deleteHistory)
 {
     if (no < 0 || no >= GetCount()) return false;
-    TGrelo* current = CurrentGrelo();
+    TGrelo* current = fHolder.HeldGrelo();
     const QString fileName = current ? current->FileName() : QString();
     const QString lastSchedule = ProgramSettings.sStartup.LastSchedule;
     // The step is read before the open document is let go, so that a step
@@ -108,7 +108,7 @@ bool TBookMarkLibrary::GotoBookMark(int no, bool deleteHistory)
         while (GetCount() > no) DeleteBookMark(GetCount() - 1);
     if (OnRestored) OnRestored(*restored);
     if (current) current->MainData->ClearLists();
-    SetCurrentGrelo(std::move(restored));
+    fHolder.ReplaceGrelo(std::move(restored));
     return true;
 }
 

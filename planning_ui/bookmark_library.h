@@ -10,6 +10,7 @@
 #include <vector>
 
 class TGrelo;
+class TGreloHolder;
 class TTouple;
 
 struct TKorvelaBookMark {
@@ -31,17 +32,18 @@ inline const QString ReadFailed = QStringLiteral("Error reading bookmark! The ti
 
 class TBookMarkLibrary {
 public:
-    // Reads the temporary folder; without one, warns and records nothing.
-    TBookMarkLibrary();
+    // Records and restores the document that holder holds. Reads the
+    // temporary folder; without one, warns and records nothing.
+    explicit TBookMarkLibrary(TGreloHolder& holder);
     ~TBookMarkLibrary();
     TBookMarkLibrary(const TBookMarkLibrary&) = delete;
     TBookMarkLibrary& operator=(const TBookMarkLibrary&) = delete;
 
-    // Writes the current document to "<temp>/yymmdd-hhnnsszzz.book" and
+    // Writes the held document to "<temp>/yymmdd-hhnnsszzz.book" and
     // appends a record; nil when suspended, without a document, or when the
     // file could not be written (after a message). Trims to the limit.
     PKorvelaBookMark RecordBookmark(const QString& explanation, TGreloObject* controlRessource, TTouple* touple);
-    // Replaces the current document by the bookmark's, keeping the file name;
+    // Replaces the held document by the bookmark's, keeping the file name;
     // with deleteHistory, bookmarks no..last go. False when there is no such
     // bookmark or it cannot be read (the document then stays as it was).
     bool GotoBookMark(int no, bool deleteHistory);
@@ -64,6 +66,7 @@ public:
     std::function<void(TGrelo&)> OnRestored;
 
 private:
+    TGreloHolder& fHolder;
     std::vector<std::unique_ptr<TKorvelaBookMark>> fBookMarkList;
     bool fSuspend = false;
     int fMaxBookMarks = 0;

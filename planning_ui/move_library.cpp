@@ -34,7 +34,7 @@ void TMoveLibrary::AddBookMark(const QString& explanation)
 
 void TMoveLibrary::PlaceTouple(TTouple* touple, int day, int hour)
 {
-    if (!touple || !CurrentGrelo()) return;
+    if (!touple || !fHolder.HeldGrelo()) return;
     if (!IsSuspended()) AddBookMark(MoveExplanation(touple, day, hour));
     if (touple->Unmovable()) return;
     Place(touple, day, hour);
@@ -43,14 +43,14 @@ void TMoveLibrary::PlaceTouple(TTouple* touple, int day, int hour)
 
 void TMoveLibrary::Place(TTouple* touple, int day, int hour)
 {
-    TKoData& d = *CurrentGrelo()->MainData;
+    TKoData& d = *fHolder.HeldGrelo()->MainData;
     d.ResetDeltaVars();
     if (PlacementStep(d, touple, day, hour, ChainMode)) d.UpdateTotals();
 }
 
 void TMoveLibrary::GlueSingleToupleToBinding(TTouple* targetTouple, TTouple* sourceTouple)
 {
-    TGrelo* g = CurrentGrelo();
+    TGrelo* g = fHolder.HeldGrelo();
     if (!g) return;
     fBookMarkLibrary.RecordBookmark(QString(), nullptr, nullptr);
     // One step for the whole glue: its own placements are not recorded.

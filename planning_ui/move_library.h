@@ -1,5 +1,5 @@
 // The entry point through which the timetable views place, move and remove
-// bindings of the current document: one undo step per move, optional pushing
+// bindings of a held document: one undo step per move, optional pushing
 // aside of blocking bindings (chain mode), and undo. The program's move
 // history belongs to the open-document layer (ui/open_document.h), which
 // keeps its chain mode equal to the program setting.
@@ -18,7 +18,8 @@ constexpr int UnplacedPositionText = 639;
 
 class TMoveLibrary {
 public:
-    TMoveLibrary() = default;
+    // Moves the lessons of the document that holder holds.
+    explicit TMoveLibrary(TGreloHolder& holder) : fHolder(holder), fBookMarkLibrary(holder) {}
     TMoveLibrary(const TMoveLibrary&) = delete;
     TMoveLibrary& operator=(const TMoveLibrary&) = delete;
 
@@ -59,6 +60,7 @@ public:
 private:
     void Place(TTouple* touple, int day, int hour);
 
+    TGreloHolder& fHolder;
     TBookMarkLibrary fBookMarkLibrary;
     int fSuspendCount = 0;
 };

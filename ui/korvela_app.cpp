@@ -550,8 +550,8 @@ bool TKorvelaApp::OpenRequested(int kind, TGreloObject* ressource, TTouple* toup
         case srRessource: fWindows.ShowRessource(ressource); break;
         case srBinding: {
             TGreloObject* r = ressource;
-            if (!r && CurrentGrelo()) {
-                const auto& teachers = CurrentGrelo()->MainData->TeacherList;
+            if (!r && fDocument.Data()) {
+                const auto& teachers = fDocument.Data()->TeacherList;
                 r = teachers.Count() > 1 ? teachers.Item(1) : teachers.Count() > 0 ? teachers.Item(0) : nullptr;
             }
             fWindows.ShowBindingWindow(r, touple);
@@ -729,10 +729,12 @@ void TKorvelaApp::closeEvent(QCloseEvent* event)
         return;
     }
     fClosing = true;
-    SetCurrentGrelo(nullptr);
+    // The table lines are stored for every hour of the document's day.
+    const int hours = fDocument.Data() ? fDocument.Data()->Grelotimer() : 8;
+    fDocument.Replace(nullptr);
     ProgramSettings.MainWindowRect = normalGeometry();
     SaveFormPlacement(this);
-    if (fKdm) fKdm->WriteAtExit(CurrentHoursPerDay());
+    if (fKdm) fKdm->WriteAtExit(hours);
     else ProgramSettings.SetRegistrySettings();
     fDocument.UndoHistory().Clear();
     fMainTimer->stop();

@@ -39,7 +39,8 @@ constexpr int CsvRead = 255;
 constexpr int CsvBuilt = 243;
 } // namespace
 
-TOpenDocument::TOpenDocument(QObject* parent) : QObject(parent)
+TOpenDocument::TOpenDocument(QObject* parent)
+    : QObject(parent), fUndoHistory(*this), fBindingUndoHistory(*this), fMoves(*this), fFiles(*this)
 {
     fUndoHistory.SetMaxBookMarks(MaxCommandBookmarks);
     fUndoHistory.OnRestored = [this](TGrelo& g) { AfterOpen(g); };
@@ -62,7 +63,6 @@ TOpenDocument::TOpenDocument(QObject* parent) : QObject(parent)
 
     fBehind = gFront;
     gFront = this;
-    fHolderBehind = SetGreloHolder(this);
 }
 
 TOpenDocument::~TOpenDocument()
@@ -73,14 +73,12 @@ TOpenDocument::~TOpenDocument()
     fMoves.Clear();
     if (gFront == this) {
         gFront = fBehind;
-        SetGreloHolder(fHolderBehind);
     } else {
         // Gone out of turn: the one in front of it stands in front of the
         // one behind it now.
         for (TOpenDocument* d = gFront; d; d = d->fBehind)
             if (d->fBehind == this) {
                 d->fBehind = fBehind;
-                d->fHolderBehind = fHolderBehind;
                 break;
             }
     }
@@ -193,9 +191,9 @@ bool TOpenDocument::Open(const QString& fileName, bool rememberAsLast)
     TBatch batch(*this);
     QString& lastSchedule = ProgramSettings.sStartup.LastSchedule;
     const QString last = lastSchedule;
-    TGrelo* g = SetCurrentGrelo(std::make_unique<TGrelo>(fileName));
+    TGrelo* g = Hold(std::make_unique<TGrelo>(fileName));
     if (!g->LoadFromFile(true)) {
-        SetCurrentGrelo(nullptr);
+        ReplaceGrelo(nullptr);
         lastSchedule = last;
         return false;
     }
@@ -250,7 +248,7 @@ bool TOpenDocument::NewTimetable()
     TextParams[0] = path;
     if (QFileInfo::exists(path) && Ui().Ask(CaptionConfirm, AskReplaceFile, TButtons::YesNoCancel) != TAnswer::Yes)
         return false;
-    TGrelo* g = SetCurrentGrelo(std::make_unique<TGrelo>(path));
+    TGrelo* g = Hold(std::make_unique<TGrelo>(path));
     g->MainData->AdjustToSize(choice->Days, choice->Lessons);
     ApplyLabelsToDocument(ProgramSettings.sGrelo, *g->MainData);
     AfterOpen(*g);
@@ -330,7 +328,7 @@ bool TOpenDocument::ImportLessonList(const QString& fileName,
         // timetable stays open instead, to be saved elsewhere.
         if (g->SavetoFile(false)) {
             const QString path = g->FileName();
-            SetCurrentGrelo(nullptr);
+            ReplaceGrelo(nullptr);
             Open(path, true);
         }
     }
@@ -376,10 +374,10 @@ bool TOpenDocument::ImportFromOtherTimetable(int tag)
     const QString name = fGrelo->FileName();
     QString& lastSchedule = ProgramSettings.sStartup.LastSchedule;
     const QString last = lastSchedule;
-    CloseTable();
+    CloseTable(*this);
     std::unique_ptr<TGrelo> source;
     const QString file = fFiles.ChooseOpenName ? fFiles.ChooseOpenName(ProgramSettings.Folders.GreloDir) : QString();
-    if (!file.isEmpty() && Open(file, false)) source = TakeCurrentGrelo();
+    if (!file.isEmpty() && Open(file, false)) source = ReleaseGrelo();
     const bool loaded = Open(backup, false);
     // The open document stays the one that was worked on.
     lastSchedule = last;

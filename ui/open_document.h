@@ -5,7 +5,7 @@
 // to any number of listeners. QtCore only: the windows sit on top of it.
 //
 // A window
-//   - reaches the document through Data() (or CurrentGrelo(), the same),
+//   - reaches the document through Data() (or Grelo()),
 //   - changes it through the model's operations inside Change(kinds, edit),
 //     through the move history (Moves()) or through a workflow below, so that
 //     the change is announced once it is complete,
@@ -69,7 +69,7 @@ public:
     // Command bookmarks kept at most.
     static constexpr int MaxCommandBookmarks = 20;
 
-    // Becomes the program's open document (CurrentGrelo(), OpenDocument())
+    // Becomes the program's open document (OpenDocument())
     // while it lives; the one it stands in front of comes back when it goes.
     // Made last, gone first.
     explicit TOpenDocument(QObject* parent = nullptr);
@@ -81,6 +81,11 @@ public:
     TGrelo* Grelo() const { return fGrelo.get(); }
     TKoData* Data() const;
     bool IsOpen() const { return fGrelo != nullptr; }
+    // The layer as the holder of its document, for the engine's commands
+    // that open, restore or close it (each replacement is announced).
+    TGreloHolder& Holder() { return *this; }
+    // Makes grelo the open document (nullptr: none), announcing it.
+    TGrelo* Replace(std::unique_ptr<TGrelo> grelo) { return Hold(std::move(grelo)); }
 
     // --- what belongs to it ---
     // Command bookmarks of the frame's commands (at most MaxCommandBookmarks).
@@ -241,7 +246,6 @@ private:
     TDocumentChanges fPending;
 
     TOpenDocument* fBehind = nullptr;
-    TGreloHolder* fHolderBehind = nullptr;
 };
 
 // The program's open document: the one made last that still lives, else one

@@ -56,7 +56,8 @@ void FollowStartLessons(TKoData& d)
 }
 } // namespace
 
-TSearchAndReplaceEngine::TSearchAndReplaceEngine(TOpenDocument& document) : fDocument(document)
+TSearchAndReplaceEngine::TSearchAndReplaceEngine(TOpenDocument& document)
+    : fDocument(document), fHistory(document.Holder())
 {
     fHistory.SetMaxBookMarks(MaxUndoSteps);
     document.AttachHistory(fHistory);

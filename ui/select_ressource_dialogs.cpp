@@ -3,6 +3,7 @@
 #include "model/kodata.h"
 #include "model/ui_texts.h"
 #include "persistence/grelo_document.h"
+#include "ui/open_document.h"
 #include "persistence/program_settings.h"
 #include "ui/ctrl_list_box.h"
 #include "ui/form_placement.h"
@@ -57,7 +58,7 @@ QString RessourceKindTitle(TRessourceType kind)
 TKoData* TRessourceChooserBase::Document() const
 {
     if (fData) return fData;
-    return CurrentGrelo() ? CurrentGrelo()->MainData.get() : nullptr;
+    return OpenDocument().Data();
 }
 
 QString TRessourceChooserBase::ChooseSelectionFileToLoad()

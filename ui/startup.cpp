@@ -47,7 +47,7 @@ TGreloStartup::~TGreloStartup()
     if (!fMain) return;
     fWindows.reset();
     fMain.reset();
-    SetCurrentGrelo(nullptr);
+    fDocument->Replace(nullptr);
     fDocument.reset();
 }
 

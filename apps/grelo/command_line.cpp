@@ -131,7 +131,7 @@ int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
 {
     TConsoleScope console(err);
     TKDM settings; // the school's name for the file header; nothing is written back
-    TGrelo* g = SetCurrentGrelo(std::make_unique<TGrelo>(options.File));
+    TGrelo* g = console.Document.Hold(std::make_unique<TGrelo>(options.File));
     if (!g->LoadFromFile(false)) {
         std::fprintf(err, "grelo: %s could not be read; nothing was planned\n", qPrintable(options.File));
         return 1;
@@ -218,7 +218,7 @@ int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
         std::fprintf(out, "total %s %d\n", TBugCounters::Names[size_t(i)], d.Total[i]);
 
     if (!options.Out.isEmpty()) g->SetFileName(options.Out);
-    TGreloFileCommands commands;
+    TGreloFileCommands commands(console.Document);
     if (!commands.SaveWithSafetyCopy(*g)) {
         std::fprintf(err, "grelo: the planned timetable could not be saved to %s\n", qPrintable(g->FileName()));
         return 1;

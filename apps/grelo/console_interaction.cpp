@@ -32,7 +32,7 @@ TConsoleScope::TConsoleScope(std::FILE* err) : Console(err)
 
 TConsoleScope::~TConsoleScope()
 {
-    SetCurrentGrelo(nullptr);
+    Document.ReplaceGrelo(nullptr);
     GreloUI().Interaction = nullptr;
     SetDefaultInteraction(nullptr);
 }

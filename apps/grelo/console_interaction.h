@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/interaction.h"
+#include "persistence/grelo_document.h"
 
 #include <QString>
 #include <cstdio>
@@ -31,6 +32,8 @@ public:
     TConsoleScope& operator=(const TConsoleScope&) = delete;
 
     TConsoleInteraction Console;
+    // The document the command works on.
+    TGreloSlot Document;
 };
 
 // A command-line option, compared without regard to case.

@@ -75,7 +75,7 @@ int RunIcsCommand(const QStringList& args, std::FILE* out, std::FILE* err)
     }
     TConsoleScope console(err);
     TKDM settings; // the day and hour names of a file that carries none; nothing is written back
-    TGrelo* g = SetCurrentGrelo(std::make_unique<TGrelo>(options.File));
+    TGrelo* g = console.Document.Hold(std::make_unique<TGrelo>(options.File));
     if (!g->LoadFromFile(false)) {
         std::fprintf(err, "grelo: %s could not be read; no calendar files were written\n", qPrintable(options.File));
         return 1;

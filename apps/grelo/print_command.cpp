@@ -101,7 +101,7 @@ int RunPrintCommand(const QStringList& args, bool html, std::FILE* out, std::FIL
     // The stored print options come from the settings file the environment names, if any.
     if (const QString ini = qEnvironmentVariable("GRELO_SETTINGS_INI"); !ini.isEmpty()) SetGreloSettingsFile(ini);
     TKDM settings;
-    TGrelo* g = SetCurrentGrelo(std::make_unique<TGrelo>(o.File));
+    TGrelo* g = console.Document.Hold(std::make_unique<TGrelo>(o.File));
     if (!g->LoadFromFile(false)) {
         std::fprintf(err, "grelo: %s could not be read; nothing was written\n", qPrintable(o.File));
         return 1;

@@ -78,6 +78,7 @@ protected:
     BindingWindowsFixture()
     {
         EnsureOffscreenApp();
+        sandbox.Attach(document.Holder());
         SetDefaultInteraction(&ui);
         // As the program does at start-up: documents read rebuild their bindings.
         if (!TKoData::RebuildBindingsHook) TKoData::RebuildBindingsHook = RebuildAllBindings;
@@ -95,7 +96,7 @@ protected:
         auto g = std::make_unique<TGrelo>(sandbox.Path(name));
         g->MainData = school.Take();
         g->MainData->SetInteraction(&ui);
-        TGrelo* opened = SetCurrentGrelo(std::move(g));
+        TGrelo* opened = OpenDocument().Replace(std::move(g));
         return *opened->MainData;
     }
     TKoData& Data() { return *document.Data(); }

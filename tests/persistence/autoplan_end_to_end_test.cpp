@@ -166,7 +166,7 @@ TEST(AutoPlanEndToEndTest, TheAutopilotNeverBringsBackADoubleBookingOrRedBlockin
     auto g = std::make_unique<TGrelo>(box.Path(QStringLiteral("stram.grl")));
     g->MainData = MakeTightSchool(TTightSize::S, 1);
     ApplyLabelsToDocument(ProgramSettings.sGrelo, *g->MainData);
-    TGrelo& school = *SetCurrentGrelo(std::move(g));
+    TGrelo& school = *box.Holder().Hold(std::move(g));
     ASSERT_TRUE(school.SavetoFile(false));
     const QString out = box.Path(QStringLiteral("stram_lagt.grl"));
     const TRun run = RunGrelo(program,

@@ -73,7 +73,7 @@ protected:
         TGrelo& g = box.OpenSchool(QStringLiteral("school.grl"));
         EXPECT_TRUE(g.SavetoFile(false));
         const QByteArray bytes = TGreloSandbox::Bytes(g.FileName());
-        SetCurrentGrelo(nullptr);
+        box.Holder().ReplaceGrelo(nullptr);
         return bytes;
     }
 };
@@ -178,7 +178,7 @@ TEST_F(GreloLoadTest, FileCutInTheDocumentBlock)
 class GreloSaveTest : public ::testing::Test {
 protected:
     TGreloSandbox box;
-    TGreloFileCommands commands;
+    TGreloFileCommands commands{box.Holder()};
 };
 
 TEST_F(GreloSaveTest, SaveCommandReplacesTheFileAndDropsTheSafetyCopy)
@@ -272,7 +272,7 @@ TEST_F(GreloSaveTest, FlushToAStreamThatRefusesBytesFails)
 class IncompleteReadTest : public ::testing::Test {
 protected:
     TGreloSandbox box;
-    TGreloFileCommands commands;
+    TGreloFileCommands commands{box.Holder()};
     QString file = box.Path(QStringLiteral("skema.grl"));
     QByteArray original;
 
@@ -280,7 +280,7 @@ protected:
     {
         TGrelo& g = box.OpenSchool(QStringLiteral("skema.grl"));
         ASSERT_TRUE(g.SavetoFile(false));
-        SetCurrentGrelo(nullptr);
+        box.Holder().ReplaceGrelo(nullptr);
         // A file cut off inside its document block.
         const QByteArray whole = TGreloSandbox::Bytes(file);
         original = whole.left(whole.size() * 2 / 3);
@@ -299,7 +299,7 @@ protected:
 TEST_F(IncompleteReadTest, FirstSaveKeepsTheOriginalAsSafetyCopyAndSaysSo)
 {
     EXPECT_EQ(box.Ui.Messages(), QStringList{QStringLiteral("Error reading from file! Error 7")});
-    ASSERT_TRUE(CurrentGrelo()->ReadIncomplete());
+    ASSERT_TRUE(TGreloSandbox::Current()->ReadIncomplete());
     TGreloSandbox::ChangeSomething();
 
     ASSERT_TRUE(commands.Save());
@@ -315,7 +315,7 @@ TEST_F(IncompleteReadTest, FirstSaveKeepsTheOriginalAsSafetyCopyAndSaysSo)
     ASSERT_TRUE(commands.Save());
     ASSERT_TRUE(commands.Save());
     EXPECT_EQ(TGreloSandbox::Bytes(old), original);
-    EXPECT_EQ(TGreloSandbox::Bytes(file), CurrentGrelo()->FileBytes());
+    EXPECT_EQ(TGreloSandbox::Bytes(file), TGreloSandbox::Current()->FileBytes());
     EXPECT_TRUE(Informed().isEmpty());
 }
 
@@ -332,7 +332,7 @@ TEST_F(IncompleteReadTest, UnderANewNameTheOriginalStaysWhereItIs)
 {
     ProgramSettings.sProgram.AutoAppendTimeStampToFilename = true;
     ASSERT_TRUE(commands.Save());
-    EXPECT_NE(CurrentGrelo()->FileName(), file);
+    EXPECT_NE(TGreloSandbox::Current()->FileName(), file);
     EXPECT_EQ(TGreloSandbox::Bytes(file), original);
     EXPECT_EQ(Informed(), QList<int>{GreloTexts::OriginalKept});
     EXPECT_EQ(TextParams[0], file);

@@ -1,7 +1,9 @@
 // A sandbox for the document procedures: settings in a temporary INI, a
 // temporary folder for timetables (also the timetable and backup folder and,
 // through TMPDIR, the temporary folder), a recording interaction for messages
-// and a clean process-wide state before and after.
+// and a clean process-wide state before and after. The document it opens and
+// changes is held in its own slot, or by the open-document layer a window
+// fixture attaches.
 #pragma once
 
 #include "bindings/binding_creator.h"
@@ -33,9 +35,12 @@ public:
         ProgramSettings.sProgram.AutoAppendTimeStampToFilename = false;
         Reset();
         GreloUI().Interaction = &Ui;
+        sActive = this;
     }
     ~TGreloSandbox()
     {
+        if (sActive == this) sActive = nullptr;
+        fSlot.ReplaceGrelo(nullptr);
         Reset();
         GreloUI() = TGreloUI();
         if (fOldTmp.isNull()) qunsetenv("TMPDIR");
@@ -43,6 +48,14 @@ public:
     }
     TGreloSandbox(const TGreloSandbox&) = delete;
     TGreloSandbox& operator=(const TGreloSandbox&) = delete;
+
+    // Who holds the document of the helpers below.
+    TGreloHolder& Holder() { return fHolder ? *fHolder : fSlot; }
+    // The document held (nullptr: none).
+    static TGrelo* Current() { return sActive ? sActive->Holder().HeldGrelo() : nullptr; }
+    // The helpers open and change the document of this holder (a window
+    // fixture's open-document layer, which must outlive their use).
+    void Attach(TGreloHolder& holder) { fHolder = &holder; }
 
     QString Path(const QString& name) const { return fFolder.filePath(name); }
     QStringList Files() const { return QDir(fFolder.path()).entryList(QDir::Files, QDir::Name); }
@@ -54,14 +67,14 @@ public:
         g->MainData = MakeSchool(size, 1);
         ApplyLabelsToDocument(ProgramSettings.sGrelo, *g->MainData);
         g->MainData->FillTables();
-        return *SetCurrentGrelo(std::move(g));
+        return *Holder().Hold(std::move(g));
     }
 
     // Moves the first placed, movable binding of the current document to
     // another day: a change of the document.
     static void ChangeSomething()
     {
-        TKoData& d = *CurrentGrelo()->MainData;
+        TKoData& d = *Current()->MainData;
         for (TTouple* t : d.ToupleList)
             if (t->IsStart() && t->Scheduled() && !t->Unmovable()) {
                 d.ResetDeltaVars();
@@ -76,7 +89,7 @@ public:
     static std::vector<std::pair<int, int>> Placements()
     {
         std::vector<std::pair<int, int>> p;
-        for (TTouple* t : CurrentGrelo()->MainData->ToupleList) p.emplace_back(t->Day(), t->Hour());
+        for (TTouple* t : Current()->MainData->ToupleList) p.emplace_back(t->Day(), t->Hour());
         return p;
     }
 
@@ -106,7 +119,6 @@ public:
 private:
     static void Reset()
     {
-        SetCurrentGrelo(nullptr);
         WriteFailedThisSession = false;
         TGrelo::Reader = nullptr;
         TGrelo::SaveDeviceHook = nullptr;
@@ -114,8 +126,11 @@ private:
         TextParams.fill(QString());
     }
 
+    static inline TGreloSandbox* sActive = nullptr;
     TSettingsSandbox fSettings;
     QTemporaryDir fFolder;
+    TGreloSlot fSlot;
+    TGreloHolder* fHolder = nullptr;
     QByteArray fOldTmp;
 };
 

@@ -14,7 +14,7 @@ QStringList Backups(const TGreloSandbox& box)
 class GreloCloseTest : public ::testing::Test {
 protected:
     TGreloSandbox box;
-    TGreloFileCommands commands;
+    TGreloFileCommands commands{box.Holder()};
     QString file = box.Path(QStringLiteral("skema.grl"));
 
     void SetUp() override
@@ -29,7 +29,7 @@ TEST_F(GreloCloseTest, RightAfterSavingNothingIsAsked)
     ASSERT_TRUE(commands.Save());
     EXPECT_TRUE(commands.Close());
     EXPECT_TRUE(box.Ui.Asked().isEmpty());
-    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(TGreloSandbox::Current(), nullptr);
     EXPECT_EQ(ProgramSettings.sStartup.LastSchedule, file);
     EXPECT_EQ(Backups(box).size(), 1) << "the close leaves its backup";
 }
@@ -42,40 +42,40 @@ TEST_F(GreloCloseTest, AfterAChangeTheUserDecides)
     box.Ui.Answers = {TAnswer::Cancel};
     EXPECT_FALSE(commands.Close());
     EXPECT_EQ(box.Ui.Asked(), QList<int>{GreloTexts::AskSaveChanges});
-    ASSERT_NE(CurrentGrelo(), nullptr) << "cancel keeps the document open";
+    ASSERT_NE(TGreloSandbox::Current(), nullptr) << "cancel keeps the document open";
 
     box.Ui.Calls.clear();
     box.Ui.Answers = {TAnswer::Yes, TAnswer::Cancel};
     EXPECT_FALSE(commands.Close());
     EXPECT_EQ(box.Ui.Asked(), (QList<int>{GreloTexts::AskSaveChanges, GreloTexts::AskSameName}));
     EXPECT_EQ(TextParams[0], file);
-    ASSERT_NE(CurrentGrelo(), nullptr);
+    ASSERT_NE(TGreloSandbox::Current(), nullptr);
 
     box.Ui.Calls.clear();
     box.Ui.Answers = {TAnswer::No};
     EXPECT_TRUE(commands.Close());
-    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(TGreloSandbox::Current(), nullptr);
     EXPECT_EQ(TGreloSandbox::Bytes(file), saved) << "No closes without saving";
 }
 
 TEST_F(GreloCloseTest, YesSavesUnderTheSameNameAndClearsTheMoveHistory)
 {
     TGreloSandbox::ChangeSomething();
-    const QByteArray changed = CurrentGrelo()->FileBytes();
+    const QByteArray changed = TGreloSandbox::Current()->FileBytes();
     int historyCleared = 0;
     commands.ClearMoveHistory = [&] { ++historyCleared; };
     box.Ui.Answers = {TAnswer::Yes, TAnswer::Yes};
     EXPECT_TRUE(commands.Close());
     EXPECT_EQ(TGreloSandbox::Bytes(file), changed);
     EXPECT_EQ(historyCleared, 1);
-    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(TGreloSandbox::Current(), nullptr);
 }
 
 TEST_F(GreloCloseTest, AutomaticSavingSavesWithoutAsking)
 {
     ProgramSettings.sProgram.AutoSaveOnExit = true;
     TGreloSandbox::ChangeSomething();
-    const QByteArray changed = CurrentGrelo()->FileBytes();
+    const QByteArray changed = TGreloSandbox::Current()->FileBytes();
     EXPECT_TRUE(commands.Close());
     EXPECT_TRUE(box.Ui.Asked().isEmpty());
     EXPECT_EQ(TGreloSandbox::Bytes(file), changed);
@@ -87,14 +87,14 @@ TEST_F(GreloCloseTest, ChangesThatCannotBeSavedKeepTheDocumentOpen)
     box.Ui.Answers = {TAnswer::Yes, TAnswer::Yes};
     TGrelo::SaveDeviceHook = [](QIODevice& f) { return std::make_unique<TFailingDevice>(f, 2000); };
     EXPECT_FALSE(commands.Close());
-    ASSERT_NE(CurrentGrelo(), nullptr);
+    ASSERT_NE(TGreloSandbox::Current(), nullptr);
 
     // Save as, cancelled in its dialog, keeps it open as well.
     TGrelo::SaveDeviceHook = nullptr;
     commands.ChooseSaveName = [](const QString&, const QString&, bool) { return QString(); };
     box.Ui.Answers = {TAnswer::Yes, TAnswer::No};
     EXPECT_FALSE(commands.Close());
-    EXPECT_NE(CurrentGrelo(), nullptr);
+    EXPECT_NE(TGreloSandbox::Current(), nullptr);
 }
 
 TEST_F(GreloCloseTest, SaveAsTakesTheChosenNameWithTheTimetableExtension)
@@ -111,7 +111,7 @@ TEST_F(GreloCloseTest, SaveAsTakesTheChosenNameWithTheTimetableExtension)
     EXPECT_EQ(folderShown, QFileInfo(file).absolutePath());
     EXPECT_EQ(proposedShown, QStringLiteral("skema.grl"));
     EXPECT_TRUE(asksOverwrite) << "without time stamps the dialog confirms overwriting";
-    EXPECT_EQ(CurrentGrelo()->FileName(), box.Path(QStringLiteral("kopi.grl")));
+    EXPECT_EQ(TGreloSandbox::Current()->FileName(), box.Path(QStringLiteral("kopi.grl")));
     EXPECT_EQ(TGreloSandbox::Bytes(box.Path(QStringLiteral("kopi.grl"))), TGreloSandbox::Bytes(file));
 }
 
@@ -127,7 +127,7 @@ TEST_F(GreloCloseTest, SaveAsAsksBeforeTheExtensionReplacesAnotherFile)
     EXPECT_EQ(box.Ui.Asked(), QList<int>{GreloTexts::AskReplaceFile});
     EXPECT_EQ(TextParams[0], other);
     EXPECT_EQ(TGreloSandbox::Bytes(other), QByteArray("en anden plan"));
-    EXPECT_EQ(CurrentGrelo()->FileName(), file) << "the document keeps its name";
+    EXPECT_EQ(TGreloSandbox::Current()->FileName(), file) << "the document keeps its name";
 
     box.Ui.Calls.clear();
     box.Ui.Answers = {TAnswer::Yes};
@@ -148,7 +148,7 @@ TEST_F(GreloCloseTest, SavingOverAReadOnlyFileFailsAndLeavesItAsItWas)
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     ASSERT_TRUE(QFile::setPermissions(file, readOnly));
     TGreloSandbox::ChangeSomething();
-    EXPECT_FALSE(commands.SaveWithSafetyCopy(*CurrentGrelo()));
+    EXPECT_FALSE(commands.SaveWithSafetyCopy(*TGreloSandbox::Current()));
     EXPECT_EQ(box.Shown(), QList<int>{GreloTexts::CannotCreate});
     EXPECT_EQ(TGreloSandbox::Bytes(file), before);
     EXPECT_FALSE(QFile::permissions(file) & QFileDevice::WriteOwner) << "still write-protected";
@@ -174,7 +174,7 @@ TEST_F(GreloCloseTest, WithLessonsParkedNoBackupIsWrittenAndAChangeIsStillNotice
 
     // Unchanged, the same close asks nothing.
     box.Ui.Calls.clear();
-    ASSERT_TRUE(CurrentGrelo()->SavetoFile(false));
+    ASSERT_TRUE(TGreloSandbox::Current()->SavetoFile(false));
     EXPECT_TRUE(commands.Close());
     EXPECT_TRUE(box.Ui.Asked().isEmpty());
 }
@@ -238,7 +238,7 @@ TEST_F(GreloBackupTest, TimerMakesABackupWhenDueAndDefersItWhilePlanning)
 
     // Another file name starts the count again.
     planning = false;
-    CurrentGrelo()->SetFileName(box.Path(QStringLiteral("andet.grl")));
+    TGreloSandbox::Current()->SetFileName(box.Path(QStringLiteral("andet.grl")));
     commands.TimerTick(30);
     EXPECT_EQ(commands.TimesinceLastBackup, 30);
 }
@@ -246,7 +246,7 @@ TEST_F(GreloBackupTest, TimerMakesABackupWhenDueAndDefersItWhilePlanning)
 TEST(GreloOpenTest, AFileThatCannotBeReadLeavesNoDocumentOpen)
 {
     TGreloSandbox box;
-    TGreloFileCommands commands;
+    TGreloFileCommands commands{box.Holder()};
     QString folderShown;
     commands.ChooseOpenName = [&](const QString& folder) {
         folderShown = folder;
@@ -254,18 +254,17 @@ TEST(GreloOpenTest, AFileThatCannotBeReadLeavesNoDocumentOpen)
     };
     EXPECT_FALSE(commands.Open());
     EXPECT_EQ(folderShown, ProgramSettings.Folders.GreloDir);
-    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(TGreloSandbox::Current(), nullptr);
     EXPECT_EQ(box.Shown(), QList<int>{GreloTexts::CannotOpen});
 
     TGrelo& g = box.OpenSchool(QStringLiteral("skema.grl"));
     ASSERT_TRUE(g.SavetoFile(false));
     const TBugCounters totals = g.MainData->Total;
-    SetCurrentGrelo(nullptr);
+    box.Holder().ReplaceGrelo(nullptr);
     int opened = 0;
     commands.AfterOpen = [&](TGrelo&) { ++opened; };
     ASSERT_TRUE(commands.Open(box.Path(QStringLiteral("skema.grl"))));
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(CurrentGrelo()->MainData->Total, totals);
-    EXPECT_EQ(CurrentData(), CurrentGrelo()->MainData.get());
+    EXPECT_EQ(TGreloSandbox::Current()->MainData->Total, totals);
     EXPECT_EQ(ProgramSettings.sStartup.LastSchedule, box.Path(QStringLiteral("skema.grl")));
 }

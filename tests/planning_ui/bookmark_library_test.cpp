@@ -16,7 +16,7 @@ protected:
 
 TEST_F(BookMarkLibraryTest, RecordWritesTheDocumentToANewFileInTheTemporaryFolder)
 {
-    TBookMarkLibrary library;
+    TBookMarkLibrary library{box.Holder()};
     ASSERT_FALSE(library.Suspended());
     TKoData& d = *grelo.MainData;
     TTouple* lesson = d.ToupleList[5];
@@ -47,7 +47,7 @@ TEST_F(BookMarkLibraryTest, RecordWritesTheDocumentToANewFileInTheTemporaryFolde
 
 TEST_F(BookMarkLibraryTest, ALimitOfTwentyDropsTheOldestStepAndItsFile)
 {
-    TBookMarkLibrary library;
+    TBookMarkLibrary library{box.Holder()};
     library.SetMaxBookMarks(20);
     QString first;
     for (int i = 0; i < 21; ++i) {
@@ -71,7 +71,7 @@ TEST_F(BookMarkLibraryTest, ALimitOfTwentyDropsTheOldestStepAndItsFile)
 
 TEST_F(BookMarkLibraryTest, GoingBackToStepThreeOfFiveRestoresItAndKeepsStepsZeroToTwo)
 {
-    TBookMarkLibrary library;
+    TBookMarkLibrary library{box.Holder()};
     int restored = 0;
     library.OnRestored = [&](TGrelo&) { ++restored; };
     std::vector<std::vector<std::pair<int, int>>> states;
@@ -89,11 +89,10 @@ TEST_F(BookMarkLibraryTest, GoingBackToStepThreeOfFiveRestoresItAndKeepsStepsZer
     EXPECT_EQ(library.GetBookMark(2)->Explanation, QStringLiteral("2"));
     EXPECT_FALSE(QFileInfo::exists(step4));
     EXPECT_EQ(BookFiles(box).size(), 3);
-    ASSERT_NE(CurrentGrelo(), nullptr);
-    EXPECT_EQ(CurrentGrelo()->FileName(), box.Path(QStringLiteral("skema.grl")));
+    ASSERT_NE(TGreloSandbox::Current(), nullptr);
+    EXPECT_EQ(TGreloSandbox::Current()->FileName(), box.Path(QStringLiteral("skema.grl")));
     EXPECT_EQ(TGreloSandbox::Placements(), states[3]);
     EXPECT_NE(states[3], states[4]);
-    EXPECT_EQ(CurrentData(), CurrentGrelo()->MainData.get());
 
     // Without deleting the history every step stays.
     ASSERT_TRUE(library.GotoBookMark(0, false));
@@ -104,20 +103,20 @@ TEST_F(BookMarkLibraryTest, GoingBackToStepThreeOfFiveRestoresItAndKeepsStepsZer
 
 TEST_F(BookMarkLibraryTest, AStepThatCannotBeReadLeavesTheDocumentAsItWas)
 {
-    TBookMarkLibrary library;
+    TBookMarkLibrary library{box.Holder()};
     PKorvelaBookMark b = library.RecordBookmark(QString(), nullptr, nullptr);
     ASSERT_NE(b, nullptr);
     TGreloSandbox::Write(b->FileName, "broken");
-    TGrelo* before = CurrentGrelo();
+    TGrelo* before = TGreloSandbox::Current();
     EXPECT_FALSE(library.GotoBookMark(0, true));
-    EXPECT_EQ(CurrentGrelo(), before);
+    EXPECT_EQ(TGreloSandbox::Current(), before);
     EXPECT_TRUE(box.Ui.Messages().contains(BookMarkTexts::ReadFailed));
     EXPECT_EQ(library.GetCount(), 1);
 }
 
 TEST_F(BookMarkLibraryTest, AStepThatCannotBeWrittenIsNotRecorded)
 {
-    TBookMarkLibrary library;
+    TBookMarkLibrary library{box.Holder()};
     TGrelo::SaveDeviceHook = [](QIODevice& f) { return std::make_unique<TFailingDevice>(f, 100); };
     EXPECT_EQ(library.RecordBookmark(QString(), nullptr, nullptr), nullptr);
     EXPECT_EQ(library.GetCount(), 0);
@@ -126,7 +125,7 @@ TEST_F(BookMarkLibraryTest, AStepThatCannotBeWrittenIsNotRecorded)
 
 TEST_F(BookMarkLibraryTest, AfterAFailedWriteDeletedStepsKeepTheirFiles)
 {
-    TBookMarkLibrary library;
+    TBookMarkLibrary library{box.Holder()};
     PKorvelaBookMark b = library.RecordBookmark(QString(), nullptr, nullptr);
     ASSERT_NE(b, nullptr);
     const QString file = b->FileName;
@@ -139,7 +138,7 @@ TEST_F(BookMarkLibraryTest, AfterAFailedWriteDeletedStepsKeepTheirFiles)
 TEST_F(BookMarkLibraryTest, WithoutATemporaryFolderNothingIsRecorded)
 {
     qputenv("TMPDIR", box.Path(QStringLiteral("missing")).toUtf8());
-    TBookMarkLibrary library;
+    TBookMarkLibrary library{box.Holder()};
     EXPECT_TRUE(library.Suspended());
     EXPECT_EQ(box.Ui.Messages(), QStringList{BookMarkTexts::InvalidTemp});
     EXPECT_EQ(library.RecordBookmark(QString(), nullptr, nullptr), nullptr);

@@ -27,7 +27,7 @@ protected:
     TGreloSandbox box;
     TGrelo& grelo = box.OpenSchool(QStringLiteral("skema.grl"));
     TKoData& d = *grelo.MainData;
-    TMoveLibrary moves;
+    TMoveLibrary moves{box.Holder()};
     int afterPlace = 0, afterUndo = 0;
 
     void SetUp() override
@@ -76,9 +76,9 @@ TEST_F(MoveLibraryTest, RemovingRecordsAStepThatUndoTakesBack)
     EXPECT_EQ(afterUndo, 1);
     EXPECT_FALSE(moves.IsSuspended()) << "an undo ends every suspension";
     EXPECT_FALSE(moves.GetExistMovesToUndo());
-    ASSERT_NE(CurrentGrelo(), nullptr);
+    ASSERT_NE(TGreloSandbox::Current(), nullptr);
     EXPECT_EQ(TGreloSandbox::Placements(), before);
-    EXPECT_EQ(CurrentGrelo()->MainData->ToupleList[index]->Day(), day);
+    EXPECT_EQ(TGreloSandbox::Current()->MainData->ToupleList[index]->Day(), day);
 }
 
 TEST_F(MoveLibraryTest, WhileSuspendedNothingIsRecordedOrNotified)

@@ -600,7 +600,7 @@ TEST_F(PlanningWindowsTest, LogicReportSaysNothingIsWrongOnACleanSchool)
     Window();
     auto g = std::make_unique<TGrelo>(sandbox.Path(QStringLiteral("empty.grl")));
     g->MainData = std::make_unique<TKoData>();
-    SetCurrentGrelo(std::move(g));
+    OpenDocument().Replace(std::move(g));
     TLogicReport report(document);
     bool goTo = true;
     driver.Answer(QMessageBox::Ok);

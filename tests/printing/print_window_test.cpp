@@ -48,7 +48,7 @@ protected:
         g->MainData = MakeSchool(size);
         g->MainData->SetInteraction(&user);
         g->MainData->FillTables();
-        SetCurrentGrelo(std::move(g));
+        OpenDocument().Replace(std::move(g));
         ProgramSettings.sGrelo.SetDayStrings({"Mandag", "Tirsdag", "Onsdag", "Torsdag", "Fredag"});
         window = std::make_unique<TUdskrifter>(document);
         window->Prepare();
@@ -57,7 +57,7 @@ protected:
     ~PrintWindowTest() override
     {
         window.reset();
-        SetCurrentGrelo(nullptr);
+        OpenDocument().Replace(nullptr);
     }
     template <class T> T* Child(const char* name) { return window->findChild<T*>(QString::fromLatin1(name)); }
     void ChooseType(int type) { ClickItem(window->PrintTypeList, type); }

@@ -278,7 +278,7 @@ TEST_F(RessourceWindowTest, NewTeacherFromTheTemplateWithPaintedBlockingsIsSaved
 
     // The file saved is the one the same edits make through the model on the
     // file as it was, byte for byte.
-    ASSERT_TRUE(CurrentGrelo()->SavetoFile(false));
+    ASSERT_TRUE(OpenDocument().Grelo()->SavetoFile(false));
     const QByteArray saved = FileBytes(path);
     ASSERT_TRUE(saved.contains("Zacharias Quist"));
     ASSERT_NE(saved, FileBytes(original));

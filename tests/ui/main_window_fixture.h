@@ -63,6 +63,7 @@ protected:
     MainWindowFixture()
     {
         EnsureOffscreenApp();
+        sandbox.Attach(document.Holder());
         GreloUI().Interaction = &MessageBoxes();
         SetDefaultInteraction(&MessageBoxes());
         ProgramSettings.sProgram.ConfirmTermination = false;
@@ -87,7 +88,7 @@ protected:
         if (change) change(*g.MainData);
         EXPECT_TRUE(g.SavetoFile(false));
         const QString path = g.FileName();
-        SetCurrentGrelo(nullptr);
+        sandbox.Holder().ReplaceGrelo(nullptr);
         // As the program itself writes it after reading it.
         TGrelo read(path);
         EXPECT_TRUE(read.LoadFromFile(false));

@@ -32,7 +32,7 @@ QStringList Backups(const TGreloSandbox& sandbox)
     return out;
 }
 
-int Lessons() { return CurrentGrelo() ? CurrentGrelo()->MainData->ToupleList.Count() : -1; }
+int Lessons() { return OpenDocument().Grelo() ? OpenDocument().Grelo()->MainData->ToupleList.Count() : -1; }
 } // namespace
 
 class MainWindowTest : public MainWindowFixture {};
@@ -59,11 +59,11 @@ TEST_F(MainWindowTest, NewTimetableThroughTheDialogRefusesBadNamesAndWritesTheFi
     EXPECT_EQ(driver.Texts, (QStringList{GetUIText(187, QStringLiteral(":")), GetUIText(187, QStringLiteral("?")),
                                          GetUIText(595)}));
     const QString path = sandbox.Path(QStringLiteral("Ny skole.grl"));
-    ASSERT_NE(CurrentGrelo(), nullptr);
-    EXPECT_EQ(QFileInfo(CurrentGrelo()->FileName()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+    ASSERT_NE(OpenDocument().Grelo(), nullptr);
+    EXPECT_EQ(QFileInfo(OpenDocument().Grelo()->FileName()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
     EXPECT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(CurrentGrelo()->MainData->Greloperiod(), 10);
-    EXPECT_EQ(CurrentGrelo()->MainData->Grelotimer(), 6);
+    EXPECT_EQ(OpenDocument().Grelo()->MainData->Greloperiod(), 10);
+    EXPECT_EQ(OpenDocument().Grelo()->MainData->Grelotimer(), 6);
     EXPECT_EQ(CurrentDaysPerPeriod(), 10);
     // Read back: the file holds the chosen size.
     TGrelo back(path);
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, NewTimetableOverAnExistingFileAsksFirst)
     Trigger("menuOpretnytgrelo");
     ASSERT_TRUE(driver.Done());
     EXPECT_EQ(driver.Texts.value(0), GetUIText(421, path));
-    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(OpenDocument().Grelo(), nullptr);
     EXPECT_EQ(TGreloSandbox::Bytes(path), before);
 }
 
@@ -110,13 +110,13 @@ TEST_F(MainWindowTest, SaveKeepsASafetyCopyUntilWrittenAndStampsTheName)
     TGrelo::SaveDeviceHook = nullptr;
     EXPECT_TRUE(safetyCopyDuringSave);
     EXPECT_FALSE(QFileInfo::exists(sandbox.Path(QStringLiteral("skole.old"))));
-    EXPECT_EQ(TGreloSandbox::Bytes(path), CurrentGrelo()->FileBytes());
+    EXPECT_EQ(TGreloSandbox::Bytes(path), OpenDocument().Grelo()->FileBytes());
 
     // With time stamps the document moves to a stamped name beside the old file.
     ProgramSettings.sProgram.AutoAppendTimeStampToFilename = true;
     TGreloSandbox::ChangeSomething();
     Trigger("MenuGemgrelo");
-    const QString saved = QFileInfo(CurrentGrelo()->FileName()).fileName();
+    const QString saved = QFileInfo(OpenDocument().Grelo()->FileName()).fileName();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^skole_\\d\\d-\\d\\d_\\d\\d\\.\\d\\d\\.\\d\\d_\\.grl$"))
                     .match(saved)
                     .hasMatch())
@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, CloseAsksOnlyAfterAChange)
     // Unchanged: closes without a question; the Close command forgets the file.
     ASSERT_TRUE(Window().LoadDocument(path, true));
     Trigger("menuLukgrelo");
-    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(OpenDocument().Grelo(), nullptr);
     EXPECT_TRUE(driver.Texts.isEmpty());
     EXPECT_TRUE(ProgramSettings.sStartup.LastSchedule.isEmpty());
 
@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, CloseAsksOnlyAfterAChange)
     Trigger("menuLukgrelo");
     EXPECT_EQ(driver.Texts, QStringList{UIMessageText(GetUIText(489))});
     driver.Texts.clear();
-    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(OpenDocument().Grelo(), nullptr);
     EXPECT_EQ(TGreloSandbox::Bytes(path), original);
 
     // Changed, "Yes" and then "Cancel": stays open, but the undo history is gone.
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, CloseAsksOnlyAfterAChange)
     driver.Answer(QMessageBox::Yes).Answer(QMessageBox::Cancel);
     Trigger("menuLukgrelo");
     ASSERT_TRUE(driver.Done());
-    EXPECT_NE(CurrentGrelo(), nullptr);
+    EXPECT_NE(OpenDocument().Grelo(), nullptr);
     EXPECT_EQ(Window().UndoHistory().GetCount(), 0);
     EXPECT_EQ(TGreloSandbox::Bytes(path), original);
 }
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, BackupTimerWritesOneRollingBackupAndPausesForEditingTable
     Window().MainTimerTick();
     const QStringList first = Backups(sandbox);
     ASSERT_EQ(first.size(), 1);
-    EXPECT_EQ(sandbox.Bytes(sandbox.Path(first[0])), CurrentGrelo()->FileBytes());
+    EXPECT_EQ(sandbox.Bytes(sandbox.Path(first[0])), OpenDocument().Grelo()->FileBytes());
     EXPECT_EQ(Window().StatusText(2), GetUIText(32) + QStringLiteral(": ") + GetUIText(5));
 
     document.SetHoldingBoxesInUse(1);
@@ -222,7 +222,7 @@ TEST_F(MainWindowTest, BackupTimerWritesOneRollingBackupAndPausesForEditingTable
     Window().MainTimerTick();
     const QStringList second = Backups(sandbox);
     ASSERT_EQ(second.size(), 1);
-    EXPECT_EQ(sandbox.Bytes(sandbox.Path(second[0])), CurrentGrelo()->FileBytes());
+    EXPECT_EQ(sandbox.Bytes(sandbox.Path(second[0])), OpenDocument().Grelo()->FileBytes());
 }
 
 TEST_F(MainWindowTest, FailingViewCommandIsReportedAndTheProgramGoesOn)
@@ -234,7 +234,7 @@ TEST_F(MainWindowTest, FailingViewCommandIsReportedAndTheProgramGoesOn)
     Trigger("SingleTableButton");
     EXPECT_EQ(driver.Texts,
               QStringList{QStringLiteral("Oops... something unexpected happened. Please try again! [Main: 1.2]")});
-    EXPECT_NE(CurrentGrelo(), nullptr);
+    EXPECT_NE(OpenDocument().Grelo(), nullptr);
     EXPECT_TRUE(Enabled("SingleTableButton"));
     EXPECT_TRUE(Enabled("FillTableButton"));
     EXPECT_EQ(Window().UndoHistory().GetCount(), 1);
@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, CommandsFollowTheDocumentAndItsWindows)
     Window().Windows().ShowPlanner = [](std::function<void()>) {};
     Window().SetButtonsActive(true);
     EXPECT_TRUE(Enabled("SchedulingProgressButton"));
-    CurrentGrelo()->MainData->AdjustToSize(1, 1);
+    OpenDocument().Grelo()->MainData->AdjustToSize(1, 1);
     Window().SetButtonsActive(true);
     EXPECT_FALSE(Enabled("SchedulingProgressButton"));
     EXPECT_FALSE(Enabled("MenuSchedulingProgress"));
@@ -318,12 +318,12 @@ TEST_F(MainWindowTest, DroppedFilesSetThePictureRefuseOthersAndOpenTimetables)
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     driver.Answer(QMessageBox::Ok);
     Window().Drop(&drop);
-    ASSERT_TRUE(WaitFor([] { return CurrentGrelo() != nullptr; })) << driver.Texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(WaitFor([] { return OpenDocument().Grelo() != nullptr; })) << driver.Texts.join(QLatin1Char('|')).toStdString();
 
     EXPECT_FALSE(Window().BackPic().isNull());
     EXPECT_EQ(ProgramSettings.sProgram.Background, picture);
     EXPECT_EQ(driver.Texts, QStringList{GetUIText(652)});
-    EXPECT_EQ(QFileInfo(CurrentGrelo()->FileName()).absoluteFilePath(), QFileInfo(timetable).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(OpenDocument().Grelo()->FileName()).absoluteFilePath(), QFileInfo(timetable).absoluteFilePath());
 }
 
 TEST_F(MainWindowTest, ImportColoursFromAnotherTimetableKeepsTheDocument)
@@ -331,16 +331,16 @@ TEST_F(MainWindowTest, ImportColoursFromAnotherTimetableKeepsTheDocument)
     const QString target = WriteSchool(QStringLiteral("skole.grl"));
     WriteSchool(QStringLiteral("andet.grl"), [](TKoData& d) { d.TeacherList[1]->Color = 0x0000FF; });
     ASSERT_TRUE(Window().LoadDocument(target, true));
-    const QString teacher = CurrentGrelo()->MainData->TeacherList[1]->ResName;
+    const QString teacher = OpenDocument().Grelo()->MainData->TeacherList[1]->ResName;
     Window().OpenNames << sandbox.Path(QStringLiteral("andet.grl"));
     driver.Answer(QMessageBox::Ok);
     Trigger("MenuItem_ImportFromTimetable_Colors");
 
     ASSERT_TRUE(driver.Done());
-    ASSERT_NE(CurrentGrelo(), nullptr);
-    EXPECT_EQ(CurrentGrelo()->FileName(), target);
-    EXPECT_EQ(CurrentGrelo()->MainData->TeacherList[1]->ResName, teacher);
-    EXPECT_EQ(CurrentGrelo()->MainData->TeacherList[1]->Color, 0x0000FF);
+    ASSERT_NE(OpenDocument().Grelo(), nullptr);
+    EXPECT_EQ(OpenDocument().Grelo()->FileName(), target);
+    EXPECT_EQ(OpenDocument().Grelo()->MainData->TeacherList[1]->ResName, teacher);
+    EXPECT_EQ(OpenDocument().Grelo()->MainData->TeacherList[1]->Color, 0x0000FF);
     EXPECT_EQ(ProgramSettings.sStartup.LastSchedule, target);
     // The backup taken first survives the next one.
     EXPECT_EQ(Backups(sandbox).size(), 1);
@@ -396,7 +396,7 @@ TEST_F(MainWindowTest, CsvImportReportsTheLinesReadOtherwiseThanTheyStand)
     report << GetUIText(731, QStringLiteral("2"));
     EXPECT_EQ(driver.Texts[0], UIMessageText(report.join(QLatin1Char('\n'))));
     EXPECT_EQ(driver.Texts.value(1), GetUIText(255));
-    ASSERT_NE(CurrentGrelo(), nullptr);
+    ASSERT_NE(OpenDocument().Grelo(), nullptr);
     EXPECT_EQ(Lessons(), 23) << "the short lines are lessons too";
 }
 

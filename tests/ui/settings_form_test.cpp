@@ -436,7 +436,7 @@ protected:
         g->MainData = MakeSchool(TSchoolSize::S);
         g->MainData->FillTables();
         g->MainData->SetInteraction(&rec);
-        SetCurrentGrelo(std::move(g));
+        OpenDocument().Replace(std::move(g));
         document.Moves().FRecordBookmarks = false;
         rec.Calls.clear();
         form.SetInteraction(&rec);

@@ -85,6 +85,7 @@ protected:
     SingleGreloTest()
     {
         EnsureOffscreenApp();
+        sandbox.Attach(document.Holder());
         GreloUI().Interaction = &user;
         SetDefaultInteraction(&user);
         path = sandbox.Path(QStringLiteral("uge.grl"));

@@ -51,14 +51,14 @@ TEST_F(StartupTest, LoadTimetableOpensTheFileEvenWithoutOpenLast)
     ProgramSettings.SetRegistrySettings();
     TGreloStartup startup(options);
     ASSERT_FALSE(Start(startup, {QStringLiteral("-loadtimetable"), path}).has_value());
-    ASSERT_NE(CurrentGrelo(), nullptr);
-    EXPECT_EQ(CurrentGrelo()->FileName(), path);
+    ASSERT_NE(OpenDocument().Grelo(), nullptr);
+    EXPECT_EQ(OpenDocument().Grelo()->FileName(), path);
     // The start-up load does not make the file the last one.
     EXPECT_TRUE(ProgramSettings.sStartup.LastSchedule.isEmpty());
     EXPECT_TRUE(startup.MainWindow()->Command(QStringLiteral("FillTableButton"))->isEnabled());
     EXPECT_EQ(TKorvelaApp::Instance(), startup.MainWindow());
     // The document's questions come as message boxes.
-    EXPECT_EQ(&CurrentGrelo()->MainData->Interaction(), &MessageBoxes());
+    EXPECT_EQ(&OpenDocument().Grelo()->MainData->Interaction(), &MessageBoxes());
 }
 
 TEST_F(StartupTest, OpenLastThatFailsAsksAndOffersTheOpenDialogOnNo)
@@ -76,7 +76,7 @@ TEST_F(StartupTest, OpenLastThatFailsAsksAndOffersTheOpenDialogOnNo)
     ASSERT_TRUE(driver.Done());
     ASSERT_EQ(driver.Texts.size(), 2);
     EXPECT_EQ(driver.Texts[1], UIMessageText(GetUIText(647, broken)));
-    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(OpenDocument().Grelo(), nullptr);
     EXPECT_EQ(ProgramSettings.sStartup.LastSchedule, broken);
 }
 

@@ -136,20 +136,23 @@ TEST_F(DocumentFixture, AnAnnouncementFromAnotherThreadArrivesOnTheDocumentsThre
     EXPECT_EQ(view.Heard[0], TDocumentChanges(TDocumentChange::PlanningState));
 }
 
-TEST_F(DocumentFixture, CurrentGreloIsTheLayersDocumentAndComesBackWhenALaterLayerGoes)
+TEST_F(DocumentFixture, TheLatestLayerIsTheProgramsAndTheOneBehindComesBackWhenItGoes)
 {
     OpenSchool();
     TGrelo* mine = document.Grelo();
     ASSERT_NE(mine, nullptr);
-    EXPECT_EQ(CurrentGrelo(), mine);
+    EXPECT_EQ(OpenDocument().Grelo(), mine);
     {
         TOpenDocument inFront;
         EXPECT_EQ(&OpenDocument(), &inFront);
-        EXPECT_EQ(CurrentGrelo(), nullptr);
+        EXPECT_EQ(OpenDocument().Grelo(), nullptr);
+        sandbox.Attach(inFront.Holder());
         sandbox.OpenSchool(QStringLiteral("andet.grl"));
-        EXPECT_EQ(CurrentGrelo(), inFront.Grelo());
+        sandbox.Attach(document.Holder());
+        EXPECT_NE(OpenDocument().Grelo(), nullptr);
+        EXPECT_EQ(OpenDocument().Grelo(), inFront.Grelo());
+        EXPECT_EQ(document.Grelo(), mine);
     }
     EXPECT_EQ(&OpenDocument(), &document);
-    EXPECT_EQ(CurrentGrelo(), mine);
-    EXPECT_EQ(CurrentData(), mine->MainData.get());
+    EXPECT_EQ(OpenDocument().Grelo(), mine);
 }

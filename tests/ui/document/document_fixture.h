@@ -42,6 +42,7 @@ protected:
     DocumentFixture()
     {
         EnsureCoreApp();
+        sandbox.Attach(document.Holder());
         GreloUI().Interaction = &ui;
         SetDefaultInteraction(&ui);
     }

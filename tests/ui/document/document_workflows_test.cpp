@@ -249,7 +249,7 @@ TEST_F(DocumentFixture, CloseTakesTheUndoHistoriesWithTheDocument)
     ASSERT_EQ(document.Moves().GetBookMarkLibrary().GetCount(), 1);
     ui.Answers = {TAnswer::No}; // the changed document is not saved
     ASSERT_TRUE(document.Close());
-    EXPECT_EQ(CurrentGrelo(), nullptr);
+    EXPECT_EQ(OpenDocument().Grelo(), nullptr);
     EXPECT_EQ(document.UndoHistory().GetCount(), 0);
     EXPECT_EQ(document.Moves().GetBookMarkLibrary().GetCount(), 0);
 }
