@@ -13,9 +13,9 @@
 #include "persistence/schedule_labels.h"
 #include "persistence/settings_store.h"
 #include "samples/school_generator.h"
-#include "ui/drop_trial.h"
-#include "ui/open_document.h"
-#include "ui/single_grelo.h"
+#include "views/drop_trial.h"
+#include "document/open_document.h"
+#include "views_ui/normal_view.h"
 
 #include <QApplication>
 #include <QKeyEvent>

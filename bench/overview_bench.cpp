@@ -6,8 +6,8 @@
 #include "model/kodata.h"
 #include "persistence/grelo_document.h"
 #include "samples/school_generator.h"
-#include "ui/multi_grelo.h"
-#include "ui/open_document.h"
+#include "views_ui/overview.h"
+#include "document/open_document.h"
 
 #include <QApplication>
 #include <QPixmap>

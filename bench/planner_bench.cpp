@@ -44,7 +44,7 @@
 //   caches, memory), against which planner_throughput_ratio can be read.
 #include "model/counter_kinds.h"
 #include "model/planning_thread.h"
-#include "planning_ui/planning_run.h"
+#include "planning/planning_run.h"
 #include "samples/school_generator.h"
 #include "tests/model/fault_recount.h"
 

@@ -4,8 +4,8 @@
 #include "model/kodata.h"
 #include "persistence/schedule_labels.h"
 #include "persistence/table_options.h"
-#include "printing/page_document.h"
-#include "printing/page_render.h"
+#include "printing_ui/page_document.h"
+#include "printing_ui/page_render.h"
 #include "printing/print_source.h"
 #include "samples/school_generator.h"
 

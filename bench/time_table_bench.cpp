@@ -4,7 +4,7 @@
 // of several rounds) and, for the reloads, the slowest resource.
 #include "model/kodata.h"
 #include "samples/school_generator.h"
-#include "ui/time_table.h"
+#include "timetable/time_table.h"
 
 #include <algorithm>
 #include <chrono>

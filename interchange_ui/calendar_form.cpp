@@ -7,7 +7,7 @@
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
 #include "persistence/schedule_labels.h"
-#include "ui/ui_services.h"
+#include "controls/ui_services.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

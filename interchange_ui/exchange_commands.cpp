@@ -11,7 +11,7 @@
 #include "persistence/file_header.h"
 #include "persistence/name_list_files.h"
 #include "persistence/program_settings.h"
-#include "ui/open_document.h"
+#include "document/open_document.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 // export and import, the MPL export, and the period and bell-time imports.
 // Each asks for its file (or folder) and runs the exchange on the open
 // document; what changes the document goes through the open-document layer,
-// which announces it. Made once at start-up (ui/program_windows.cpp), which
+// which announces it. Made once at start-up (shell/program_windows.cpp), which
 // registers each command with the main window.
 #pragma once
 

@@ -149,7 +149,7 @@ private:
 };
 
 // Who holds a document that commands open, save, close and undo: the
-// open-document layer (ui/open_document.h) for the program's window, which
+// open-document layer (document/open_document.h) for the program's window, which
 // announces every replacement; a plain slot (TGreloSlot) for the command line
 // and the tests. Whoever works on a document is given its holder.
 class TGreloHolder {

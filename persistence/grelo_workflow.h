@@ -2,7 +2,7 @@
 // copy, save as, automatic backups and closing with the unsaved-changes test.
 // Dialogs and the window's state come in as hooks so that the commands run
 // without a window. The program's instance belongs to the open-document layer
-// (ui/open_document.h), which fills in the hooks.
+// (document/open_document.h), which fills in the hooks.
 #pragma once
 
 #include <QString>

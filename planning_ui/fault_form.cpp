@@ -5,9 +5,9 @@
 #include "model/ui_texts.h"
 #include "persistence/grelo_document.h"
 #include "persistence/scheduling_levels.h"
-#include "printing/report_print.h"
-#include "ui/open_document.h"
-#include "ui/ui_services.h"
+#include "printing_ui/report_print.h"
+#include "document/open_document.h"
+#include "controls/ui_services.h"
 
 #include <QCheckBox>
 #include <QDir>

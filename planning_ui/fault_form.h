@@ -4,7 +4,7 @@
 // and the way to the fault in the normal view.
 #pragma once
 
-#include "planning_ui/fault_list.h"
+#include "planning/fault_list.h"
 
 #include <QDialog>
 #include <map>

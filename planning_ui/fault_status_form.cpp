@@ -2,8 +2,8 @@
 
 #include "model/kodata.h"
 #include "model/ui_texts.h"
-#include "ui/open_document.h"
-#include "ui/ui_services.h"
+#include "document/open_document.h"
+#include "controls/ui_services.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

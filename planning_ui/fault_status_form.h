@@ -4,7 +4,7 @@
 // timetable file, read without opening it, which "&Indlæs" then opens.
 #pragma once
 
-#include "planning_ui/fault_status.h"
+#include "planning/fault_status.h"
 
 #include <QDialog>
 #include <array>

@@ -2,8 +2,8 @@
 
 #include "model/kodata.h"
 #include "model/ui_texts.h"
-#include "planning_ui/lock_freeze.h"
-#include "ui/open_document.h"
+#include "planning/lock_freeze.h"
+#include "document/open_document.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

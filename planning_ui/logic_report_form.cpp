@@ -3,9 +3,9 @@
 #include "model/grelo_object.h"
 #include "model/ui_texts.h"
 #include "persistence/grelo_document.h"
-#include "printing/report_print.h"
-#include "ui/open_document.h"
-#include "ui/ui_services.h"
+#include "printing_ui/report_print.h"
+#include "document/open_document.h"
+#include "controls/ui_services.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // dialog on it.
 #pragma once
 
-#include "planning_ui/logic_checks.h"
+#include "planning/logic_checks.h"
 
 #include <QDialog>
 

@@ -13,7 +13,7 @@
 #include "persistence/schedule_labels.h"
 #include "persistence/table_options.h"
 #include "printing/print_options.h"
-#include "ui/time_table.h"
+#include "timetable/time_table.h"
 
 #include <QString>
 #include <memory>

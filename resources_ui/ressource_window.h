@@ -9,7 +9,7 @@
 
 #include "model/grelo_object.h"
 #include "model/ressource_list.h"
-#include "ui/open_document.h"
+#include "document/open_document.h"
 
 #include <QDialog>
 #include <array>

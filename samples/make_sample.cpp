@@ -6,7 +6,7 @@
 #include "persistence/grelo_document.h"
 #include "persistence/program_settings.h"
 #include "persistence/scheduling_levels.h"
-#include "planning_ui/planning_run.h"
+#include "planning/planning_run.h"
 #include "samples/school_generator.h"
 
 #include <QCoreApplication>

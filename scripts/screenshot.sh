@@ -2,7 +2,7 @@
 # Builds the program, starts its window on the sample timetable under a
 # virtual X display and saves pictures made by the program itself: the main
 # window as docs/screenshot.png, and every window that registers a step of the
-# screenshot tour (ui/screenshot_tour.h) as docs/screenshots/<name>.png.
+# screenshot tour (controls/screenshot_tour.h) as docs/screenshots/<name>.png.
 # Needs xvfb and xauth (scripts/deps.sh).
 #   scripts/screenshot.sh [BUILD_DIR]
 set -euo pipefail

@@ -12,9 +12,9 @@
 #include "persistence/grelo_workflow.h"
 #include "persistence/kdm.h"
 #include "persistence/timetable_file.h"
-#include "planning_ui/planner_session.h"
-#include "planning_ui/planning_run.h"
-#include "ui/startup.h"
+#include "planning/planner_session.h"
+#include "planning/planning_run.h"
+#include "shell/startup.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

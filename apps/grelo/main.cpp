@@ -2,8 +2,8 @@
 // or a file name alone for its summary).
 #include "apps/grelo/command_line.h"
 #include "planning_ui/fault_status_form.h"
-#include "ui/open_document.h"
-#include "ui/startup.h"
+#include "document/open_document.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv)
 {

@@ -12,8 +12,8 @@
 #include "persistence/settings_store.h"
 #include "persistence/table_options.h"
 #include "printing/html_export.h"
-#include "printing/page_document.h"
-#include "printing/page_render.h"
+#include "printing_ui/page_document.h"
+#include "printing_ui/page_render.h"
 #include "printing/print_source.h"
 
 #include <QCoreApplication>

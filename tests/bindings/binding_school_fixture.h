@@ -3,10 +3,10 @@
 // picture of a binding's links.
 #pragma once
 
-#include "model/fault_recount.h"
+#include "tests/model/fault_recount.h"
 #include "model/kodata.h"
-#include "model/school_builder_fixture.h"
-#include "support/scripted_interaction.h"
+#include "tests/model/school_builder_fixture.h"
+#include "tests/support/scripted_interaction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "binding_windows_fixture.h"
 
-#include "bindings/binding_dialog.h"
-#include "bindings/binding_editor.h"
-#include "bindings/binding_list_box.h"
-#include "bindings/binding_scroll_box.h"
-#include "bindings/binding_status_report.h"
+#include "bindings_ui/binding_dialog.h"
+#include "bindings_ui/binding_editor.h"
+#include "bindings_ui/binding_list_box.h"
+#include "bindings_ui/binding_scroll_box.h"
+#include "bindings_ui/binding_status_report.h"
 #include "persistence/timetable_file.h"
-#include "ui/ctrl_list_box.h"
-#include "ui/num_pad.h"
+#include "controls/ctrl_list_box.h"
+#include "controls/num_pad.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

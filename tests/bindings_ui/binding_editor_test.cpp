@@ -1,7 +1,7 @@
 #include "binding_windows_fixture.h"
 
-#include "bindings/binding_editor.h"
-#include "bindings/binding_scroll_box.h"
+#include "bindings_ui/binding_editor.h"
+#include "bindings_ui/binding_scroll_box.h"
 #include "persistence/timetable_file.h"
 
 #include <QAbstractItemView>

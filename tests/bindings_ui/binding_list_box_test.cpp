@@ -1,6 +1,6 @@
 #include "binding_windows_fixture.h"
 
-#include "bindings/binding_list_box.h"
+#include "bindings_ui/binding_list_box.h"
 #include "persistence/table_options.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "binding_windows_fixture.h"
 
-#include "bindings/binding_list_box.h"
-#include "bindings/binding_scroll_box.h"
+#include "bindings_ui/binding_list_box.h"
+#include "bindings_ui/binding_scroll_box.h"
 #include "bindings/binding_creator.h"
 #include "bindings/binding_operations.h"
 

@@ -1,11 +1,11 @@
 #include "binding_windows_fixture.h"
 
 #include "bindings/binding_creator.h"
-#include "bindings/binding_dialog.h"
-#include "bindings/binding_list_box.h"
-#include "bindings/binding_status_report.h"
-#include "ui/ctrl_list_box.h"
-#include "ui/num_pad.h"
+#include "bindings_ui/binding_dialog.h"
+#include "bindings_ui/binding_list_box.h"
+#include "bindings_ui/binding_status_report.h"
+#include "controls/ctrl_list_box.h"
+#include "controls/num_pad.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -6,16 +6,16 @@
 #pragma once
 
 #include "bindings/binding_creator.h"
-#include "bindings/touple_drag.h"
-#include "model/fault_recount.h"
+#include "bindings_ui/touple_drag.h"
+#include "tests/model/fault_recount.h"
 #include "model/kodata.h"
-#include "model/school_builder_fixture.h"
-#include "persistence/grelo_sandbox.h"
+#include "tests/model/school_builder_fixture.h"
+#include "tests/persistence/grelo_sandbox.h"
 #include "persistence/timetable_file.h"
-#include "support/scripted_interaction.h"
-#include "ui/modal_driver.h"
-#include "ui/offscreen_app.h"
-#include "ui/open_document.h"
+#include "tests/support/scripted_interaction.h"
+#include "tests/support/modal_driver.h"
+#include "tests/support/offscreen_app.h"
+#include "document/open_document.h"
 
 #include <QDrag>
 #include <QDropEvent>

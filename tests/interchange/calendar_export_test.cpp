@@ -5,8 +5,8 @@
 #include "model/ui_texts.h"
 #include "persistence/schedule_labels.h"
 #include "persistence/timetable_file.h"
-#include "tests/interchange/csv_fixture.h"
-#include "tests/interchange/qt_print_to.h"
+#include "csv_fixture.h"
+#include "qt_print_to.h"
 #include "tests/model/school_builder_fixture.h"
 #include "tests/support/scripted_interaction.h"
 

@@ -1,7 +1,7 @@
 #include "interchange/csv_export.h"
 #include "interchange/csv_lessons.h"
 #include "samples/school_generator.h"
-#include "tests/interchange/csv_fixture.h"
+#include "csv_fixture.h"
 
 #include <gtest/gtest.h>
 

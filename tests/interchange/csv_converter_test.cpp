@@ -4,7 +4,7 @@
 #include "persistence/timetable_file.h"
 #include "persistence/windows_1252.h"
 #include "samples/school_generator.h"
-#include "tests/interchange/csv_fixture.h"
+#include "csv_fixture.h"
 
 #include <gtest/gtest.h>
 

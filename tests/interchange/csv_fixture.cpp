@@ -1,4 +1,4 @@
-#include "tests/interchange/csv_fixture.h"
+#include "csv_fixture.h"
 
 #include "bindings/binding_creator.h"
 #include "persistence/windows_1252.h"

@@ -1,6 +1,6 @@
 #include "interchange/csv_export.h"
 #include "interchange/csv_lessons.h"
-#include "tests/interchange/csv_fixture.h"
+#include "csv_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "interchange/csv_lessons.h"
 #include "interchange/separated_fields.h"
 #include "persistence/windows_1252.h"
-#include "tests/interchange/csv_fixture.h"
+#include "csv_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The built program writing calendar files without a window:
 // grelo -ics FILE.grl -from YYYY-MM-DD -to YYYY-MM-DD -out FOLDER [-period].
 #include "model/ui_texts.h"
-#include "tests/interchange/csv_fixture.h"
+#include "csv_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The MPL file: its exact layout on a small school, and the refusals.
 #include "interchange/mpl_export.h"
 #include "persistence/file_header.h"
-#include "tests/interchange/csv_fixture.h"
-#include "tests/interchange/qt_print_to.h"
+#include "csv_fixture.h"
+#include "qt_print_to.h"
 #include "tests/model/school_builder_fixture.h"
 #include "tests/support/scripted_interaction.h"
 

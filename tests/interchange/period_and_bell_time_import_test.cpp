@@ -3,8 +3,8 @@
 #include "interchange/period_import.h"
 #include "model/ui_texts.h"
 #include "persistence/schedule_labels.h"
-#include "tests/interchange/csv_fixture.h"
-#include "tests/interchange/qt_print_to.h"
+#include "csv_fixture.h"
+#include "qt_print_to.h"
 #include "tests/model/school_builder_fixture.h"
 #include "tests/support/scripted_interaction.h"
 

@@ -2,7 +2,7 @@
 // scripts/make_calc_csv.sh) import with every lesson.
 #include "interchange/csv_converter.h"
 #include "persistence/timetable_file.h"
-#include "tests/interchange/csv_fixture.h"
+#include "csv_fixture.h"
 
 #include <gtest/gtest.h>
 

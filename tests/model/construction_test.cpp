@@ -3,8 +3,8 @@
 // leaves the totals equal to the independent recount.
 #include "model/construction.h"
 #include "model/kodata.h"
-#include "model/school_builder_fixture.h"
-#include "model/fault_recount.h"
+#include "school_builder_fixture.h"
+#include "fault_recount.h"
 #include "samples/school_generator.h"
 #include "samples/tight_school.h"
 

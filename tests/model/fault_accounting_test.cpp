@@ -6,7 +6,7 @@
 
 #include "bindings/binding_creator.h"
 #include "samples/school_generator.h"
-#include "support/scripted_interaction.h"
+#include "tests/support/scripted_interaction.h"
 
 #include <gtest/gtest.h>
 

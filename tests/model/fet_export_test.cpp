@@ -2,7 +2,7 @@
 // with all its teachers, the member classes of its groups and its length;
 // rooms, red blockings and locked bindings as FET constraints.
 #include "model/kodata.h"
-#include "model/school_builder_fixture.h"
+#include "school_builder_fixture.h"
 #include "samples/fet_export.h"
 
 #include <QXmlStreamReader>

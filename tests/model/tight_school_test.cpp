@@ -1,7 +1,7 @@
 // The tight sample schools: derived from a hidden timetable without hard
 // faults, with only their fixed bindings placed.
 #include "model/kodata.h"
-#include "model/fault_recount.h"
+#include "fault_recount.h"
 #include "samples/tight_school.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // grelo -autoplan FILE -threads 2 -seconds S -out OUT.
 #include "persistence/scheduling_levels.h"
 #include "samples/tight_school.h"
-#include "tests/persistence/grelo_sandbox.h"
+#include "grelo_sandbox.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "tests/model/fault_recount.h"
-#include "tests/persistence/kind_file_fixture.h"
-#include "tests/persistence/school_file_fixture.h"
+#include "kind_file_fixture.h"
+#include "school_file_fixture.h"
 
 #include <gtest/gtest.h>
 

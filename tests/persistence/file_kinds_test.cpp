@@ -1,8 +1,8 @@
 #include "model/kodata.h"
 #include "persistence/timetable_file.h"
 #include "persistence/value_reader.h"
-#include "tests/persistence/kind_file_fixture.h"
-#include "tests/persistence/school_file_fixture.h"
+#include "kind_file_fixture.h"
+#include "school_file_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // file, the save command's safety copy and file-name stamps, and documents
 // that were not read completely.
 #include "persistence/value_writer.h"
-#include "tests/persistence/grelo_sandbox.h"
+#include "grelo_sandbox.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // The text dump of a timetable file.
 #include "persistence/grelo_dump.h"
-#include "tests/persistence/grelo_sandbox.h"
+#include "grelo_sandbox.h"
 
 TEST(GreloDumpTest, DumpOfOneDoubleLessonListsBothLessonsLinked)
 {

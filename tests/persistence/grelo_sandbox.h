@@ -13,8 +13,8 @@
 #include "persistence/grelo_workflow.h"
 #include "persistence/program_settings.h"
 #include "samples/school_generator.h"
-#include "tests/persistence/qt_print.h"
-#include "tests/persistence/settings_sandbox.h"
+#include "qt_print.h"
+#include "settings_sandbox.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Closing with the unsaved-changes test, automatic backups and opening.
-#include "tests/persistence/grelo_sandbox.h"
+#include "grelo_sandbox.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

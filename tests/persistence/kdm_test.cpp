@@ -2,7 +2,7 @@
 
 #include "model/kodata.h"
 #include "persistence/form_placement_store.h"
-#include "persistence/settings_sandbox.h"
+#include "settings_sandbox.h"
 
 #include <QDir>
 #include <QFile>

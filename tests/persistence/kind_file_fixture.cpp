@@ -1,4 +1,4 @@
-#include "tests/persistence/kind_file_fixture.h"
+#include "kind_file_fixture.h"
 
 #include "persistence/value_writer.h"
 

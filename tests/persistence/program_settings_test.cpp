@@ -1,7 +1,7 @@
 #include "persistence/program_settings.h"
 
 #include "persistence/kdm.h"
-#include "persistence/settings_sandbox.h"
+#include "settings_sandbox.h"
 
 #include <QDir>
 #include <functional>

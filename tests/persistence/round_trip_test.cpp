@@ -1,6 +1,6 @@
 #include "persistence/value_reader.h"
-#include "tests/persistence/kind_file_fixture.h"
-#include "tests/persistence/school_file_fixture.h"
+#include "kind_file_fixture.h"
+#include "school_file_fixture.h"
 
 #include <gtest/gtest.h>
 

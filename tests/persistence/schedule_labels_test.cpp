@@ -3,7 +3,7 @@
 #include "model/kodata.h"
 #include "model/ui_texts.h"
 #include "persistence/file_kinds.h"
-#include "persistence/settings_sandbox.h"
+#include "settings_sandbox.h"
 #include "persistence/table_options.h"
 #include "persistence/value_reader.h"
 #include "persistence/value_writer.h"

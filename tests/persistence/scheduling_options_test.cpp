@@ -1,6 +1,6 @@
 #include "persistence/scheduling_options.h"
 #include "persistence/timetable_file.h"
-#include "tests/persistence/kind_file_fixture.h"
+#include "kind_file_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/persistence/school_file_fixture.h"
+#include "school_file_fixture.h"
 
 #include "bindings/binding_creator.h"
 

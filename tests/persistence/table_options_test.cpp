@@ -1,6 +1,6 @@
 #include "persistence/table_options.h"
 
-#include "persistence/settings_sandbox.h"
+#include "settings_sandbox.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 #include "model/kodata.h"
 #include "model/ui_texts.h"
 #include "persistence/timetable_import.h"
-#include "tests/persistence/qt_print.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

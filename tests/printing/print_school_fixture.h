@@ -6,12 +6,12 @@
 //   7b has no lessons; the teacher "<b>&" has none either.
 #pragma once
 
-#include "model/school_builder_fixture.h"
+#include "tests/model/school_builder_fixture.h"
 #include "persistence/schedule_labels.h"
 #include "persistence/table_options.h"
 #include "printing/print_options.h"
 #include "printing/print_source.h"
-#include "support/scripted_interaction.h"
+#include "tests/support/scripted_interaction.h"
 
 #include <memory>
 #include <vector>

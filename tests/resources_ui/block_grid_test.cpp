@@ -1,6 +1,6 @@
 // The blocking grid driven with mouse and keys.
 #include "resources_ui/block_grid.h"
-#include "ui/offscreen_app.h"
+#include "tests/support/offscreen_app.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // with mouse and keys; the totals equal the independent recount after each
 // step and the saved timetable holds exactly what was entered.
 #include "model/clas.h"
-#include "model/fault_recount.h"
+#include "tests/model/fault_recount.h"
 #include "model/room.h"
 #include "model/rule.h"
 #include "model/subject.h"
@@ -13,16 +13,16 @@
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
 #include "planning_ui/fault_form.h"
-#include "planning_ui/fault_list.h"
-#include "planning_ui/logic_checks.h"
+#include "planning/fault_list.h"
+#include "planning/logic_checks.h"
 #include "planning_ui/logic_report_form.h"
 #include "resources_ui/block_grid.h"
-#include "resources_ui/ressource_checks.h"
+#include "resources/ressource_checks.h"
 #include "resources_ui/ressource_window.h"
-#include "ui/main_window_fixture.h"
-#include "ui/program_windows.h"
-#include "ui/ctrl_list_box.h"
-#include "ui/select_ressource_dialogs.h"
+#include "tests/shell/main_window_fixture.h"
+#include "shell/program_windows.h"
+#include "controls/ctrl_list_box.h"
+#include "controls/select_ressource_dialogs.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -43,8 +43,8 @@
 #include <QTreeWidget>
 #include <set>
 #include "persistence/settings_store.h"
-#include "ui/new_schedule.h"
-#include "ui/settings_form.h"
+#include "shell/new_schedule.h"
+#include "shell/settings_form.h"
 #include <gtest/gtest.h>
 
 namespace {

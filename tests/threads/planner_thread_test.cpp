@@ -1,6 +1,6 @@
 // The planner's rounds of worker threads over copies of one document.
 #include "model/construction.h"
-#include "model/fault_recount.h"
+#include "tests/model/fault_recount.h"
 #include "model/planning_thread.h"
 #include "samples/school_generator.h"
 

@@ -1,6 +1,6 @@
 // What a planner thread wants to tell the user reaches it on the owner's
 // thread, never on the planner thread itself.
-#include "planning_ui/planning_run.h"
+#include "planning/planning_run.h"
 #include "samples/school_generator.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,206 @@
+#include "main_window_fixture.h"
+
+#include "persistence/program_settings.h"
+#include "shell/single_instance.h"
+#include "shell/startup.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+// A key of its own for every start-up in this test program.
+QString TestKey()
+{
+    static int n = 0;
+    return QStringLiteral("grelo-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++n);
+}
+} // namespace
+
+class StartupTest : public MainWindowFixture {
+protected:
+    StartupTest()
+    {
+        options.InstanceKey = TestKey();
+        options.AskFirstTimeoutMs = 3000;
+        // The start-up reads the settings store: it holds the sandbox's folders.
+        ProgramSettings.SetRegistrySettings();
+    }
+    // Starts and waits until the first showing has opened its document.
+    std::optional<int> Start(TGreloStartup& startup, const QStringList& args)
+    {
+        const std::optional<int> code = startup.Start(args);
+        if (code) return code;
+        bool shown = false;
+        QObject::connect(startup.MainWindow(), &TKorvelaApp::firstShowDone, [&shown] { shown = true; });
+        EXPECT_TRUE(WaitFor([&shown] { return shown; }));
+        return code;
+    }
+    TStartupOptions options;
+};
+
+TEST_F(StartupTest, LoadTimetableOpensTheFileEvenWithoutOpenLast)
+{
+    const QString path = WriteSchool(QStringLiteral("skole.grl"));
+    ProgramSettings.sStartup.AutoOpenLastSchedule = false;
+    ProgramSettings.SetRegistrySettings();
+    TGreloStartup startup(options);
+    ASSERT_FALSE(Start(startup, {QStringLiteral("-loadtimetable"), path}).has_value());
+    ASSERT_NE(OpenDocument().Grelo(), nullptr);
+    EXPECT_EQ(OpenDocument().Grelo()->FileName(), path);
+    // The start-up load does not make the file the last one.
+    EXPECT_TRUE(ProgramSettings.sStartup.LastSchedule.isEmpty());
+    EXPECT_TRUE(startup.MainWindow()->Command(QStringLiteral("FillTableButton"))->isEnabled());
+    EXPECT_EQ(TKorvelaApp::Instance(), startup.MainWindow());
+    // The document's questions come as message boxes.
+    EXPECT_EQ(&OpenDocument().Grelo()->MainData->Interaction(), &MessageBoxes());
+}
+
+TEST_F(StartupTest, OpenLastThatFailsAsksAndOffersTheOpenDialogOnNo)
+{
+    const QString broken = sandbox.Path(QStringLiteral("gammel.grl"));
+    TGreloSandbox::Write(broken, "not a timetable");
+    ProgramSettings.sStartup.AutoOpenLastSchedule = true;
+    ProgramSettings.sStartup.LastSchedule = broken;
+    ProgramSettings.SetRegistrySettings();
+    TGreloStartup startup(options);
+    // The loader's own message, then the question; "Ja" keeps the name for
+    // the next start.
+    driver.Answer(QMessageBox::Ok).Answer(QMessageBox::Yes);
+    ASSERT_FALSE(Start(startup, {}).has_value());
+    ASSERT_TRUE(driver.Done());
+    ASSERT_EQ(driver.Texts.size(), 2);
+    EXPECT_EQ(driver.Texts[1], UIMessageText(GetUIText(647, broken)));
+    EXPECT_EQ(OpenDocument().Grelo(), nullptr);
+    EXPECT_EQ(ProgramSettings.sStartup.LastSchedule, broken);
+}
+
+TEST_F(StartupTest, MissingStartFileIsReportedAndTheProgramEnds)
+{
+    const QString missing = sandbox.Path(QStringLiteral("findes-ikke.grl"));
+    for (const char* option : {"-loadtimetable", "-showfaultstatus", "-dumptext"}) {
+        TGreloStartup startup(options);
+        driver.Answer(QMessageBox::Ok);
+        const std::optional<int> code = startup.Start({QLatin1String(option), missing});
+        ASSERT_TRUE(code.has_value()) << option;
+        EXPECT_NE(*code, 0) << option;
+        EXPECT_EQ(startup.MainWindow(), nullptr);
+        EXPECT_EQ(driver.Texts.last(), StartupFileErrorText(missing)) << option;
+    }
+    EXPECT_EQ(driver.Texts.size(), 3);
+}
+
+TEST_F(StartupTest, SecondStartIsRefusedAndBringsTheFirstToTheFront)
+{
+    TGreloStartup first(options);
+    ASSERT_FALSE(Start(first, {}).has_value());
+    TKorvelaApp* window = first.MainWindow();
+    window->MainTimer()->stop();
+    window->showMinimized();
+    ASSERT_TRUE(WaitFor([window] { return window->isMinimized(); }));
+
+    // The second start runs on a thread of its own, as another process would,
+    // while this one answers.
+    std::atomic<int> code{-1};
+    std::thread second([&] {
+        TGreloStartup other(options);
+        const std::optional<int> c = other.Start({});
+        code = c ? *c : 99;
+    });
+    ASSERT_TRUE(WaitFor([&] { return code.load() != -1; }));
+    second.join();
+    EXPECT_EQ(code.load(), 0);
+    ASSERT_TRUE(WaitFor([window] { return !window->isMinimized(); }));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(TKorvelaApp::Instance(), window);
+}
+
+TEST(SingleInstanceTest, TheLockDecidesAndALeftoverLockIsTakenOver)
+{
+    EnsureOffscreenApp();
+    const QString key = TestKey();
+    {
+        TSingleInstance first(key);
+        ASSERT_TRUE(first.TryBecomeFirst());
+        TSingleInstance second(key);
+        EXPECT_FALSE(second.TryBecomeFirst());
+        EXPECT_FALSE(second.IsFirst());
+    }
+    // The first has ended: the next start is the first again.
+    TSingleInstance third(key);
+    ASSERT_TRUE(third.TryBecomeFirst());
+    const QString lockPath = third.LockFilePath();
+
+    // A lock left by a program that no longer runs (a crash) does not block.
+    TSingleInstance crashed(TestKey());
+    {
+        QFile f(crashed.LockFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("999999\ngrelo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    EXPECT_TRUE(crashed.TryBecomeFirst());
+    EXPECT_NE(crashed.LockFilePath(), lockPath);
+}
+
+TEST(StartupArgumentsTest, WindowlessStartsGoToTheCommandLine)
+{
+    struct TCase {
+        QStringList Args;
+        bool Windowless;
+    };
+    const TCase cases[] = {
+        {{}, false},
+        {{QStringLiteral("-dumptext"), QStringLiteral("a.grl")}, true},
+        {{QStringLiteral("-AUTOPLAN"), QStringLiteral("a.grl")}, true},
+        {{QStringLiteral("a.grl")}, true},
+        {{QStringLiteral("-ics"), QStringLiteral("a.grl"), QStringLiteral("-from"), QStringLiteral("2025-09-01")}, true},
+        {{QStringLiteral("ShowTxtId")}, false},
+        {{QStringLiteral("-RANDOM")}, false},
+        {{QStringLiteral("-loadtimetable"), QStringLiteral("a.grl")}, false},
+        {{QStringLiteral("-showfaultstatus"), QStringLiteral("a.grl")}, false},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(IsWindowlessStart(c.Args), c.Windowless) << c.Args.join(' ').toStdString();
+}
+
+// Whether a start with a window can reach a display, by the environment.
+struct TDisplayCase {
+    const char* Platform;
+    const char* Display;
+    const char* Wayland;
+    bool Starts;
+};
+
+class NoDisplayTest : public ::testing::TestWithParam<TDisplayCase> {};
+
+TEST_P(NoDisplayTest, AStartWithoutADisplaySaysWhatToDoInOneLine)
+{
+    const TDisplayCase& c = GetParam();
+    const QString text = NoDisplayText([&c](const char* name) {
+        const std::string n(name);
+        return QString::fromLatin1(n == "QT_QPA_PLATFORM" ? c.Platform : n == "DISPLAY" ? c.Display : n == "WAYLAND_DISPLAY" ? c.Wayland : "");
+    });
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    EXPECT_EQ(text.isEmpty(), c.Starts) << qPrintable(text);
+    if (!c.Starts) {
+        EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+        EXPECT_TRUE(text.contains(QStringLiteral("xvfb-run"))) << qPrintable(text);
+    }
+#else
+    EXPECT_TRUE(text.isEmpty());
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, NoDisplayTest,
+                         ::testing::Values(TDisplayCase{"", "", "", false}, TDisplayCase{"", ":0", "", true},
+                                           TDisplayCase{"", "", "wayland-0", true},
+                                           TDisplayCase{"offscreen", "", "", true},
+                                           TDisplayCase{"xcb", "", "wayland-0", false},
+                                           TDisplayCase{"xcb", ":1", "", true},
+                                           TDisplayCase{"wayland", ":0", "", false},
+                                           TDisplayCase{"wayland;xcb", ":0", "", true},
+                                           TDisplayCase{"minimal:enable_fonts", "", "", true}));
