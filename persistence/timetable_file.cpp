@@ -744,12 +744,18 @@ struct TReader {
         for (int i = 1; i < n; ++i) capacityOf(capacityOf, i);
     }
 
-    // Each lesson is linked from at most one other, without circles, and no
-    // binding is deeper than any real one.
+    // Each lesson is linked from at most one other, without circles, no
+    // binding is deeper than any real one, and a lesson that follows another
+    // in its binding (next or concurrent) names the same start lesson: one
+    // that named itself would be a binding of its own as well, placed twice.
     void CheckLessonLinks()
     {
         const int n = Data.ToupleList.Count();
         std::vector<int> parent(size_t(n), -1);
+        auto startOf = [&](int i) {
+            const int start = Data.ToupleList[i]->fStored->Start;
+            return start >= 0 && start < n ? start : i;
+        };
         for (int i = 0; i < n; ++i) {
             const TTouple::TStoredLinks& s = *Data.ToupleList[i]->fStored;
             for (int link : {s.Ressource, s.Concurrent, s.Next}) {
@@ -777,6 +783,13 @@ struct TReader {
                 if (d > MaxBindingDepth)
                     Refuse(LessonAt[size_t(*it)], QStringLiteral("a binding too deep to be real"));
             }
+        }
+        for (int i = 0; i < n; ++i) {
+            const TTouple::TStoredLinks& s = *Data.ToupleList[i]->fStored;
+            for (int link : {s.Concurrent, s.Next})
+                if (link >= 0 && link < n && startOf(link) != startOf(i))
+                    Refuse(LessonAt[size_t(link)],
+                           QStringLiteral("lesson %1 follows lesson %2 but names another start").arg(link).arg(i));
         }
     }
 

@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"LessonsLinkedInACircle", [](auto& b) { b.NextOfLesson0 = 1, b.NextOfLesson1 = 0; }, "circle"},
         BadFile{"LessonLinkedTwice", [](auto& b) { b.NextOfLesson0 = 1, b.ConcurrentOfLesson0 = 1; }, "linked twice"},
         BadFile{"LessonLinkedToItself", [](auto& b) { b.NextOfLesson1 = 1; }, "linked twice"},
+        // The next lesson of a binding that is a binding of its own as well.
+        BadFile{"LinkedLessonStartsItsOwnBinding", [](auto& b) { b.NextOfLesson0 = 1; }, "names another start"},
         BadFile{"OffsetBeyondAnyDay", [](auto& b) { b.OffsetOfLesson1 = 300; }, "offset 300"},
         BadFile{"NoDays", [](auto& b) { b.Days = 0; }, "0 days"},
         BadFile{"TooManyHours", [](auto& b) { b.Hours = 41; }, "41 hours"},
