@@ -223,7 +223,13 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
 
         auto* planner = new TSchedulingProgressForm(document);
         fWindows.emplace_back(planner);
-        planner->LogicReport = [logic](bool& goTo) { return logic->RunLogicReport(fkAllKinds, nullptr, true, goTo); };
+        // The main window waits disabled while the planner window is up, and
+        // so would every window it holds: the report of the planner's start
+        // belongs to the planner window.
+        auto* plannerLogic = new TLogicReport(document, planner);
+        planner->LogicReport = [plannerLogic](bool& goTo) {
+            return plannerLogic->RunLogicReport(fkAllKinds, nullptr, true, goTo);
+        };
         planner->ShowFaultStatusOfFile = [planner, &document, &main](const QString& file) {
             TShowFaultStatusForm status(document, planner);
             status.OpenTimetable = [&main](const QString& f) { return main.LukGrelo() && main.LoadDocument(f, true); };

@@ -845,7 +845,10 @@ void TSingleGrelo::RefreshBindingList()
 void TSingleGrelo::UpdatePlanned()
 {
     int total = 0, inSchedule = 0;
-    if (Data() && ViewRessource()) Data()->TimeDeplacementDistribution(ViewRessource(), total, inSchedule, true);
+    // After an undo replaced the document, the binding list may report before
+    // the view has found its resource in the new one: the old one is gone.
+    TGreloObject* r = ViewRessource();
+    if (Data() && r && Data()->RessourceValid(r)) Data()->TimeDeplacementDistribution(r, total, inSchedule, true);
     fPlannedLabel->setText(QStringLiteral("(%1 / %2)").arg(inSchedule).arg(total));
 }
 

@@ -1377,6 +1377,15 @@ void TMultiGrelo::showEvent(QShowEvent* event)
     TableGrid->setFocus();
 }
 
+void TMultiGrelo::done(int result)
+{
+    // Undo in the view reaches back to its opening only: a later undo would
+    // otherwise bring back a timetable from before what other windows did
+    // since.
+    fDocument.Moves().Clear();
+    QDialog::done(result);
+}
+
 void TMultiGrelo::hideEvent(QHideEvent* event)
 {
     if (fColoursRestored) SaveCheckedActions(objectName(), ColourActions);

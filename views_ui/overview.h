@@ -239,6 +239,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Closing (Luk, Escape or a window request) ends the view's undo.
+    void done(int result) override;
 
 private:
     void DocumentChanged(unsigned kinds);

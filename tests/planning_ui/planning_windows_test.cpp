@@ -104,7 +104,14 @@ protected:
         if (RunLogicChecks(d, TLogicRequest{}).empty()) return;
         driver.Then<TLogicReport>([](TLogicReport* report) {
             EXPECT_GT(report->List()->topLevelItemCount(), 0);
-            report->reject();
+            // Read and closed as a user does: the report takes keys while the
+            // main window waits for the planner.
+            EXPECT_TRUE(report->isEnabled()) << "the logic report is greyed out";
+            QTest::keyClick(report, Qt::Key_Escape);
+            if (report->isVisible()) {
+                ADD_FAILURE() << "Escape did not close the logic report";
+                report->reject();
+            }
         });
     }
 

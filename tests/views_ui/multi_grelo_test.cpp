@@ -198,6 +198,33 @@ TEST_F(MultiGreloTest, SpacePicksALessonAndPutsItDownAtAnotherHour)
     EXPECT_EQ(lesson->Hour(), toHour);
 }
 
+TEST_F(MultiGreloTest, ClosingEndsItsUndoSoALaterUndoCannotBringBackAnOlderTimetable)
+{
+    Open();
+    TTouple* lesson = nullptr;
+    int col = -1, toHour = 0;
+    ASSERT_TRUE(FindMove(lesson, col, toHour));
+    const int day = lesson->Day(), fromHour = lesson->Hour();
+    w->TableGrid->SetCurrent(col, RowOf(day, fromHour));
+    QTest::keyClick(w->TableGrid, Qt::Key_Space);
+    while (w->TableGrid->Row() < RowOf(day, toHour)) QTest::keyClick(w->TableGrid, Qt::Key_Down);
+    while (w->TableGrid->Row() > RowOf(day, toHour)) QTest::keyClick(w->TableGrid, Qt::Key_Up);
+    QTest::keyClick(w->TableGrid, Qt::Key_Space);
+    ASSERT_EQ(lesson->Hour(), toHour);
+    ASSERT_TRUE(document.Moves().GetExistMovesToUndo());
+
+    QTest::mouseClick(w->CloseButton, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(document.Moves().GetExistMovesToUndo()) << "the move history goes with the view";
+
+    // Opened again, there is nothing to undo; the move stays.
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_FALSE(w->UndoButton->isEnabled());
+    EXPECT_EQ(lesson->Hour(), toHour);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+}
+
 TEST_F(MultiGreloTest, AltShowsTheBlockingButtonsThatBlockAndClearTheCell)
 {
     Open();

@@ -16,6 +16,10 @@
 #include "shell/program_windows.h"
 #include "shell/settings_form.h"
 #include "views_ui/normal_view.h"
+#include "bindings_ui/binding_dialog.h"
+#include "resources_ui/ressource_window.h"
+#include "shell/main_window.h"
+#include "tests/model/fault_recount.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -246,3 +250,69 @@ TEST_F(NormalViewWindowsTest, TheMainWindowsFaultListOpensTheViewOnTheFaultsCell
 }
 
 } // namespace
+
+// An undo replaces the whole document. The normal view stays made while it is
+// hidden, and its binding list hears of the new document before the view
+// itself: the view must not read its old resource then (under the sanitizers
+// a read of the freed class; in a plain build a crash, or garbage).
+TEST_F(NormalViewWindowsTest, UndoInTheBindingDialogOpenedByAltF10KeepsTheProgramAlive)
+{
+    TKoData& d = OpenSample();
+    TClas* clas = d.ClasList[1];
+    TTouple* lesson = nullptr;
+    for (TTouple* t : d.ToupleList)
+        if (t->IsStart() && t->Scheduled() && t->Clas() == clas) lesson = t;
+    ASSERT_NE(lesson, nullptr);
+    OpenView(clas);
+    view->Grid()->SetCurrent(lesson->Day(), lesson->Hour());
+    const int lessons = d.ToupleList.Count();
+    int made = -1, afterUndo = -1;
+    driver.Then<TBindingDialog>([&](TBindingDialog* dialog) {
+        dialog->NumKey(1);
+        made = document.Data()->ToupleList.Count();
+        QTest::mouseClick(dialog->Undobutton, Qt::LeftButton);
+        afterUndo = document.Data()->ToupleList.Count();
+        dialog->reject();
+    });
+    QTest::keyClick(view, Qt::Key_F10, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([&] { return driver.Done(); }));
+    EXPECT_GT(made, lessons) << "the number pad made a binding";
+    EXPECT_EQ(afterUndo, lessons) << "Tilbage took it back";
+    ASSERT_NE(document.Data(), nullptr);
+    EXPECT_TRUE(TotalsMatchRecount(*document.Data()));
+    // The view shows the new document when it opens again.
+    view->Open(document.Data()->ClasList[1]);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_EQ(view->ViewRessource(), document.Data()->ClasList[1]);
+}
+
+TEST_F(NormalViewWindowsTest, TheUndoDropDownAfterTheViewAndTheResourceEditorWereClosedRestoresTheStep)
+{
+    OpenSample();
+    const auto before = TGreloSandbox::Placements();
+    const int resources = document.Data()->ClasList.Count() + document.Data()->TeacherList.Count();
+    OpenView(document.Data()->ClasList[1]);
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_FALSE(view->isVisible());
+    // The resource editor, closed at once: its command records an undo step.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* editor = qobject_cast<TRessourceWindow*>(w); editor && editor->isVisible()) editor->close();
+    });
+    Trigger("MenuRessourcer");
+    ASSERT_TRUE(WaitFor([] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TRessourceWindow*>(w) && w->isVisible()) return false;
+        return true;
+    }));
+    ASSERT_GT(document.UndoHistory().GetCount(), 0);
+    Window().ShowUndoList();
+    QMenu* popup = Window().UndoPopup();
+    ASSERT_FALSE(popup->actions().isEmpty());
+    popup->actions().last()->trigger();
+    ASSERT_NE(document.Data(), nullptr);
+    EXPECT_EQ(TGreloSandbox::Placements(), before);
+    EXPECT_EQ(document.Data()->ClasList.Count() + document.Data()->TeacherList.Count(), resources);
+    EXPECT_TRUE(TotalsMatchRecount(*document.Data()));
+    popup->hide();
+}
