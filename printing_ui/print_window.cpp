@@ -578,7 +578,10 @@ void TUdskrifter::PrintDocument(TKoPrn* preview)
     const int copies = fPrinter->copyCount();
     const bool collate = fPrinter->collateCopies();
     const int printerType = Options().Page(ppBook).PrinterType;
-    if (type == ptBook && printerType < 3 && doc->PageCount() > 1) {
+    // A file is written in one pass: a second pass would replace the fronts
+    // with the backs.
+    const bool toFile = !fPrinter->outputFileName().isEmpty();
+    if (type == ptBook && printerType < 3 && doc->PageCount() > 1 && !toFile) {
         // Fronts first; the user turns the stack; then the backs.
         const int half = doc->PageCount() / 2;
         doc->PrintTo(*fPrinter, 1, half, copies, collate);
@@ -613,8 +616,17 @@ void TUdskrifter::PrintTimetableOf(TGreloObject* ressource)
     }
     TPageDocument doc;
     if (!RenderPrintDocument(source, ptSingle, doc)) return;
+    if (!MayReplaceOutputFile()) return;
     fPrinter->setDocName(doc.Title);
     doc.PrintTo(*fPrinter);
+}
+
+bool TUdskrifter::MayReplaceOutputFile()
+{
+    const QString file = fPrinter->outputFileName();
+    if (file.isEmpty() || !QFileInfo::exists(file)) return true;
+    return UIMessageBox(GetUIText(421, QDir::toNativeSeparators(file)), GetUIText(100), TButtons::YesNo,
+                        TMessageKind::Question) == TAnswer::Yes;
 }
 
 void TUdskrifter::PrintOverviewOf(const std::vector<TGreloObject*>& printList)
@@ -636,6 +648,7 @@ void TUdskrifter::PrintOverviewOf(const std::vector<TGreloObject*>& printList)
     }
     TPageDocument doc;
     if (!RenderPrintDocument(source, ptOverview, doc)) return;
+    if (!MayReplaceOutputFile()) return;
     fPrinter->setDocName(GetUIText(449));
     doc.PrintTo(*fPrinter);
 }

@@ -50,6 +50,9 @@ public:
     // job) at once on the printer, with the stored print options (the
     // overview's print chooser).
     void PrintOverviewOf(const std::vector<TGreloObject*>& printList);
+    // Printing without the print dialog to a printer that writes a file that
+    // exists asks first whether to replace it.
+    bool MayReplaceOutputFile();
     // The printer the window prints on (its last choice of printer and copies).
     QPrinter& Printer() const { return *fPrinter; }
 

@@ -10,6 +10,7 @@
 #include "samples/school_generator.h"
 #include "tests/support/scripted_interaction.h"
 #include "tests/support/offscreen_app.h"
+#include "tests/support/modal_driver.h"
 #include "document/open_document.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -225,6 +231,35 @@ TEST_F(PrintWindowTest, HtmlButtonWritesTheChosenFileAndOpensIt)
     QFile f(opened);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains(window->Lists[1]->item(0)->text().toUtf8()));
+}
+
+// Printed to a file, the book holds fronts and backs: the two passes a
+// printer gets (the user turns the stack between them) would write the file
+// twice, the backs replacing the fronts.
+TEST_F(PrintWindowTest, TheBookPrintedToAFileHoldsEveryPage)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+    TModalDriver driver;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("bog.pdf"));
+    for (int i = 0; i < 2; ++i) QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("All%1").arg(i)), Qt::LeftButton);
+    ChooseType(ptBook);
+    ASSERT_LT(window->Options().Page(ppBook).PrinterType, 3) << "a printer that prints one side";
+    window->Printer().setOutputFormat(QPrinter::PdfFormat);
+    window->Printer().setOutputFileName(pdf);
+    int pages = 0;
+    window->ChoosePrinter = [&](QPrinter&, int n) {
+        pages = n;
+        return true;
+    };
+    QTest::mouseClick(window->PrintButton, Qt::LeftButton);
+    ASSERT_GT(pages, 1);
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished());
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages)))) << out.toStdString();
 }
 
 class LargePreviewTest : public PrintWindowTest {

@@ -121,6 +121,44 @@ TEST_F(MultiGreloCommandsTest, PrintScreenPrintsTheOverviewPagesOfTheChosenColum
     EXPECT_FALSE(text.contains(c->ResName)) << text.left(600).toStdString();
 }
 
+TEST_F(MultiGreloCommandsTest, PrintingAtOnceAsksBeforeReplacingTheFileThePrinterWrites)
+{
+    path = WriteSchool(QStringLiteral("oversigt.grl"));
+    TProgramWindows windows(Window(), document);
+    ASSERT_TRUE(document.Open(path, true));
+    TUdskrifter* print = Window().findChild<TUdskrifter*>();
+    ASSERT_NE(print, nullptr);
+    const QString pdf = sandbox.Path(QStringLiteral("bog.pdf"));
+    TGreloSandbox::Write(pdf, QByteArrayLiteral("fourteen pages"));
+    print->Printer().setOutputFormat(QPrinter::PdfFormat);
+    print->Printer().setOutputFileName(pdf);
+    document.Grelo()->Extras.OverviewColumns = {D().TeacherList[1], D().TeacherList[2]};
+    const auto chooseTwo = [&](QMessageBox::StandardButton answer) {
+        driver.Then<TMultiGrelo>([](TMultiGrelo* m) {
+            m->TableGrid->setFocus();
+            QTest::keyRelease(m->TableGrid, Qt::Key_Print);
+            QTest::mouseClick(m->CloseButton, Qt::LeftButton);
+        });
+        driver.Then<TSelectMultiPrintForm>([](TSelectMultiPrintForm* f) {
+            ClickItem(f->RessourceSelectListBox, 0);
+            ClickItem(f->RessourceSelectListBox, 1);
+            QTest::mouseClick(f->PrintButton, Qt::LeftButton);
+        });
+        driver.Answer(answer);
+        Trigger("Oversigtsgrelo1");
+        EXPECT_TRUE(driver.Done());
+    };
+    // No keeps the file as it was.
+    chooseTwo(QMessageBox::No);
+    ASSERT_FALSE(driver.Texts.isEmpty());
+    EXPECT_TRUE(driver.Texts.last().contains(QFileInfo(pdf).fileName())) << driver.Texts.last().toStdString();
+    EXPECT_EQ(TGreloSandbox::Bytes(pdf), QByteArrayLiteral("fourteen pages"));
+    // Yes replaces it with the printout.
+    chooseTwo(QMessageBox::Yes);
+    EXPECT_TRUE(TGreloSandbox::Bytes(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(MultiGreloCommandsTest, FunctionKeysSwitchTheColumnToTheResourcesOfTheCellsLesson)
 {
     Open();
