@@ -907,6 +907,9 @@ const TUITextEntry DanishUITexts[] = {
     {1185, "Lav"},
     {1186, "Blå fagrepetition"},
     {1187, "(ingen)"},
+    {1188, "Maximale Freistunden der Lehrer möglichst erreichen"},
+    {1189, "Lærernes mellemtimer søges op mod det tilladte (summen af lærernes max. mellemtimer): hver mellemtime inden for det tilladte tæller som én hård fejl mindre. Tallene er (nu/tilladt)."},
+    {1190, "(%1/%2)"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -295,10 +295,20 @@ void TSchedulingProgressForm::Build()
     fCpu->setObjectName(QStringLiteral("Cpu"));
     fCpu->setRange(1, 100);
     fCpu->setValue(std::max(1, QThread::idealThreadCount()));
+    // The teachers' free-period allowance: a hard entry while it is checked
+    // and shown; the strategies hide and replace it.
+    fFreePeriods = new QCheckBox(GetUIText(1188), this);
+    fFreePeriods->setObjectName(QStringLiteral("FreePeriodOption"));
+    fFreePeriods->setToolTip(GetUIText(1189));
+    fFreePeriodFigure = new QLabel(this);
+    fFreePeriodFigure->setObjectName(QStringLiteral("FreePeriodFigure"));
+    fFreePeriodFigure->setToolTip(GetUIText(1189));
     options->addWidget(fAutopilot);
     options->addWidget(fTest);
     options->addWidget(fPilotLabel);
     options->addWidget(fSeries);
+    options->addWidget(fFreePeriods);
+    options->addWidget(fFreePeriodFigure);
     fConstruct = new QCheckBox(GetUIText(1164), this);
     fConstruct->setObjectName(QStringLiteral("Construct"));
     fConstruct->setToolTip(GetUIText(1165));
@@ -312,13 +322,21 @@ void TSchedulingProgressForm::Build()
     connect(fCpu, &QSpinBox::valueChanged, this, [this] {
         if (!Running()) ShowCpu(0);
     });
+    connect(fFreePeriods, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) fTest->setChecked(false);
+        ApplyLevelsToDocument();
+    });
     connect(fAutopilot, &QCheckBox::toggled, this, [this](bool on) {
         if (on) fTest->setChecked(false);
+        if (on) fFreePeriods->setChecked(false);
+        fFreePeriods->setVisible(!on);
+        fFreePeriodFigure->setVisible(!on);
         fPilotLabel->setText(on ? GetUIText(1041, QStringLiteral("0"), QStringLiteral("4")) : QString());
         if (on && !Running()) TFormInformAboutAutopilot::Inform(this);
     });
     connect(fTest, &QCheckBox::toggled, this, [this](bool on) {
         if (on) fAutopilot->setChecked(false);
+        if (on) fFreePeriods->setChecked(false);
         fPilotLabel->setText(on ? GetUIText(1041, QStringLiteral("0"), QStringLiteral("6")) : QString());
     });
     // Test planning and series planning exclude each other: a click on test
@@ -522,6 +540,10 @@ void TSchedulingProgressForm::LoadOptions()
     fOptiEdit->setValue(o.OptiEditValue);
     fMinutesCheck->setChecked(o.MinutesCheckBoxChecked);
     fMinutesEdit->setValue(o.MinutesEditValue);
+    {
+        const QSignalBlocker block(fFreePeriods);
+        fFreePeriods->setChecked(o.DeOptimizeTeacherFreePeriodsChecked && !fAutopilot->isChecked());
+    }
     ApplyLevelsToDocument();
 }
 
@@ -543,6 +565,8 @@ void TSchedulingProgressForm::StoreOptions()
     o.OptiEditValue = fOptiEdit->value();
     o.MinutesCheckBoxChecked = fMinutesCheck->isChecked();
     o.MinutesEditValue = fMinutesEdit->value();
+    // Only while it is shown does the allowance count.
+    o.DeOptimizeTeacherFreePeriodsChecked = fFreePeriods->isChecked() && !fFreePeriods->isHidden();
 }
 
 void TSchedulingProgressForm::LevelMoved(int row, int value)
@@ -594,6 +618,8 @@ void TSchedulingProgressForm::ShowFigures(const TBugCounters& total, int keep, i
     }
     fKeepSum->setText(QString::number(keep));
     fHardSum->setText(QString::number(hard));
+    fFreePeriodFigure->setText(
+        GetUIText(1190, QString::number(total.TeacherAllFreePeriod), QString::number(total.AllowedTeacherAllFreePeriod)));
     fSoftSum->setText(QString::number(soft));
     fNoneSum->setText(QString::number(none));
     fRounds->setText(QString::number(iterations / 1000));
@@ -647,6 +673,7 @@ void TSchedulingProgressForm::SetControlsEnabled(bool enabled)
     }
     fCpu->setEnabled(enabled);
     fAutopilot->setEnabled(enabled);
+    fFreePeriods->setEnabled(enabled);
     fTest->setEnabled(enabled);
     fSeries->setEnabled(enabled);
     fSeriesPlans->setEnabled(enabled);

@@ -66,6 +66,10 @@ public:
     QCheckBox* AutopilotBox() const { return fAutopilot; }
     QCheckBox* TestBox() const { return fTest; }
     QCheckBox* SeriesBox() const { return fSeries; }
+    // The teachers' free-period allowance (hard while checked and shown) and
+    // its figure "(actual/allowed)".
+    QCheckBox* FreePeriodBox() const { return fFreePeriods; }
+    QLabel* FreePeriodLabel() const { return fFreePeriodFigure; }
     QSpinBox* SeriesPlansSpin() const { return fSeriesPlans; }
     QLabel* HardLabel() const { return fHardSum; }
     QLabel* SoftLabel() const { return fSoftSum; }
@@ -161,6 +165,8 @@ private:
     QCheckBox* fAutopilot = nullptr;
     QCheckBox* fTest = nullptr;
     QCheckBox* fSeries = nullptr;
+    QCheckBox* fFreePeriods = nullptr;
+    QLabel* fFreePeriodFigure = nullptr;
     QSpinBox* fSeriesPlans = nullptr;
     QLabel* fSeriesLabel = nullptr;
     QLabel* fKeepSum = nullptr;

@@ -293,6 +293,44 @@ TEST_F(PlanningWindowsTest, UnplacedBindingsGoInByTheConstructivePlacementWhenCh
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Close")), Qt::LeftButton);
 }
 
+// The teachers' free-period allowance stored with the timetable is a hard
+// entry only while the window shows it checked: no hidden hard faults.
+TEST_F(PlanningWindowsTest, TheStoredFreePeriodAllowanceIsShownWithItsFigureAndCountsOnlyWhileShown)
+{
+    TKoData& d = OpenSample(TSchoolSize::S, [](TKoData& data) {
+        // More allowed free periods than the timetable has: hard entries to gain.
+        for (int i = 1; i < data.TeacherList.Count(); ++i) data.TeacherList[i]->MaxFreePeriods = 6;
+    });
+    document.Grelo()->Extras.Options.DeOptimizeTeacherFreePeriodsChecked = true;
+    Trigger("MenuSchedulingProgress");
+    auto* form = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->FreePeriodBox()->isVisible());
+    EXPECT_TRUE(form->FreePeriodBox()->isChecked());
+    EXPECT_EQ(form->FreePeriodLabel()->text(),
+              QStringLiteral("(%1/%2)").arg(d.Total.TeacherAllFreePeriod).arg(d.Total.AllowedTeacherAllFreePeriod));
+    // Every row to none: the hard sum is the allowance entry alone.
+    SetChecked(form->ShowAllBox(), true);
+    for (int row : {0, 12, 17, 30, 33}) SetLevel(form->LevelSlider(row), plNone, Qt::ShiftModifier);
+    const int toOptimize = d.Total.TeacherAllFreePeriodToOptimize;
+    ASSERT_GT(toOptimize, 0);
+    EXPECT_EQ(form->HardLabel()->text().toInt(), toOptimize);
+    // Unchecked by the user: nothing is hard, and the file keeps the choice.
+    QTest::mouseClick(form->FreePeriodBox(), Qt::LeftButton);
+    EXPECT_EQ(form->HardLabel()->text().toInt(), 0);
+    EXPECT_EQ(d.TotalHard, 0);
+    EXPECT_FALSE(document.Grelo()->Extras.Options.DeOptimizeTeacherFreePeriodsChecked);
+    // Checked again, then the autopilot hides and unchecks it.
+    QTest::mouseClick(form->FreePeriodBox(), Qt::LeftButton);
+    EXPECT_EQ(form->HardLabel()->text().toInt(), toOptimize);
+    TFormInformAboutAutopilot::ShownNoMore = true;
+    QTest::mouseClick(form->AutopilotBox(), Qt::LeftButton);
+    EXPECT_FALSE(form->FreePeriodBox()->isVisible());
+    EXPECT_FALSE(form->FreePeriodBox()->isChecked());
+    form->close();
+    EXPECT_FALSE(document.Grelo()->Extras.Options.DeOptimizeTeacherFreePeriodsChecked);
+}
+
 TEST_F(PlanningWindowsTest, AutopilotStartsInItsFirstRoundWithThatRoundsLevels)
 {
     TKoData& d = OpenSample(TSchoolSize::S);
