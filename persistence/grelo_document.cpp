@@ -8,6 +8,7 @@
 #include "persistence/value_reader.h"
 
 #include <QDate>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -131,6 +132,7 @@ bool TGrelo::LoadFromFile(bool showSplash)
         sFileType = CurrentFileKind;
         gLoading = false;
         Awake();
+        MarkClean();
         ui.Unflash();
         return true;
     } catch (const EReadError& e) {
@@ -153,7 +155,30 @@ void TGrelo::Awake()
     TKDM::AfterGreloOpen(*MainData);
 }
 
-bool TGrelo::SavetoFile(bool showSplash) { return WriteFile(*MainData, Extras, showSplash); }
+bool TGrelo::SavetoFile(bool showSplash)
+{
+    if (!WriteFile(*MainData, Extras, showSplash)) return false;
+    MarkClean();
+    return true;
+}
+
+namespace {
+QByteArray DigestOf(const QByteArray& bytes)
+{
+    return bytes.isEmpty() ? QByteArray() : QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+} // namespace
+
+void TGrelo::MarkClean()
+{
+    fCleanDigest = DigestOf(FileBytes());
+    fCleanName = sFileName;
+}
+
+bool TGrelo::SameAsWhenClean() const
+{
+    return !fCleanDigest.isEmpty() && fCleanName == sFileName && DigestOf(FileBytes()) == fCleanDigest;
+}
 
 bool TGrelo::SaveCopyOf(const TGrelo& source, bool showSplash)
 {

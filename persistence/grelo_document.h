@@ -128,7 +128,14 @@ public:
     {
         fReadIncomplete = from.fReadIncomplete;
         fLoadedFrom = from.fLoadedFrom;
+        fCleanDigest = from.fCleanDigest;
+        fCleanName = from.fCleanName;
     }
+    // Whether the document would write what it wrote when it was last read
+    // from or saved to its file (under the same name): then it holds no
+    // change, even where the file itself was written in an older form or
+    // with the figures of a planning run that a read does not keep.
+    bool SameAsWhenClean() const;
     // The file the document was last read from.
     const QString& LoadedFrom() const { return fLoadedFrom; }
 
@@ -144,8 +151,13 @@ private:
     bool WriteFile(const TKoData& data, const TTimetableExtras& extras, bool showSplash);
     bool Flush(QIODevice& stream, const TKoData& data, const TTimetableExtras& extras) const;
 
+    // Remembers what the document writes now as its clean state.
+    void MarkClean();
+
     bool fReadIncomplete = false;
     QString fLoadedFrom;
+    QByteArray fCleanDigest;
+    QString fCleanName;
 };
 
 // Who holds a document that commands open, save, close and undo: the

@@ -6,6 +6,8 @@
 #include "persistence/program_settings.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 
@@ -113,7 +115,7 @@ bool TGreloFileCommands::SaveAs()
     return Save();
 }
 
-QString TGreloFileCommands::Backup()
+QString TGreloFileCommands::Backup(bool quiet)
 {
     TGrelo* g = fHolder.HeldGrelo();
     if (!g) {
@@ -125,8 +127,14 @@ QString TGreloFileCommands::Backup()
         BackupPending = true;
         return QString();
     }
-    const TGreloUI& ui = GreloUI();
+    TGreloUI& ui = GreloUI();
     const QString folder = BackupFolder();
+    QDir().mkpath(folder);
+    // A quiet backup's messages go nowhere.
+    TSilentInteraction silent;
+    TInteraction* const shown = ui.Interaction;
+    if (quiet) ui.Interaction = &silent;
+    const auto restore = qScopeGuard([&] { ui.Interaction = shown; });
     const QString previous = LatestBackupName.isEmpty() ? QString() : folder + LatestBackupName;
     // Two backups within one clock tick must not share a name: the second
     // would overwrite the first, even one kept from the rotation.
@@ -171,14 +179,15 @@ bool TGreloFileCommands::Close()
     TGrelo* g = fHolder.HeldGrelo();
     if (!g) return true;
     const TGreloUI& ui = GreloUI();
-    const QString backup = Backup();
-    // Without a new backup (lessons parked, planner running, failure) the file
-    // is compared with what the document would write now, not with an older
-    // backup that may predate the changes.
-    bool unchanged = false;
-    if (!backup.isEmpty()) {
+    const QString backup = Backup(true);
+    // Unchanged when the document writes what it wrote when it was read or
+    // saved. Otherwise the file is compared with the new backup, or, without
+    // one (lessons parked, planner running, failure), with what the document
+    // would write now, not with an older backup that may predate the changes.
+    bool unchanged = g->SameAsWhenClean();
+    if (!unchanged && !backup.isEmpty()) {
         unchanged = SameFileContents(g->FileName(), backup);
-    } else {
+    } else if (!unchanged) {
         QFile file(g->FileName());
         const QByteArray now = g->FileBytes();
         unchanged = !now.isEmpty() && file.open(QIODevice::ReadOnly) && file.readAll() == now &&

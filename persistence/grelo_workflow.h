@@ -60,8 +60,9 @@ public:
     bool Open(const QString& fileName = QString());
     // Writes the held document to the backup folder as "$<digits>.bak" and
     // deletes the previous backup; returns the new backup's path, or empty
-    // when none was made.
-    QString Backup();
+    // when none was made. A folder that is missing is made. Quiet: a failure
+    // tells nothing (the close test, which copes without a backup).
+    QString Backup(bool quiet = false);
     // The window's timer: adds the seconds and makes a backup when due.
     void TimerTick(int seconds);
     // Keeps the latest backup from deletion by the next one (before an import

@@ -54,9 +54,15 @@ void TProgramSettings::SetFolders(const QString& greloFiler, const QString& udsk
     const QString docs = Folders.DocumentsDir;
     sFilPlacering.GreloFiler = greloFiler.isEmpty() ? docs : greloFiler;
     sFilPlacering.UdskriftsFiler = udskriftsFiler.isEmpty() ? docs : udskriftsFiler;
-    auto takeOver = [&docs](const QString& dir, QString& plain, QString& withSep) {
+    // The documents folder where nothing else is set: a new account may not
+    // have it yet, and every save and backup would fail there.
+    auto documents = [&docs]() -> QString {
+        if (QFileInfo(docs).isDir() || QDir().mkpath(docs)) return docs;
+        return WithoutSeparator(QDir::homePath());
+    };
+    auto takeOver = [&documents](const QString& dir, QString& plain, QString& withSep) {
         if (QFileInfo(dir).isDir()) plain = WithoutSeparator(dir);
-        else if (plain.isEmpty()) plain = docs;
+        else if (plain.isEmpty()) plain = documents();
         withSep = WithSeparator(plain);
     };
     takeOver(sFilPlacering.GreloFiler, Folders.GreloDir, Folders.GreloDirB);

@@ -21,6 +21,41 @@ QStringList Backups(const TGreloSandbox& sandbox)
 }
 } // namespace
 
+// Opened and closed at once, a file is not "changed": not the bundled
+// sample (written with the planner's figures and an older count), not a
+// file a planning run saved, whose figures a read does not keep.
+TEST_F(DocumentFixture, AFileOpenedAndClosedAtOnceAsksNothing)
+{
+    const QString sample = sandbox.Path(QStringLiteral("M_school.grl"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GRELO_SOURCE_DIR "/samples/M_school.grl"), sample));
+    const QString planned = sandbox.Path(QStringLiteral("lagt.grl"));
+    {
+        TGrelo g(planned);
+        g.MainData = MakeSchool(TSchoolSize::S, 1);
+        ApplyLabelsToDocument(ProgramSettings.sGrelo, *g.MainData);
+        g.MainData->FillTables();
+        g.MainData->ClassifyPhysicalHard(); // as a planning run leaves it
+        ASSERT_TRUE(g.SavetoFile(false));
+    }
+    for (const QString& file : {sample, planned}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray bytes = TGreloSandbox::Bytes(file);
+        ASSERT_TRUE(document.Open(file, true));
+        ui.Forget();
+        EXPECT_TRUE(document.Close());
+        EXPECT_TRUE(ui.Said.empty()) << ui.Texts().size() << " texts, the first " << (ui.Said.empty() ? 0 : ui.Said[0].second);
+        EXPECT_FALSE(document.IsOpen());
+        EXPECT_EQ(TGreloSandbox::Bytes(file), bytes) << "nothing was saved";
+    }
+    // A change is still noticed.
+    ASSERT_TRUE(document.Open(planned, true));
+    TGreloSandbox::ChangeSomething();
+    ui.Forget();
+    ui.Answers = {TAnswer::Cancel};
+    EXPECT_FALSE(document.Close());
+    EXPECT_EQ(ui.Texts(), std::vector<int>{GreloTexts::AskSaveChanges});
+}
+
 TEST_F(DocumentFixture, NewTimetableIsWrittenInTheTimetableFolderWithItsSize)
 {
     // The dialog's name may carry a folder and an extension: only the name counts.

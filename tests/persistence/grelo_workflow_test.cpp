@@ -34,6 +34,25 @@ TEST_F(GreloCloseTest, RightAfterSavingNothingIsAsked)
     EXPECT_EQ(Backups(box).size(), 1) << "the close leaves its backup";
 }
 
+// The backup folder of the settings may be gone: the close makes it, and a
+// folder that cannot be made costs no message box at every close.
+TEST_F(GreloCloseTest, AMissingBackupFolderIsMadeAndOneThatCannotBeMadeShowsNothing)
+{
+    ProgramSettings.Folders.GreloDirB = box.Path(QStringLiteral("backup/"));
+    ASSERT_TRUE(commands.Save());
+    EXPECT_TRUE(commands.Close());
+    EXPECT_TRUE(box.Ui.Calls.empty());
+    EXPECT_EQ(QDir(box.Path(QStringLiteral("backup"))).entryList(QDir::Files).size(), 1);
+
+    ASSERT_TRUE(commands.Open(file));
+    TGreloSandbox::Write(box.Path(QStringLiteral("fil")), "a file, no folder");
+    ProgramSettings.Folders.GreloDirB = box.Path(QStringLiteral("fil/backup/"));
+    box.Ui.Calls.clear();
+    EXPECT_TRUE(commands.Close());
+    EXPECT_TRUE(box.Shown().isEmpty());
+    EXPECT_TRUE(box.Ui.Asked().isEmpty()) << "the file is compared with the document instead";
+}
+
 TEST_F(GreloCloseTest, AfterAChangeTheUserDecides)
 {
     const QByteArray saved = TGreloSandbox::Bytes(file);

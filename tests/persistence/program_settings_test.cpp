@@ -206,6 +206,19 @@ TEST_F(ProgramSettingsStoreTest, MissingFolderStaysInRecordButIsNotUsed)
     EXPECT_EQ(p.Folders.OutputDirB, sandbox.Path() + QLatin1Char('/'));
 }
 
+// A new account may have no documents folder: it is made, so that the first
+// save and backup have somewhere to go.
+TEST_F(ProgramSettingsStoreTest, AMissingDocumentsFolderIsMadeWhenNothingElseIsSet)
+{
+    TProgramSettings p;
+    p.Folders.DocumentsDir = sandbox.Path() + QStringLiteral("/Dokumenter");
+    ASSERT_FALSE(QFileInfo::exists(p.Folders.DocumentsDir));
+    p.SetFolders(QString(), QString());
+    EXPECT_TRUE(QFileInfo(p.Folders.DocumentsDir).isDir());
+    EXPECT_EQ(p.Folders.GreloDir, p.Folders.DocumentsDir);
+    EXPECT_EQ(p.Folders.OutputDirB, p.Folders.DocumentsDir + QLatin1Char('/'));
+}
+
 TEST_F(ProgramSettingsStoreTest, LabelsTravelWithTheSettings)
 {
     TProgramSettings p;
