@@ -488,6 +488,13 @@ void TKorvelaApp::PlannerCommand(QAction* sender)
             self->setEnabled(true);
             self->SetButtonsActive(true);
             self->UpdateStatusPanels();
+            // The keys come back to the main window once the planner window
+            // has gone (Ctrl+S and the other shortcuts work without a click).
+            QTimer::singleShot(0, self, [self] {
+                if (!self || !self->isVisible()) return;
+                self->raise();
+                self->activateWindow();
+            });
         });
     } catch (const std::exception& e) {
         setEnabled(true);

@@ -331,6 +331,21 @@ TEST_F(PlanningWindowsTest, TheStoredFreePeriodAllowanceIsShownWithItsFigureAndC
     EXPECT_FALSE(document.Grelo()->Extras.Options.DeOptimizeTeacherFreePeriodsChecked);
 }
 
+TEST_F(PlanningWindowsTest, ClosingThePlannerGivesTheKeysBackToTheMainWindow)
+{
+    OpenSample(TSchoolSize::S);
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    Trigger("MenuSchedulingProgress");
+    auto* form = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form, Qt::Key_Escape);
+    ASSERT_FALSE(form->isVisible());
+    EXPECT_TRUE(Window().isEnabled());
+    EXPECT_TRUE(WaitFor([this] { return QApplication::activeWindow() == &Window(); }));
+}
+
 TEST_F(PlanningWindowsTest, AutopilotStartsInItsFirstRoundWithThatRoundsLevels)
 {
     TKoData& d = OpenSample(TSchoolSize::S);
