@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -470,7 +471,7 @@ void TBindingDialog::BuildMenus()
         if (file.isEmpty()) return;
         QList<QListWidget*> lists(Lists.begin(), Lists.end());
         const QString path = file.endsWith(QStringLiteral(".tsl")) ? file : file + QStringLiteral(".tsl");
-        if (!SaveSelectionLists(path, lists) && Data()) Data()->Interaction().ShowMessage(GetUIText(751).arg(path));
+        if (!SaveSelectionLists(path, lists) && Data()) Data()->Interaction().ShowMessage(GetUIText(751, QDir::toNativeSeparators(path)));
     });
     RessourceMenu->addSeparator();
     ActRessources = entry(RessourceMenu, EntryRessources, QKeySequence(Qt::ALT | Qt::Key_F9), [this] { RequestWindow(srRessource); });

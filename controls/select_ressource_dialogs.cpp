@@ -11,6 +11,7 @@
 #include "controls/ui_services.h"
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -28,6 +29,13 @@
 #include <algorithm>
 
 namespace {
+// A selection file that could not be written says so.
+void TellNotWritten(const QString& file)
+{
+    TextParams[0] = QDir::toNativeSeparators(file);
+    DefaultInteraction().Error(163, 751);
+}
+
 QStringList NamesOf(TKoData* data, TRessourceType kind)
 {
     QStringList names;
@@ -265,7 +273,7 @@ TFormVaelgGreloRessource::TFormVaelgGreloRessource(QWidget* parent) : TRessource
     });
     connect(MISaveSelections, &QAction::triggered, this, [this, selectable] {
         const QString file = ChooseSelectionFileToSave();
-        if (!file.isEmpty()) SaveSelectionLists(file, selectable);
+        if (!file.isEmpty() && !SaveSelectionLists(file, selectable)) TellNotWritten(file);
     });
 
     auto* groups = new QVBoxLayout;
@@ -406,7 +414,7 @@ TFormVaelgFlereRessourcer::TFormVaelgFlereRessourcer(QWidget* parent) : TRessour
     });
     connect(MISaveSelections, &QAction::triggered, this, [this] {
         const QString file = ChooseSelectionFileToSave();
-        if (!file.isEmpty()) SaveSelectionLists(file, {ListBox});
+        if (!file.isEmpty() && !SaveSelectionLists(file, {ListBox})) TellNotWritten(file);
     });
     connect(MIResourceColors, &QAction::toggled, this, [this](bool on) {
         // Off: plain drawing without the teaching-group shading.

@@ -679,30 +679,46 @@ void TUdskrifter::HTMLButtonClick()
     const THtmlExportResult r = WriteHtmlExport(*MakeSource(false), type, file, footer);
     if (!r.Ok) {
         const QString why = r.Reason.isEmpty() ? QString() : QStringLiteral("\n") + r.Reason;
-        UIMessageBox(GetUIText(751).arg(r.Error) + why, GetUIText(248), TButtons::Ok, TMessageKind::Error);
+        UIMessageBox(GetUIText(751, r.Error) + why, GetUIText(248), TButtons::Ok, TMessageKind::Error);
         return;
     }
     if (OpenHtml) OpenHtml(file);
     else QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
+QString TUdskrifter::ChooseFileToSave(const QString& filter)
+{
+    return ChooseSaveFile ? ChooseSaveFile(filter) : QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+}
+
+void TUdskrifter::SaveSelections()
+{
+    const QString f = ChooseFileToSave(QStringLiteral("*.tsl"));
+    if (!f.isEmpty() && !SaveSelectionLists(f, {Lists[0], Lists[1], Lists[2], Lists[3]})) TellNotWritten(f);
+}
+
+void TUdskrifter::SavePrintSetup()
+{
+    const QString f = ChooseFileToSave(QStringLiteral("*.tps"));
+    if (!f.isEmpty() && !WritePrintSetupFile(f, Options())) TellNotWritten(f);
+}
+
+void TUdskrifter::TellNotWritten(const QString& file)
+{
+    UIMessageBox(GetUIText(751, QDir::toNativeSeparators(file)), GetUIText(163), TButtons::Ok, TMessageKind::Error);
+}
+
 void TUdskrifter::ContextMenu(QListWidget* list, const QPoint& at)
 {
     QMenu menu(this);
     const QList<QListWidget*> all{Lists[0], Lists[1], Lists[2], Lists[3]};
-    menu.addAction(GetUIText(491), this, [this, all] {
-        const QString f = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.tsl"));
-        if (!f.isEmpty()) SaveSelectionLists(f, all);
-    });
+    menu.addAction(GetUIText(491), this, [this] { SaveSelections(); });
     menu.addAction(GetUIText(292), this, [this, all] {
         const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.tsl"));
         if (!f.isEmpty()) LoadSelectionLists({f}, all, MessageBoxes());
         UpdateEnabling();
     });
-    menu.addAction(GetUIText(980), this, [this] {
-        const QString f = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.tps"));
-        if (!f.isEmpty()) WritePrintSetupFile(f, Options());
-    });
+    menu.addAction(GetUIText(980), this, [this] { SavePrintSetup(); });
     menu.addAction(GetUIText(982), this, [this] {
         const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.tps"));
         if (f.isEmpty()) return;

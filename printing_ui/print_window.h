@@ -53,6 +53,13 @@ public:
     // Printing without the print dialog to a printer that writes a file that
     // exists asks first whether to replace it.
     bool MayReplaceOutputFile();
+    // The list menu's saving of the selections (".tsl") and of the print
+    // set-up (".tps"): the file dialog, then the file; a file that cannot be
+    // written says so.
+    void SaveSelections();
+    void SavePrintSetup();
+    // The save dialog of those two (a test answers it); empty: cancelled.
+    std::function<QString(const QString& filter)> ChooseSaveFile;
     // The printer the window prints on (its last choice of printer and copies).
     QPrinter& Printer() const { return *fPrinter; }
 
@@ -80,6 +87,8 @@ public:
     QWidget* ShowPreview();
 
 private:
+    QString ChooseFileToSave(const QString& filter);
+    void TellNotWritten(const QString& file);
     QWidget* MakeGeneral();
     QWidget* MakePage(int page);
     void UpdateEnabling();

@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QProcess>
@@ -260,6 +262,30 @@ TEST_F(PrintWindowTest, TheBookPrintedToAFileHoldsEveryPage)
     ASSERT_TRUE(info.waitForFinished());
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages)))) << out.toStdString();
+}
+
+// The list menu's files: one that cannot be written (its folder is gone) says
+// so, naming it; one that can is written without a word.
+TEST_F(PrintWindowTest, SavingSelectionsOrTheSetUpWhereNoFileCanBeWrittenSaysSo)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"valg.tsl", "opsaetning.tps"}) {
+        SCOPED_TRACE(name);
+        TModalDriver driver;
+        const bool setUp = QString::fromLatin1(name).endsWith(QLatin1String(".tps"));
+        QString target = dir.filePath(QStringLiteral("mangler/") + QLatin1String(name));
+        window->ChooseSaveFile = [&](const QString&) { return target; };
+        driver.Answer(QMessageBox::Ok);
+        setUp ? window->SavePrintSetup() : window->SaveSelections();
+        EXPECT_TRUE(driver.Done());
+        ASSERT_EQ(driver.Texts.size(), 1);
+        EXPECT_TRUE(driver.Texts[0].contains(QDir::toNativeSeparators(target))) << driver.Texts[0].toStdString();
+        target = dir.filePath(QLatin1String(name));
+        setUp ? window->SavePrintSetup() : window->SaveSelections();
+        EXPECT_EQ(driver.Texts.size(), 1);
+        EXPECT_TRUE(QFileInfo::exists(target));
+        EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 class LargePreviewTest : public PrintWindowTest {

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,31 @@ TEST_F(SmallDialogsTest, SelectNewListsTheKindInDocumentOrderAndAnswersTheSelect
     d.OkButton->click();
     EXPECT_EQ(d.Answer, school->SubjectList[3]);
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+// A selection file that cannot be written (its folder is gone) says so.
+TEST_F(SmallDialogsTest, SavingSelectionsWhereNoFileCanBeWrittenSaysSo)
+{
+    class TChooser : public TFormVaelgGreloRessource {
+    public:
+        QString Target;
+        QString ChooseSelectionFileToSave() override { return Target; }
+    } d;
+    TDefaultInteractionScope scope(&ui);
+    d.SetDocument(school.get());
+    d.SetShowParam(rtAny, true);
+    d.show();
+    d.Target = settings.Path() + QStringLiteral("/mangler/valg.tsl");
+    d.MISaveSelections->trigger();
+    ASSERT_EQ(ui.Calls.size(), 1u);
+    EXPECT_EQ(ui.Calls[0].Kind, 'E');
+    EXPECT_EQ(ui.Calls[0].Text, 751);
+    EXPECT_TRUE(GetUIText(751).contains(QStringLiteral("mangler"))) << GetUIText(751).toStdString();
+    // Where it can be written, nothing is said.
+    d.Target = settings.Path() + QStringLiteral("/valg.tsl");
+    d.MISaveSelections->trigger();
+    EXPECT_EQ(ui.Calls.size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(d.Target));
 }
 
 TEST_F(SmallDialogsTest, ChooserForSeveralKindsShowsItsGroupsAndCollectsTheSelection)
