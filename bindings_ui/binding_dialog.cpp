@@ -43,6 +43,7 @@ constexpr int ButtonUndo = 649;
 constexpr int ButtonClose = 93;
 constexpr int CaptionError = 163;
 constexpr int TooManyMultiLists = 379;
+constexpr int ChooseARessource = 381;
 constexpr int MakeBinding = 105;
 constexpr int BindingPlaced = 644;
 constexpr int EntryCut = 119;
@@ -323,7 +324,11 @@ TBindingDialog::TBindingDialog(QWidget* parent, TOpenDocument* document, TBindin
     const QList<int> inner = store.ReadIntList(QStringLiteral("RightWidths"), {260, 260});
     fSplitter->setSizes(outer);
     fRightSplitter->setSizes(inner);
-    resize(std::max(850, outer.value(0) + outer.value(1) + 30), 680);
+    // The dialog as wide as the stored panes with the divider and the margins
+    // around them, so that it keeps its width from one start to the next.
+    const QMargins margins = all->contentsMargins();
+    resize(std::max(850, outer.value(0) + outer.value(1) + fSplitter->handleWidth() + margins.left() + margins.right()),
+           680);
 
     connect(fDocument, &TOpenDocument::changed, this, [this](TDocumentChanges kinds) {
         if (kinds & (TDocumentChange::Replaced | TDocumentChange::Resources)) {
@@ -808,7 +813,7 @@ void TBindingDialog::UpdateUndoButton()
     Undobutton->setEnabled(h.GetCount() > 0);
     UndoMenu->clear();
     for (int no = h.GetCount() - 1; no >= 0; --no) {
-        QAction* a = UndoMenu->addAction(h.GetBookMark(no)->Explanation);
+        QAction* a = UndoMenu->addAction(UndoStepCaption(h.GetBookMark(no)->Explanation));
         connect(a, &QAction::triggered, this, [this, no] { UndoTo(no); });
     }
 }
@@ -881,6 +886,16 @@ void TBindingDialog::NumKey(int n)
     }
     std::array<TGreloObject*, Kinds> pick{};
     for (int i = 0; i < Kinds; ++i) pick[static_cast<size_t>(i)] = CurrentRessource(i);
+    // A binding of nothing but placeholders ("- - - -") is no binding: a
+    // teacher, class, subject or room must be chosen (a rule alone is none).
+    bool chosen = multi >= 0 && multi != KindIndex(rtRule);
+    for (int i = 0; i < Kinds && !chosen; ++i)
+        if (i != KindIndex(rtRule) && pick[static_cast<size_t>(i)] && !pick[static_cast<size_t>(i)]->StandardRessource)
+            chosen = true;
+    if (!chosen) {
+        d->Interaction().Error(CaptionError, ChooseARessource);
+        return;
+    }
     auto make = [&](const std::array<TGreloObject*, Kinds>& p) {
         return d->CreatePrimaryBinding(static_cast<TTeacher*>(p[0]), static_cast<TClas*>(p[1]),
                                        static_cast<TRoom*>(p[3]), n, d->NoPeriod, static_cast<TRule*>(p[4]),

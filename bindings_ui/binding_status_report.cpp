@@ -1,5 +1,6 @@
 #include "bindings_ui/binding_status_report.h"
 
+#include "controls/ui_services.h"
 #include "bindings_ui/binding_editor.h"
 #include "bindings_ui/binding_list_box.h"
 #include "bindings/binding_operations.h"
@@ -374,7 +375,7 @@ void TBindingStatusReport::UpdateUndoButton()
     TBookMarkLibrary& h = fDocument->BindingUndoHistory();
     Undobutton->setEnabled(h.GetCount() > UndoButtonZeroCount);
     for (int no = h.GetCount() - 1; no >= UndoButtonZeroCount; --no) {
-        QAction* a = UndoMenu->addAction(h.GetBookMark(no)->Explanation);
+        QAction* a = UndoMenu->addAction(UndoStepCaption(h.GetBookMark(no)->Explanation));
         connect(a, &QAction::triggered, this, [this, no] { UndoTo(no); });
     }
 }

@@ -84,6 +84,14 @@ void TMessageBoxInteraction::ShowReport(int captionText, const QString& text)
 }
 void TMessageBoxInteraction::Beep() { QApplication::beep(); }
 
+QString UndoStepCaption(const QString& explanation)
+{
+    QStringList parts = explanation.split(QLatin1Char('|'));
+    for (QString& p : parts) p = p.trimmed();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" \u2013 "));
+}
+
 TMessageBoxInteraction& MessageBoxes()
 {
     static TMessageBoxInteraction boxes;

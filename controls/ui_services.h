@@ -34,6 +34,10 @@ public:
 // The program's one instance (default interaction and the documents').
 TMessageBoxInteraction& MessageBoxes();
 
+// An undo step's explanation as an undo list shows it: the parts that the
+// explanation keeps apart ("what|which binding") joined with a dash.
+QString UndoStepCaption(const QString& explanation);
+
 // The flash panel of the main window: a one-line message or a progress strip
 // in place of the status bar. Without a main window these do nothing.
 void ShowFlash(const QString& text);

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QTime>
 
+#include <vector>
+
 namespace {
 QString Position(int day, int hour)
 {
@@ -19,25 +21,56 @@ QString Position(int day, int hour)
 QString NameOf(const TGreloObject* o) { return o ? o->ResName : QString(); }
 } // namespace
 
-QString TMoveLibrary::MoveExplanation(const TTouple* t, int day, int hour)
+namespace {
+QString MoveText(const TTouple* t, int fromDay, int fromHour, int day, int hour)
 {
     return NameOf(t->Teacher()) + QLatin1Char(' ') + NameOf(t->Clas()) + QLatin1Char(' ') + NameOf(t->Subject()) +
-           QStringLiteral(", ") + Position(t->Day(), t->Hour()) + QStringLiteral(" -> ") + Position(day, hour);
+           QStringLiteral(", ") + Position(fromDay, fromHour) + QStringLiteral(" -> ") + Position(day, hour);
 }
 
-void TMoveLibrary::AddBookMark(const QString& explanation)
+struct TStartPlace {
+    TTouple* Start;
+    int Day, Hour;
+};
+// Where every placed binding other than the moved one starts.
+std::vector<TStartPlace> OtherPlacedStarts(const TKoData& d, const TTouple* moved)
 {
-    if (!FRecordBookmarks || IsSuspended()) return;
+    std::vector<TStartPlace> out;
+    const TTouple* own = moved->StartTouple() ? moved->StartTouple() : moved;
+    for (TTouple* t : d.ToupleList)
+        if (t->IsStart() && t != own && t->Scheduled()) out.push_back({t, t->Day(), t->Hour()});
+    return out;
+}
+} // namespace
+
+QString TMoveLibrary::MoveExplanation(const TTouple* t, int day, int hour)
+{
+    return MoveText(t, t->Day(), t->Hour(), day, hour);
+}
+
+PKorvelaBookMark TMoveLibrary::AddBookMark(const QString& explanation)
+{
+    if (!FRecordBookmarks || IsSuspended()) return nullptr;
     const QString time = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
-    fBookMarkLibrary.RecordBookmark(QLatin1Char('(') + time + QStringLiteral(") ") + explanation, nullptr, nullptr);
+    return fBookMarkLibrary.RecordBookmark(QLatin1Char('(') + time + QStringLiteral(") ") + explanation, nullptr,
+                                           nullptr);
 }
 
 void TMoveLibrary::PlaceTouple(TTouple* touple, int day, int hour)
 {
     if (!touple || !fHolder.HeldGrelo()) return;
-    if (!IsSuspended()) AddBookMark(MoveExplanation(touple, day, hour));
+    const PKorvelaBookMark step = IsSuspended() ? nullptr : AddBookMark(MoveExplanation(touple, day, hour));
     if (touple->Unmovable()) return;
+    // A move onto an occupied place switches or pushes other bindings aside:
+    // the step names them too.
+    std::vector<TStartPlace> others;
+    if (step) others = OtherPlacedStarts(*fHolder.HeldGrelo()->MainData, touple);
     Place(touple, day, hour);
+    if (step) {
+        for (const TStartPlace& o : others)
+            if (o.Start->Day() != o.Day || o.Start->Hour() != o.Hour)
+                step->Explanation += QStringLiteral("; ") + MoveText(o.Start, o.Day, o.Hour, o.Start->Day(), o.Start->Hour());
+    }
     if (!IsSuspended() && FAfterPlace) FAfterPlace();
 }
 

@@ -37,8 +37,9 @@ public:
     void PlaceTouple(TTouple* touple, int day, int hour);
     // Records a step, then glues the lesson into the target's binding.
     void GlueSingleToupleToBinding(TTouple* targetTouple, TTouple* sourceTouple);
-    // Records "(hh:mm) explanation" unless recording is off or suspended.
-    void AddBookMark(const QString& explanation);
+    // Records "(hh:mm) explanation" unless recording is off or suspended; the
+    // step, or nullptr.
+    PKorvelaBookMark AddBookMark(const QString& explanation);
     // Goes back to step moveNo, dropping it and the later ones.
     void UndoMove(int moveNo);
     void UndoLast() { UndoMove(fBookMarkLibrary.GetCount() - 1); }

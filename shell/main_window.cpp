@@ -606,9 +606,9 @@ void TKorvelaApp::ShowUndoList()
         const PKorvelaBookMark bm = history.GetBookMark(i);
         const QTime time = QTime(0, 0).addMSecs(static_cast<int>(std::lround(bm->TimeStamp * 86400000.0)));
         QAction* a = fUndoPopup->addAction(QStringLiteral("(") + QLocale::system().toString(time, QLocale::ShortFormat) +
-                                           QStringLiteral(") ") + bm->Explanation);
+                                           QStringLiteral(") ") + UndoStepCaption(bm->Explanation));
         a->setData(i);
-        a->setToolTip(bm->Explanation);
+        a->setToolTip(UndoStepCaption(bm->Explanation));
         if (bm->Tag >= 0 && bm->Tag < ToolImageCount) a->setIcon(ToolImage(bm->Tag));
         connect(a, &QAction::triggered, this, [this, i] { UndoToBookmark(i); });
     }

@@ -135,8 +135,8 @@ TEST_F(BindingDialogTest, TwoClassesInParallelWithTwoTeachersAsADoubleLessonAndU
 
     // Three steps: two bindings made, the table; newest first in the drop-down.
     ASSERT_EQ(dialog->UndoMenu->actions().size(), 3);
-    EXPECT_TRUE(dialog->UndoMenu->actions()[0]->text().startsWith(GetUIText(41) + QLatin1Char('|')));
-    EXPECT_TRUE(dialog->UndoMenu->actions()[2]->text().startsWith(GetUIText(105) + QStringLiteral(" [2]|AN 1a")))
+    EXPECT_TRUE(dialog->UndoMenu->actions()[0]->text().startsWith(GetUIText(41) + QStringLiteral(" \u2013 ")));
+    EXPECT_TRUE(dialog->UndoMenu->actions()[2]->text().startsWith(GetUIText(105) + QStringLiteral(" [2] \u2013 AN 1a")))
         << dialog->UndoMenu->actions()[2]->text().toStdString();
     // The drop-down's oldest step goes back to the start and empties the history.
     dialog->UndoMenu->actions()[2]->trigger();
@@ -178,6 +178,16 @@ TEST_F(BindingDialogTest, SeveralClassesMakeOneParallelBindingWithoutThePlacehol
 
 TEST_F(BindingDialogTest, RefusalsChangeNothingAndSayWhy)
 {
+    // Nothing chosen but the placeholders: no binding of nothing.
+    for (TCtrlListBox* l : dialog->Lists) {
+        l->scrollToItem(l->item(0));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+        ASSERT_TRUE(l->RessourceAt(l->currentRow())->StandardRessource);
+    }
+    QTest::mouseClick(dialog->NumPadCtrl->Keys().at(0), Qt::LeftButton);
+    EXPECT_EQ(ui.Errors, std::vector<int>{381});
+    EXPECT_EQ(Bytes(Data()), before);
+    ui.Errors.clear();
     // Two lists with several entries.
     ClickEntry(dialog->ClasListBox, QStringLiteral("1a"));
     ClickEntry(dialog->ClasListBox, QStringLiteral("1b"), Qt::ControlModifier);
@@ -279,7 +289,7 @@ TEST_F(BindingDialogTest, CopyDeleteAndActiveFromTheBindingListMenu)
     emit dialog->BindingMenu->aboutToShow();
     dialog->ActCopy.at(2)->trigger();
     EXPECT_EQ(Lessons(), 3 + 3 * 2);
-    EXPECT_TRUE(dialog->UndoMenu->actions()[0]->text().startsWith(GetUIText(110) + QStringLiteral(" x 3|")));
+    EXPECT_TRUE(dialog->UndoMenu->actions()[0]->text().startsWith(GetUIText(110) + QStringLiteral(" x 3 \u2013 ")));
     EXPECT_TRUE(TotalsMatchRecount(Data()));
     // "Andet..." asks for the number; 0 does nothing.
     dialog->ChooseCopies = [](int maximum) {
@@ -343,9 +353,27 @@ TEST_F(BindingDialogTest, EditOpensTheEditorOnTheCurrentBinding)
     TTouple* now = dialog->BindingListBox->CurrentBinding();
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(Hours(now), (QStringList{QStringLiteral("CE 1b"), QStringLiteral("CE 1b")}));
-    EXPECT_TRUE(dialog->UndoMenu->actions()[0]->text().startsWith(GetUIText(155) + QLatin1Char('|')));
+    EXPECT_TRUE(dialog->UndoMenu->actions()[0]->text().startsWith(GetUIText(155) + QStringLiteral(" \u2013 ")));
     QTest::mouseClick(dialog->Undobutton, Qt::LeftButton);
     EXPECT_EQ(Hours(dialog->BindingListBox->CurrentBinding()), (QStringList{QStringLiteral("BO 1b"), QStringLiteral("BO 1b")}));
+}
+
+// The panes' widths are kept between starts; the dialog made again from them
+// is as wide as it was, not a few pixels wider each time.
+TEST_F(BindingDialogTest, ItKeepsItsWidthFromOneStartToTheNext)
+{
+    dialog->resize(1000, dialog->height());
+    QCoreApplication::processEvents();
+    int width = dialog->width();
+    for (int start = 0; start < 3; ++start) {
+        dialog->hide(); // stores the panes
+        dialog = std::make_unique<TBindingDialog>(nullptr, &document, editor.get());
+        dialog->PrepareShowing(nullptr, nullptr);
+        dialog->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->width(), width) << "start " << start;
+        width = dialog->width();
+    }
 }
 
 // Ctrl with plus or minus on a resource list makes its group a row taller

@@ -131,7 +131,7 @@ TEST_F(BindingStatusReportTest, CommandsRecordStepsThatOnlyTheReportsUndoOffers)
     QTest::keyClick(report->BindingListBox, Qt::Key_Delete);
     EXPECT_EQ(RowTexts(*report)[2], QStringLiteral("ma|1a|2|2| 2 "));
     EXPECT_EQ(report->UndoMenu->actions().size(), 1);
-    EXPECT_TRUE(report->UndoMenu->actions()[0]->text().startsWith(GetUIText(132) + QLatin1Char('|')));
+    EXPECT_TRUE(report->UndoMenu->actions()[0]->text().startsWith(GetUIText(132) + QStringLiteral(" \u2013 ")));
     // The focused cell stays where it was (same row and index, or the row's last).
     ASSERT_NE(report->FocusedCell(), nullptr);
     EXPECT_EQ(report->FocusedCell()->Row, 2);

@@ -112,12 +112,25 @@ TEST_F(MoveLibraryTest, ChainModePushesTheBlockingBindingOff)
     TPair p = SameClassPair(d);
     ASSERT_NE(p.a, nullptr);
     const int day = p.a->Day(), hour = p.a->Hour();
+    const int bDay = p.b->Day(), bHour = p.b->Hour();
     moves.ChainMode = true;
     moves.PlaceTouple(p.b, day, hour);
     EXPECT_EQ(p.b->Day(), day);
     EXPECT_EQ(p.b->Hour(), hour);
     EXPECT_FALSE(p.a->Scheduled());
     EXPECT_EQ(p.b->Clas()->GetLesson(day, hour), p.b);
+    // The step names the binding pushed off as well as the moved one.
+    ASSERT_EQ(moves.GetBookMarkLibrary().GetCount(), 1);
+    const QString text = moves.GetBookMarkLibrary().GetBookMark(0)->Explanation;
+    const auto place = [](int d, int h) {
+        return QLatin1Char('[') + ProgramSettings.sGrelo.DayName(d) + QLatin1Char(' ') + QString::number(h) + QLatin1Char(']');
+    };
+    EXPECT_TRUE(text.contains(p.b->Teacher()->ResName + QLatin1Char(' ') + p.b->Clas()->ResName)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(place(bDay, bHour) + QStringLiteral(" -> ") + place(day, hour))) << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("; ") + p.a->Teacher()->ResName + QLatin1Char(' ') + p.a->Clas()->ResName +
+                              QLatin1Char(' ') + p.a->Subject()->ResName + QStringLiteral(", ") + place(day, hour) +
+                              QStringLiteral(" -> ") + GetUIText(UnplacedPositionText)))
+        << qPrintable(text);
 
     // Without chain mode a class clash refuses the place.
     moves.ChainMode = false;

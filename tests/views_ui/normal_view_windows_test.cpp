@@ -8,6 +8,7 @@
 
 #include "model/clas.h"
 #include "model/kodata.h"
+#include "model/ui_texts.h"
 #include "planning_ui/fault_form.h"
 #include "planning/fault_list.h"
 #include "planning_ui/fault_status_form.h"
@@ -314,5 +315,14 @@ TEST_F(NormalViewWindowsTest, TheUndoDropDownAfterTheViewAndTheResourceEditorWer
     EXPECT_EQ(TGreloSandbox::Placements(), before);
     EXPECT_EQ(document.Data()->ClasList.Count() + document.Data()->TeacherList.Count(), resources);
     EXPECT_TRUE(TotalsMatchRecount(*document.Data()));
+    popup->hide();
+    // The undo is a step of its own, and the list shows it readably.
+    Window().ShowUndoList();
+    ASSERT_FALSE(popup->actions().isEmpty());
+    for (QAction* a : popup->actions()) {
+        EXPECT_FALSE(a->text().contains(QLatin1Char('|'))) << a->text().toStdString();
+        EXPECT_FALSE(a->toolTip().contains(QLatin1Char('|'))) << a->toolTip().toStdString();
+    }
+    EXPECT_TRUE(popup->actions().first()->text().contains(GetUIText(354))) << popup->actions().first()->text().toStdString();
     popup->hide();
 }
