@@ -1,6 +1,7 @@
 #include "planning/fault_status.h"
 
 #include "model/kodata.h"
+#include "persistence/scheduling_levels.h"
 #include "persistence/scheduling_options.h"
 #include "persistence/timetable_file.h"
 #include "persistence/value_reader.h"
@@ -29,6 +30,15 @@ TFaultStatus FaultStatusOf(const TKoData& data, bool lastMove)
     s.BugFixParameter = data.BugFixParameter;
     s.HasFigures = true;
     return s;
+}
+
+TFaultStatus FaultStatusOf(const TKoData& data, bool lastMove, const TSchedulingOptions& options)
+{
+    if (data.NKeep + data.NHard + data.NSoft + data.NNone > 0) return FaultStatusOf(data, lastMove);
+    TKoData classified;
+    classified.Assign(data);
+    ApplySchedulingLevels(classified, options);
+    return FaultStatusOf(classified, lastMove);
 }
 
 TFaultStatusRead ReadFaultStatusFile(const QString& fileName, TFaultStatus& status)

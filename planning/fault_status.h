@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class TKoData;
+class TSchedulingOptions;
 
 struct TFaultStatus {
     std::array<int, SchedulingCounterRows> Counters{}; // by row of the counter table
@@ -22,6 +23,11 @@ struct TFaultStatus {
 
 // The open timetable's totals, or (lastMove) the changes of the last step.
 TFaultStatus FaultStatusOf(const TKoData& data, bool lastMove);
+// The same for the open timetable: a document not yet classified for the
+// planner (no planning since it was read) has its sums counted under the
+// timetable's planning options, as the planner window would count them,
+// without changing the document.
+TFaultStatus FaultStatusOf(const TKoData& data, bool lastMove, const TSchedulingOptions& options);
 
 enum class TFaultStatusRead { Read, CannotOpen, Unreadable };
 // Reads the figures stored at the start of a timetable file.

@@ -141,7 +141,7 @@ void TShowFaultStatusForm::Show(const TFaultStatus& s)
 void TShowFaultStatusForm::ShowDocument()
 {
     if (!fFileName.isEmpty()) return;
-    if (TKoData* d = fDocument.Data()) Show(FaultStatusOf(*d, fDeltas->isChecked()));
+    if (TKoData* d = fDocument.Data()) Show(FaultStatusOf(*d, fDeltas->isChecked(), fDocument.Grelo()->Extras.Options));
 }
 
 void TShowFaultStatusForm::ShowOpenTimetable(bool wait)

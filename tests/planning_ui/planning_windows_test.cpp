@@ -197,7 +197,9 @@ TEST_F(PlanningWindowsTest, PlanningRunsLiveAndStopsWithTheBestTimetableInTheDoc
     // The window's own labels follow the threads while they work.
     EXPECT_TRUE(WaitFor([&] { return !form->Running() || form->HardLabel()->text().toInt() < before; }, 60000));
     EXPECT_TRUE(WaitFor([&] { return !form->Running() || form->CpuLabel()->text() == GetUIText(1010) + QStringLiteral(" 2/2"); }, 60000));
-    if (form->Running()) EXPECT_EQ(form->CpuBar()->value(), 100);
+    if (form->Running()) {
+        EXPECT_EQ(form->CpuBar()->value(), 100);
+    }
     QTest::mouseClick(form->StartButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !form->Running(); }, 60000));
 
@@ -457,7 +459,9 @@ TEST_F(PlanningWindowsTest, RowsOfRulesNotInUseHideAndAContinuedAutopilotSkipsIt
     EXPECT_FALSE(form->RowShown(1));
 
     for (int row = 0; row < SchedulingCounterRows; ++row)
-        if (AutopilotLevel(1, row) == plHard) EXPECT_EQ(d.Total[SchedulingCounter(row)], 0) << row;
+        if (AutopilotLevel(1, row) == plHard) {
+            EXPECT_EQ(d.Total[SchedulingCounter(row)], 0) << row;
+        }
     driver.Then<TFormInformAboutAutopilot>([](TFormInformAboutAutopilot* info) { info->OkButton()->click(); });
     QTest::mouseClick(form->AutopilotBox(), Qt::LeftButton);
     SetLevel(form->LevelSlider(18), plNone);
@@ -773,9 +777,13 @@ TEST_F(PlanningWindowsTest, FreezingLocksTheEmptyHoursAroundEachDayAndReleasingC
 TEST_F(PlanningWindowsTest, FaultStatusOfTheOpenTimetableAndOfAFile)
 {
     TKoData& d = OpenSample(TSchoolSize::S);
-    d.RecomputeClassSums();
+    ASSERT_EQ(d.NKeep + d.NHard + d.NSoft + d.NNone, 0) << "not planned since it was read";
+    // The sums are those the planner window shows for the timetable's levels,
+    // counted without changing the document.
+    int hard = -1, soft = -1;
     driver.Then<TShowFaultStatusForm>([&](TShowFaultStatusForm* form) {
-        EXPECT_EQ(form->HardLabel()->text().toInt(), d.SumTotalHard());
+        hard = form->HardLabel()->text().toInt();
+        soft = form->SoftLabel()->text().toInt();
         for (int row = 0; row < SchedulingCounterRows; ++row)
             EXPECT_EQ(form->CounterLabel(row)->text().toInt(), d.Total[SchedulingCounter(row)]) << row;
         EXPECT_FALSE(form->LoadButton()->isVisible());
@@ -785,6 +793,15 @@ TEST_F(PlanningWindowsTest, FaultStatusOfTheOpenTimetableAndOfAFile)
     });
     Trigger("MenuFaultStatus");
     ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(d.NKeep + d.NHard + d.NSoft + d.NNone, 0);
+    Trigger("MenuSchedulingProgress");
+    auto* planner = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(planner, nullptr);
+    EXPECT_EQ(planner->HardLabel()->text().toInt(), hard);
+    EXPECT_EQ(planner->SoftLabel()->text().toInt(), soft);
+    EXPECT_GT(hard + soft, 0);
+    planner->close();
+    d.RecomputeClassSums();
 
     // A file: its stored figures, without opening it.
     const QString file = sandbox.Path(QStringLiteral("other.grl"));
