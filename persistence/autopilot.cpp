@@ -43,14 +43,14 @@ void SetAutopilotRound(TSchedulingOptions& options, int round, const TAutopilotH
     }
 }
 
-TAutopilotHold HoldReachedTotals(const TKoData& data, const TSchedulingOptions& options, int round)
+TAutopilotHold HoldReachedTotals(const TKoData& data, const TSchedulingOptions& options, int round, bool keptTotals)
 {
     TAutopilotHold hold;
     hold.fill(-1);
     for (int row = 0; row < SchedulingCounterRows; ++row) {
         const size_t slot = static_cast<size_t>(row);
         const int total = data.Total[SchedulingCounter(row)];
-        if (AutopilotLevel(round, row) == plKeep) {
+        if (keptTotals && AutopilotLevel(round, row) == plKeep) {
             if (options.PrioritySettingKeepValues[slot] == 0) hold[slot] = total;
         } else if (total == 0 && IsClashCounter(SchedulingCounter(row))) {
             hold[slot] = 0;

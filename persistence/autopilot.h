@@ -31,7 +31,10 @@ using TAutopilotHold = std::array<int, SchedulingCounterRows>;
 //     that total is above 0;
 //   - a double booking or red blocking row (teachers, rooms, classes) that is
 //     0 now is held at 0 whatever its level in the round.
-TAutopilotHold HoldReachedTotals(const TKoData& data, const TSchedulingOptions& options, int round);
+// keptTotals false holds the double bookings and red blockings alone (the
+// planner window, where the keep values are the user's).
+TAutopilotHold HoldReachedTotals(const TKoData& data, const TSchedulingOptions& options, int round,
+                                 bool keptTotals = true);
 // Classifies the document's counters for the round, with the keep values of
 // the options (a kept counter above its value is hard for now), and the
 // hold's rows kept at its values. Returns the number of hard entries.

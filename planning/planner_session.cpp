@@ -16,6 +16,18 @@ const TSchedulingOptions& NoOptions()
     static const TSchedulingOptions none;
     return none;
 }
+
+// Where every binding of the document stands, without touching the planner
+// copies' snapshot figures.
+std::vector<TSnapshotRecord> PositionsOf(const TKoData& d)
+{
+    std::vector<TSnapshotRecord> list;
+    for (int i = 0; i < d.ToupleList.Count(); ++i) {
+        const TTouple* t = d.ToupleList[i];
+        if (t->IsStart()) list.push_back({i, t->Day(), t->Hour(), t->Unmovable(), t->AutoLock()});
+    }
+    return list;
+}
 } // namespace
 
 TPlannerSession::TPlannerSession(TKoData& document, TPlannerSessionSettings settings)
@@ -42,8 +54,8 @@ void TPlannerSession::ApplyRoundLevels(TKoData& d, int round)
 {
     const TSchedulingOptions& o = fSettings.Run.Options ? *fSettings.Run.Options : NoOptions();
     fHold.reset();
-    if (fSettings.HoldReached && fSettings.Pilot == TPilot::Autopilot)
-        fHold = std::make_shared<const TAutopilotHold>(HoldReachedTotals(d, o, round));
+    if ((fSettings.HoldReached || fSettings.HoldClashes) && fSettings.Pilot == TPilot::Autopilot)
+        fHold = std::make_shared<const TAutopilotHold>(HoldReachedTotals(d, o, round, fSettings.HoldReached));
     ApplyPilotLevels(d, o, fSettings.Pilot, round, fHold.get());
 }
 
@@ -95,9 +107,26 @@ TPlanningRunSettings TPlannerSession::StepSettings() const
     return s;
 }
 
+bool TPlannerSession::Stalled(const TRoundReport& report) const
+{
+    return fSettings.StallSeconds > 0 && fSettings.Pilot != TPilot::None &&
+           report.SecondsSinceImprovement > fSettings.StallSeconds;
+}
+
+void TPlannerSession::KeepIfBest()
+{
+    if (!fSettings.KeepPhysicalConflictsDown) return;
+    const int conflicts = fDocument.PhysicalConflicts();
+    if (!fBest.empty() && conflicts > fBestConflicts) return;
+    fBest = PositionsOf(fDocument);
+    fBestFigures = fDocument.PlanningFigures();
+    fBestConflicts = conflicts;
+}
+
 bool TPlannerSession::StepDone(const TKoData& d, const TRoundReport& report) const
 {
-    if (fSettings.Pilot != TPilot::None && PilotRoundDone(d, fSettings.Pilot, fPilotRound, report.SecondsSinceImprovement))
+    if (fSettings.Pilot != TPilot::None &&
+        (PilotRoundDone(d, fSettings.Pilot, fPilotRound, report.SecondsSinceImprovement) || Stalled(report)))
         return true;
     return fSettings.Series && SeriesCriteriaMet(d);
 }
@@ -116,6 +145,8 @@ void TPlannerSession::RoundEnded(const TRoundReport& report)
 {
     fRunRounds = report.Round;
     fLastReport = report;
+    // Between rounds the document holds the round's best timetable.
+    KeepIfBest();
     TSessionRound r;
     r.Round = report;
     r.Round.Round = fRoundsBefore + report.Round;
@@ -213,8 +244,9 @@ TPlannerSession::TNext TPlannerSession::Next()
     fDocument.RecomputeClassSums();
     if (fSettings.Series && SeriesCriteriaMet(fDocument)) return NextPlan();
     const TPilot pilot = fSettings.Pilot;
-    const bool roundDone =
-        pilot != TPilot::None && PilotRoundDone(fDocument, pilot, fPilotRound, fLastReport.SecondsSinceImprovement);
+    const bool roundDone = pilot != TPilot::None &&
+                           (PilotRoundDone(fDocument, pilot, fPilotRound, fLastReport.SecondsSinceImprovement) ||
+                            Stalled(fLastReport));
     // A round whose share of the time is spent moves on as a done one does.
     if ((roundDone || SharesSeconds()) && fPilotRound < LastRound()) {
         if (AdvancePilot()) return TNext::Run;
@@ -240,6 +272,15 @@ void TPlannerSession::Stopped()
     if (!fRunning) return;
     fRunning = false;
     fRun.reset();
+    if (fSettings.KeepPhysicalConflictsDown && !fBest.empty() && fDocument.PhysicalConflicts() > fBestConflicts) {
+        // Back to the best timetable seen: no more double bookings and red
+        // blockings than the session was given.
+        Change([this](TKoData& d) {
+            d.RestoreSnapshot(fBest, fBestFigures);
+            d.RecomputeClassSums();
+        });
+    }
+    fBest.clear();
     if (fSettings.Pilot == TPilot::Autopilot && fPilotRound >= LastRound()) {
         fDocument.RecomputeClassSums();
         if (PilotRoundDone(fDocument, TPilot::Autopilot, fPilotRound, fLastReport.SecondsSinceImprovement))
@@ -256,6 +297,9 @@ bool TPlannerSession::Begin()
     fPilotRound = fSettings.Pilot != TPilot::None ? 1 : 0;
     fPlan = 1;
     fSteps = fRoundsBefore = fRunRounds = 0;
+    // The timetable the session was given is the first candidate for its end.
+    fBest.clear();
+    KeepIfBest();
     const TPlanChoice choice = fSettings.Run.Plan;
     fNewPlan = choice == TPlanChoice::New || (choice == TPlanChoice::Automatic && fDocument.BugFixParameter == 1.0f);
     fFirstPlanNew = fNewPlan;

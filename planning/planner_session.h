@@ -47,6 +47,18 @@ struct TPlannerSessionSettings {
     //     its next round when that share is spent.
     bool HoldReached = false;
     bool ShareSeconds = false;
+    // For the planner window, where a user watches:
+    //   - each autopilot round holds the double bookings and red blockings
+    //     that the rounds before it brought to 0 (the keep values stay the
+    //     user's);
+    //   - a strategy round that has not improved for StallSeconds is done
+    //     (the last one ends the session), so that no round runs for ever;
+    //   - the session never hands back more physical conflicts (double
+    //     bookings and red blockings) than it was given: it ends at the best
+    //     timetable seen by that measure, the latest of equals.
+    bool HoldClashes = false;
+    double StallSeconds = 0;
+    bool KeepPhysicalConflictsDown = false;
 };
 
 // After every round of the planner threads.
@@ -134,6 +146,9 @@ private:
     void StepFinished();
     void Stopped();
     double SessionSeconds() const;
+    bool Stalled(const TRoundReport& report) const;
+    // The document's timetable as a candidate for the session's end.
+    void KeepIfBest();
 
     TKoData& fDocument;
     TPlannerSessionSettings fSettings;
@@ -152,6 +167,11 @@ private:
     bool fFirstPlanNew = true;
     bool fBlocking = false;
     TRoundReport fLastReport;
+    // KeepPhysicalConflictsDown: the best timetable seen, its conflicts and
+    // planning figures.
+    std::vector<TSnapshotRecord> fBest;
+    TKoData::TPlanningFigures fBestFigures;
+    int fBestConflicts = 0;
     bool fRunning = false;
     bool fStopRequested = false;
     bool fBudgetSpent = false;

@@ -1,5 +1,6 @@
 #include "planning_ui/planner_window.h"
 
+#include "model/counter_kinds.h"
 #include "model/display_figures.h"
 #include "model/kodata.h"
 #include "model/planning_shared.h"
@@ -772,6 +773,17 @@ void TSchedulingProgressForm::StartSession(bool ask)
     s.Series = fSeries->isChecked();
     s.SeriesPlans = fSeriesPlans->value();
     s.TimetableFile = g->FileName();
+    // The autopilot holds the double bookings and red blockings it has
+    // removed, and moves a round on when it has stopped improving.
+    s.HoldClashes = true;
+    s.StallSeconds = RoundStallSeconds;
+    // Nobody gets back more double bookings and red blockings than they gave
+    // the planner, unless they made one of those counters soft or none.
+    bool clashesAllowed = false;
+    for (int row = 0; row < SchedulingCounterRows; ++row)
+        if (IsClashCounter(SchedulingCounter(row)) && fRunOptions->PrioritySetting[static_cast<size_t>(row)] >= plSoft)
+            clashesAllowed = true;
+    s.KeepPhysicalConflictsDown = !s.Series && (s.Pilot == TPilot::Autopilot || !clashesAllowed);
     fSession = std::make_unique<TPlannerSession>(*d, s);
     TPlannerSession& session = *fSession;
     session.MakeRun = [this](TPlanningRunSettings settings, std::function<void(const TRoundReport&)> onRound) {

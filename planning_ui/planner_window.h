@@ -33,6 +33,8 @@ class TSumPlot;
 class TSchedulingProgressForm : public QWidget {
     Q_OBJECT
 public:
+    // A strategy round that has not improved for this long is done.
+    static constexpr double RoundStallSeconds = 120;
     explicit TSchedulingProgressForm(TOpenDocument& document, QWidget* parent = nullptr);
     ~TSchedulingProgressForm() override;
 

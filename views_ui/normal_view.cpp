@@ -370,7 +370,7 @@ void TSingleGrelo::BuildControls()
         fUndoMenu->clear();
         TBookMarkLibrary& lib = fDocument.Moves().GetBookMarkLibrary();
         for (int i = lib.GetCount() - 1; i >= 0; --i) {
-            QAction* a = fUndoMenu->addAction(lib.GetBookMark(i)->Explanation);
+            QAction* a = fUndoMenu->addAction(UndoStepCaption(lib.GetBookMark(i)->Explanation));
             connect(a, &QAction::triggered, this, [this, i] { UndoTo(i); });
         }
     });

@@ -484,7 +484,7 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         PopUpUndo->clear();
         TBookMarkLibrary& history = fDocument.Moves().GetBookMarkLibrary();
         for (int i = history.GetCount() - 1; i >= 0; --i) {
-            QAction* a = PopUpUndo->addAction(history.GetBookMark(i)->Explanation);
+            QAction* a = PopUpUndo->addAction(UndoStepCaption(history.GetBookMark(i)->Explanation));
             // Choosing a step undoes back to it, that step included.
             connect(a, &QAction::triggered, this, [this, i] {
                 if (i < fDocument.Moves().GetBookMarkLibrary().GetCount()) fDocument.Moves().UndoMove(i);

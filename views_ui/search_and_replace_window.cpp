@@ -1,5 +1,6 @@
 #include "views_ui/search_and_replace_window.h"
 
+#include "controls/ui_services.h"
 #include "bindings_ui/binding_list_box.h"
 
 #include "model/kodata.h"
@@ -211,7 +212,7 @@ TSearchAndReplace::TSearchAndReplace(TOpenDocument& document, QWidget* parent)
     connect(PopupUndo, &QMenu::aboutToShow, this, [this, undo] {
         PopupUndo->clear();
         for (int i = fEngine.History().GetCount() - 1; i >= 0; --i) {
-            QAction* a = PopupUndo->addAction(fEngine.History().GetBookMark(i)->Explanation);
+            QAction* a = PopupUndo->addAction(UndoStepCaption(fEngine.History().GetBookMark(i)->Explanation));
             connect(a, &QAction::triggered, this, [undo, i] { undo(i); });
         }
     });

@@ -9,6 +9,8 @@
 #include "persistence/timetable_file.h"
 #include "planning/fault_status.h"
 #include "samples/school_generator.h"
+#include "tests/model/fault_recount.h"
+#include "tests/model/school_builder_fixture.h"
 #include "tests/support/scripted_interaction.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,14 @@ TEST(PilotRoundsTest, AHoldKeepsWhatEarlierRoundsReachedWhereNoKeepValueWasTyped
         if (c.held > 0) EXPECT_EQ(d.TotalHard, c.total) << "the window makes a kept counter above 0 hard";
         if (c.held < 0) EXPECT_EQ(d.TotalHard, windowHard);
     }
+    // The planner window holds the clashes that are gone and nothing else: a
+    // kept counter keeps the keep value the user typed (0: hard above 0).
+    TKoData d;
+    d.Total[biClasStart] = 7;
+    const TAutopilotHold window = HoldReachedTotals(d, TSchedulingOptions{}, 3, false);
+    EXPECT_EQ(window[static_cast<size_t>(row(biClasStart))], -1);
+    EXPECT_EQ(window[static_cast<size_t>(row(biTeacherOccupance))], 0);
+    EXPECT_EQ(window[static_cast<size_t>(row(biRoomRedBlocking))], 0);
 }
 
 // Chain and ejection moves only where a move that double-books is refused by
@@ -128,12 +138,14 @@ TEST(PilotRoundsTest, ChainMovesAreMixedInOnlyInTheAutopilotsLaterHoldingRounds)
 // test drains the posted calls, so the strategy's decisions can be followed
 // step by step on a document that does not change.
 struct TInstantSession {
-    TInstantSession(TKoData& d, TPilot p) : options(), document(d), pilot(p)
+    TInstantSession(TKoData& d, TPilot p, const std::function<void(TPlannerSessionSettings&)>& tune = {})
+        : options(), document(d), pilot(p)
     {
         TPlannerSessionSettings s;
         s.Run.Options = &options;
         s.Run.Fill = TFillStrategy::Leave;
         s.Pilot = pilot;
+        if (tune) tune(s);
         session = std::make_unique<TPlannerSession>(d, s);
         session->Post = [this](std::function<void()> f) { posted.push_back(std::move(f)); };
         session->MakeRun = [this](TPlanningRunSettings settings, std::function<void(const TRoundReport&)> onRound) {
@@ -150,6 +162,9 @@ struct TInstantSession {
             TRoundReport r;
             r.Round = 1;
             r.Finished = true;
+            // What the round did to the document, and how long ago it last improved.
+            if (Round) Round(document);
+            r.SecondsSinceImprovement = SecondsSinceImprovement;
             posted.push_back([this, r] { last(r); });
             return true;
         };
@@ -170,6 +185,8 @@ struct TInstantSession {
     std::function<void(const TRoundReport&)> last;
     std::vector<int> rounds;
     std::vector<bool> levelsPerRound;
+    std::function<void(TKoData&)> Round;
+    double SecondsSinceImprovement = 0;
 };
 
 TEST(PlannerSessionTest, StrategiesGoThroughEveryRoundWithItsLevelsWhenNothingIsLeftToRemove)
@@ -197,6 +214,65 @@ TEST(PlannerSessionTest, StrategiesGoThroughEveryRoundWithItsLevelsWhenNothingIs
         // Test planning says it is done; the autopilot lets the timetable cool on.
         if (pilot == TPilot::TestPlacing) EXPECT_EQ(ui.Texts(), std::vector<int>{618});
         else EXPECT_FLOAT_EQ(d->BugFixParameter, 0.18f);
+    }
+}
+
+// The planner window's session never hands back more double bookings and red
+// blockings than it was given: a round that traded its way into one is
+// replaced by the best timetable seen when the session ends.
+TEST(PlannerSessionTest, TheWindowsSessionEndsWithNoMorePhysicalConflictsThanItWasGiven)
+{
+    for (const bool guarded : {true, false}) {
+        TSchoolBuilder school;
+        TClas* a = school.Class(QStringLiteral("1a"));
+        TClas* b = school.Class(QStringLiteral("1b"));
+        TTeacher* t = school.Teacher(QStringLiteral("AN"));
+        TTouple* first = school.Binding(1, a, t);
+        TTouple* second = school.Binding(1, b, t);
+        school.Reset();
+        ASSERT_TRUE(school.Place(first, 1, 1));
+        ASSERT_TRUE(school.Place(second, 1, 2));
+        TKoData& d = school.Data();
+        TScriptedInteraction ui;
+        d.SetInteraction(&ui);
+        ASSERT_EQ(d.PhysicalConflicts(), 0);
+        TInstantSession s(d, TPilot::None, [guarded](TPlannerSessionSettings& settings) {
+            settings.KeepPhysicalConflictsDown = guarded;
+        });
+        // The round ends with the teacher booked twice in the first hour.
+        s.Round = [second](TKoData& doc) {
+            doc.ResetDeltaVars();
+            doc.RemoveModule(second);
+            doc.SetModule(second, 1, 1);
+            doc.UpdateTotals();
+        };
+        ASSERT_TRUE(s.session->Start());
+        s.Drain();
+        EXPECT_FALSE(s.session->Running());
+        EXPECT_EQ(d.PhysicalConflicts(), guarded ? 0 : 1) << "guarded " << guarded;
+        EXPECT_EQ(second->Hour(), guarded ? 2 : 1);
+        EXPECT_TRUE(TotalsMatchRecount(d));
+    }
+}
+
+// A strategy round that has stopped improving is done, so that the window's
+// autopilot goes through its rounds and ends instead of running for ever.
+TEST(PlannerSessionTest, AStalledAutopilotRoundMovesOnAndTheLastEndsTheSession)
+{
+    for (const double stall : {0.0, 60.0}) {
+        TScriptedInteraction ui;
+        auto d = std::make_unique<TKoData>();
+        d->SetInteraction(&ui);
+        // A fault hard in every round that no round removes.
+        d->Total[SchedulingCounter(1)] = 5;
+        TInstantSession s(*d, TPilot::Autopilot, [stall](TPlannerSessionSettings& settings) {
+            settings.StallSeconds = stall;
+        });
+        s.SecondsSinceImprovement = 90;
+        ASSERT_TRUE(s.session->Start());
+        s.Drain();
+        EXPECT_FALSE(s.session->Running());
+        EXPECT_EQ(s.rounds, stall > 0 ? std::vector<int>({1, 2, 3, 4}) : std::vector<int>({1})) << "stall " << stall;
     }
 }
 
