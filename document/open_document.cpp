@@ -71,6 +71,7 @@ TOpenDocument::~TOpenDocument()
     fUndoHistory.Clear();
     fBindingUndoHistory.Clear();
     fMoves.Clear();
+    fRetired.clear();
     if (gFront == this) {
         gFront = fBehind;
     } else {
@@ -115,10 +116,13 @@ void TOpenDocument::Announce(TDocumentChanges kinds)
 
 void TOpenDocument::EndBatch()
 {
-    if (--fBatchDepth > 0 || !fPending) return;
-    const TDocumentChanges kinds = fPending;
-    fPending = {};
-    emit changed(kinds);
+    if (--fBatchDepth > 0) return;
+    if (fPending) {
+        const TDocumentChanges kinds = fPending;
+        fPending = {};
+        emit changed(kinds);
+    }
+    fRetired.clear();
 }
 
 bool TOpenDocument::Change(TDocumentChanges kinds, const std::function<void(TKoData&)>& edit)
@@ -133,10 +137,13 @@ bool TOpenDocument::Change(TDocumentChanges kinds, const std::function<void(TKoD
 
 void TOpenDocument::ReplaceGrelo(std::unique_ptr<TGrelo> grelo)
 {
-    std::unique_ptr<TGrelo> previous = std::move(fGrelo);
+    // The document that goes lives until every window has heard of the
+    // replacement: inside a workflow (a batch) message boxes may let windows
+    // paint from it before the announcement comes.
+    if (fGrelo) fRetired.push_back(std::move(fGrelo));
     fGrelo = std::move(grelo);
-    previous.reset();
     Announce(TDocumentChange::Replaced | TDocumentChange::Session);
+    if (fBatchDepth == 0) fRetired.clear();
 }
 
 std::unique_ptr<TGrelo> TOpenDocument::ReleaseGrelo()

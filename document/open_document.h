@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TKoData;
 class TTouple;
@@ -236,6 +237,8 @@ private:
     void PlanningRoundEnded(const TRoundReport& report);
 
     std::unique_ptr<TGrelo> fGrelo;
+    // Documents replaced inside a batch, freed once it has been announced.
+    std::vector<std::unique_ptr<TGrelo>> fRetired;
     TBookMarkLibrary fUndoHistory;
     TBookMarkLibrary fBindingUndoHistory;
     TMoveLibrary fMoves;

@@ -269,9 +269,8 @@ TGreloSlot::~TGreloSlot() = default;
 
 void CloseTable(TGreloHolder& holder)
 {
-    TGrelo* g = holder.HeldGrelo();
-    if (!g) return;
-    g->MainData->ClearLists();
+    // The holder frees the document (a window may still read it until it has
+    // heard that it is gone).
     holder.ReplaceGrelo(nullptr);
 }
 

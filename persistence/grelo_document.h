@@ -192,7 +192,7 @@ private:
     std::unique_ptr<TGrelo> fGrelo;
 };
 
-// Clears the held document's lists and frees it.
+// Frees the held document.
 void CloseTable(TGreloHolder& holder);
 
 // The "drive" a save message names: "C:" for a path with a drive letter,

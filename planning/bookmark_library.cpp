@@ -107,7 +107,6 @@ bool TBookMarkLibrary::GotoBookMark(int no, bool deleteHistory)
     if (deleteHistory)
         while (GetCount() > no) DeleteBookMark(GetCount() - 1);
     if (OnRestored) OnRestored(*restored);
-    if (current) current->MainData->ClearLists();
     fHolder.ReplaceGrelo(std::move(restored));
     return true;
 }

@@ -24,6 +24,9 @@
 #include "controls/ctrl_list_box.h"
 #include "controls/select_ressource_dialogs.h"
 
+#include <QAbstractItemView>
+#include <QMessageBox>
+
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -308,6 +311,35 @@ TEST_F(RessourceWindowTest, NewTeacherFromTheTemplateWithPaintedBlockingsIsSaved
     expected.SetFileName(made);
     ASSERT_TRUE(expected.SavetoFile(false));
     EXPECT_EQ(FileBytes(made), saved);
+}
+
+// A workflow that closes the timetable (a CSV import, a new timetable) asks
+// its questions before it announces the new document; the editor, open
+// beside the main window, paints its lists meanwhile, and the resources it
+// shows must still be there (freed, they crashed the program).
+TEST_F(RessourceWindowTest, AnImportThatClosesTheTimetableLeavesTheOpenEditorWithSomethingToPaint)
+{
+    TRessourceWindow& editor = Open();
+    ShowPage(editor, 0);
+    int painted = 0;
+    const auto paintAndClose = [&](QMessageBox* box) {
+        // The event loop of the message paints the editor as it stands.
+        for (QAbstractItemView* view : editor.findChildren<QAbstractItemView*>()) {
+            if (!view->isVisible()) continue;
+            view->viewport()->repaint();
+            ++painted;
+        }
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+    };
+    // What the reader says of the list, then that it cannot be opened.
+    driver.Then<QMessageBox>(paintAndClose).Then<QMessageBox>(paintAndClose);
+    EXPECT_FALSE(document.ImportCsv(sandbox.Path(QStringLiteral("mangler.csv"))));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_GT(painted, 0);
+    EXPECT_FALSE(document.IsOpen());
+    // The editor has heard that the timetable is gone and paints nothing of it.
+    for (QAbstractItemView* view : editor.findChildren<QAbstractItemView*>()) view->viewport()->repaint();
+    EXPECT_EQ(editor.Shown(), nullptr);
 }
 
 TEST_F(RessourceWindowTest, BadInitialsAreRefusedWithTheirMessageAndNothingChanges)
