@@ -529,6 +529,7 @@ private:
     // Records, runs and checks one action.
     void Perform(TPlan plan)
     {
+        if (fNumber > 0) CheckModalTakesInput();
         const int number = ++fNumber;
         const QString line = QStringLiteral("#%1 %2").arg(number).arg(plan.Text);
         {
@@ -551,11 +552,18 @@ private:
         if (fFailures.size() < 10) fFailures << QStringLiteral("after action #%1: %2").arg(fNumber).arg(what);
     }
 
-    void Check()
+    // A modal window that is open takes input. Checked when the next action
+    // begins, once the event loop has had its turn: a dialog closed by the
+    // last action hands back to its opener only when its own loop returns.
+    void CheckModalTakesInput()
     {
         if (QWidget* modal = QApplication::activeModalWidget(); modal && (!modal->isVisible() || !modal->isEnabled()))
             Fail(QStringLiteral("the modal %1 takes no input (%2)")
                      .arg(Describe(modal), modal->isVisible() ? QStringLiteral("disabled") : QStringLiteral("hidden")));
+    }
+
+    void Check()
+    {
         if (!PlannerBusy() && s.document.IsOpen()) {
             const ::testing::AssertionResult totals = TotalsMatchRecount(*s.document.Data());
             if (!totals) Fail(QStringLiteral("the fault totals differ from the recount: ") + QString::fromUtf8(totals.message()));
