@@ -889,7 +889,11 @@ void TSchedulingProgressForm::SessionStopped()
 
 void TSchedulingProgressForm::closeEvent(QCloseEvent* event)
 {
-    if (Running()) {
+    // While planning, and while a start is being handled (the constructive
+    // placement keeps the window painting as it builds on the document), the
+    // window stays: closing it would give the main window back, whose
+    // commands could replace the document under the placement.
+    if (Running() || fStarting) {
         event->ignore();
         return;
     }

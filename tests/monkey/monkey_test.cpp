@@ -22,7 +22,8 @@
 // Runs (QT_QPA_PLATFORM=offscreen is set when missing):
 //   grelo_monkey_tests                           seeds 1..3, 200 actions each (ctest)
 //   grelo_monkey_tests --seed 17 --actions 500   replays one seed
-//   grelo_monkey_tests --seeds 20 --actions 500  a long run (seeds 1..20), then
+//   grelo_monkey_tests --seeds 20 --actions 500  a long run (seeds 1..20; --first-seed N
+//                                                starts at N instead), then
 //                                                its figures, one per line
 //   GRELO_MONKEY_SEED, GRELO_MONKEY_ACTIONS      the same from the environment
 //   GRELO_MONKEY_VERBOSE=1                       prints every action as it runs
@@ -86,6 +87,7 @@ namespace {
 struct TMonkeyRun {
     std::optional<unsigned long long> Seed; // one seed to replay
     int Seeds = 3;
+    unsigned long long FirstSeed = 1; // a long run's seeds are FirstSeed, FirstSeed + 1, ...
     int Actions = 200;
     bool Figures = false; // a long run: print the figures at the end
     bool Verbose = false;
@@ -458,6 +460,13 @@ private:
     void Step()
     {
         if (fQuit) return;
+        // The program is busy with the user's input held back (a wait cursor:
+        // the constructive placement paints as it goes): a user can only wait,
+        // unless it asks something.
+        if (QApplication::overrideCursor() && !QApplication::activeModalWidget()) {
+            Schedule(10);
+            return;
+        }
         // A planning run goes on: it is stopped after a short while and
         // nothing else is done until the window has taken the stop in.
         if (TSchedulingProgressForm* p = Planner(); p && p->Running()) {
@@ -1138,7 +1147,7 @@ TEST(MonkeyTest, RandomUserActionsKeepTheProgramAliveTheTotalsExactAndTheSession
     std::vector<unsigned long long> seeds;
     if (run.Seed) seeds.push_back(*run.Seed);
     else
-        for (int i = 1; i <= run.Seeds; ++i) seeds.push_back(static_cast<unsigned long long>(i));
+        for (int i = 0; i < run.Seeds; ++i) seeds.push_back(run.FirstSeed + static_cast<unsigned long long>(i));
     for (unsigned long long seed : seeds) {
         const QStringList failures = RunSeed(seed, run.Actions);
         EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
@@ -1168,7 +1177,7 @@ int main(int argc, char** argv)
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool valued = i + 1 < argc && (a == "--seed" || a == "--seeds" || a == "--actions");
+        const bool valued = i + 1 < argc && (a == "--seed" || a == "--seeds" || a == "--first-seed" || a == "--actions");
         if (!valued) {
             rest.push_back(argv[i]);
             continue;
@@ -1176,6 +1185,7 @@ int main(int argc, char** argv)
         const char* value = argv[++i];
         if (a == "--seed") run.Seed = std::strtoull(value, nullptr, 10);
         if (a == "--seeds") run.Seeds = std::atoi(value), run.Figures = true;
+        if (a == "--first-seed") run.FirstSeed = std::max(1ULL, std::strtoull(value, nullptr, 10));
         if (a == "--actions") run.Actions = std::atoi(value), run.Figures = run.Figures || !run.Seed;
     }
     rest.push_back(nullptr);
