@@ -189,8 +189,12 @@ TKorvelaApp::TKorvelaApp(const QStringList& args, TKDM* kdm, QWidget* parent, TO
     fVaelgGreloRessource = new TFormVaelgGreloRessource(this);
     fVaelgFlereRessourcer = new TFormVaelgFlereRessourcer(this);
     fSettingsForm->SetOpenDocument(&fDocument);
-    TKDM::OnAfterGreloOpen = [this](TKoData&) {
-        if (fSettingsForm) fSettingsForm->UpdateLimits();
+    TKDM::OnAfterGreloOpen = [this](TKoData& opened) {
+        if (!fSettingsForm) return;
+        // The settings window works on the document just opened, never on
+        // one that an open or an undo has let go.
+        fSettingsForm->SetDocument(&opened);
+        fSettingsForm->UpdateLimits();
     };
 
     // The open document's dialogs; its changes reach the status bar and the
@@ -252,6 +256,7 @@ QMenu* TKorvelaApp::HelpMenu() const { return fCommands->Menu(QStringLiteral("Me
 
 void TKorvelaApp::DocumentChanged(TDocumentChanges kinds)
 {
+    if ((kinds & TDocumentChange::Replaced) && fSettingsForm) fSettingsForm->SetDocument(fDocument.Data());
     // The commands follow the document (its lessons, size and undo history);
     // the window's own enabling stays as it is.
     if (kinds & (TDocumentChange::Replaced | TDocumentChange::Session | TDocumentChange::Bindings |

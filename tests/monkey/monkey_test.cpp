@@ -191,14 +191,8 @@ class TMonkeySession {
 public:
     TMonkeySession()
     {
-        EnsureOffscreenApp();
-        sandbox.Attach(document.Holder());
-        GreloUI().Interaction = &MessageBoxes();
-        SetDefaultInteraction(&MessageBoxes());
-        ProgramSettings.sProgram.ConfirmTermination = false;
-        TAboutBox::ResetFirstActivation();
+        PrepareProgramWindows(sandbox, document);
         TFormInformAboutAutopilot::ShownNoMore = false;
-        ShowRequestKind = srNone;
     }
     ~TMonkeySession()
     {

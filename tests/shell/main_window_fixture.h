@@ -58,18 +58,23 @@ protected:
     }
 };
 
+// The program's windows as at start-up, on the document layer of a test: the
+// offscreen platform, message boxes as the interaction, no pending window
+// request, and the sandbox's helpers working on the layer's document.
+inline void PrepareProgramWindows(TGreloSandbox& sandbox, TOpenDocument& document)
+{
+    EnsureOffscreenApp();
+    sandbox.Attach(document.Holder());
+    GreloUI().Interaction = &MessageBoxes();
+    SetDefaultInteraction(&MessageBoxes());
+    ProgramSettings.sProgram.ConfirmTermination = false;
+    TAboutBox::ResetFirstActivation();
+    ShowRequestKind = srNone;
+}
+
 class MainWindowFixture : public ::testing::Test {
 protected:
-    MainWindowFixture()
-    {
-        EnsureOffscreenApp();
-        sandbox.Attach(document.Holder());
-        GreloUI().Interaction = &MessageBoxes();
-        SetDefaultInteraction(&MessageBoxes());
-        ProgramSettings.sProgram.ConfirmTermination = false;
-        TAboutBox::ResetFirstActivation();
-        ShowRequestKind = srNone;
-    }
+    MainWindowFixture() { PrepareProgramWindows(sandbox, document); }
     ~MainWindowFixture() override
     {
         window.reset();

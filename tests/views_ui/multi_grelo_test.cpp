@@ -40,6 +40,13 @@ protected:
         w->TableGrid->ScrollToCell(col, row);
         return w->TableGrid->CellRect(col, row).center();
     }
+    // Walks with the arrow keys from the current cell to the hour of the day
+    // in the same column.
+    void WalkTo(int day, int hour)
+    {
+        while (w->TableGrid->Row() < RowOf(day, hour)) QTest::keyClick(w->TableGrid, Qt::Key_Down);
+        while (w->TableGrid->Row() > RowOf(day, hour)) QTest::keyClick(w->TableGrid, Qt::Key_Up);
+    }
     // A movable placed one-hour binding and an hour of its day where it may go.
     bool FindMove(TTouple*& lesson, int& col, int& toHour)
     {
@@ -180,8 +187,7 @@ TEST_F(MultiGreloTest, SpacePicksALessonAndPutsItDownAtAnotherHour)
     EXPECT_EQ(lesson->Hour(), fromHour) << "picking moves nothing";
 
     // Walk to the free hour with the arrow keys and put it down there.
-    while (w->TableGrid->Row() < RowOf(day, toHour)) QTest::keyClick(w->TableGrid, Qt::Key_Down);
-    while (w->TableGrid->Row() > RowOf(day, toHour)) QTest::keyClick(w->TableGrid, Qt::Key_Up);
+    WalkTo(day, toHour);
     QTest::keyClick(w->TableGrid, Qt::Key_Space);
     EXPECT_EQ(w->SelectedTouple, nullptr) << "the pick is used";
     EXPECT_EQ(lesson->Day(), day);
@@ -207,8 +213,7 @@ TEST_F(MultiGreloTest, ClosingEndsItsUndoSoALaterUndoCannotBringBackAnOlderTimet
     const int day = lesson->Day(), fromHour = lesson->Hour();
     w->TableGrid->SetCurrent(col, RowOf(day, fromHour));
     QTest::keyClick(w->TableGrid, Qt::Key_Space);
-    while (w->TableGrid->Row() < RowOf(day, toHour)) QTest::keyClick(w->TableGrid, Qt::Key_Down);
-    while (w->TableGrid->Row() > RowOf(day, toHour)) QTest::keyClick(w->TableGrid, Qt::Key_Up);
+    WalkTo(day, toHour);
     QTest::keyClick(w->TableGrid, Qt::Key_Space);
     ASSERT_EQ(lesson->Hour(), toHour);
     ASSERT_TRUE(document.Moves().GetExistMovesToUndo());
