@@ -332,7 +332,12 @@ TBindingDialog::TBindingDialog(QWidget* parent, TOpenDocument* document, TBindin
 
     connect(fDocument, &TOpenDocument::changed, this, [this](TDocumentChanges kinds) {
         if (kinds & (TDocumentChange::Replaced | TDocumentChange::Resources)) {
+            // Hidden, the lists are filled again when the dialog shows; until
+            // then they keep nothing of a document that is gone or of
+            // resources deleted meanwhile.
             if (isVisible()) FillLists(nullptr);
+            else
+                for (TCtrlListBox* l : Lists) l->clear();
             RebuildFilter();
         }
         if (kinds & TDocumentChange::Session) UpdateUndoButton();

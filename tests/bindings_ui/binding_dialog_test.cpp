@@ -1,4 +1,5 @@
 #include "binding_windows_fixture.h"
+#include "tests/support/list_widget_texts.h"
 
 #include "bindings_ui/binding_dialog.h"
 #include "bindings_ui/binding_editor.h"
@@ -246,6 +247,28 @@ TEST_F(BindingDialogTest, AConnectTheCreatorRefusesLeavesTheTableAndTheDocument)
     EXPECT_TRUE(dialog->SecondaryBindingBox->Empty());
     EXPECT_EQ(document.HoldingBoxesInUse(), 0);
     EXPECT_EQ(Bytes(Data()), made);
+}
+
+// Hidden with a class chosen in its filter, the dialog hears that another
+// document came (an open, an undo): it keeps nothing of the one that went
+// (it read the freed classes while rebuilding its filter).
+TEST_F(BindingDialogTest, HiddenItForgetsTheChosenResourcesOfADocumentThatWent)
+{
+    QTest::mouseClick(dialog->ToggleOf(rtClas), Qt::LeftButton);
+    ClickEntry(dialog->ClasListBox, QStringLiteral("1b"));
+    ASSERT_TRUE(dialog->ToggleOf(rtClas)->isChecked());
+    dialog->hide();
+    TSchoolBuilder other;
+    other.Class(QStringLiteral("9z"));
+    other.Reset();
+    Open(other, QStringLiteral("andet.grl"));
+    EXPECT_EQ(dialog->ClasListBox->count(), 0);
+    // Shown again, it lists the new document's classes.
+    dialog->PrepareShowing(nullptr, nullptr);
+    dialog->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Items(dialog->ClasListBox).contains(QStringLiteral("9z")));
+    EXPECT_FALSE(Items(dialog->ClasListBox).contains(QStringLiteral("1b")));
 }
 
 TEST_F(BindingDialogTest, TogglesControlAndCtrlAddsListsToTheFilter)
