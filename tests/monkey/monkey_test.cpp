@@ -458,9 +458,15 @@ private:
         // the constructive placement paints as it goes): a user can only wait,
         // unless it asks something.
         if (QApplication::overrideCursor() && !QApplication::activeModalWidget()) {
+            // A long placement (slow under the sanitizers) may take a while,
+            // but not for ever: after two minutes the watchdog counts again.
+            const auto now = std::chrono::steady_clock::now();
+            if (!fBusySince) fBusySince = now;
+            if (now - *fBusySince < std::chrono::minutes(2)) fWatchdog.Advance();
             Schedule(10);
             return;
         }
+        fBusySince.reset();
         // A planning run goes on: it is stopped after a short while and
         // nothing else is done until the window has taken the stop in.
         if (TSchedulingProgressForm* p = Planner(); p && p->Running()) {
@@ -1089,6 +1095,7 @@ private:
     Qt::KeyboardModifiers fDragMods;
     // The planning run on its way to Stop.
     std::optional<std::chrono::steady_clock::time_point> fStopAt;
+    std::optional<std::chrono::steady_clock::time_point> fBusySince;
     bool fStopClicked = false;
     std::chrono::steady_clock::time_point fStopClickedAt;
     // Whether the session can be undone.
