@@ -128,7 +128,14 @@ TBindingListBox::TBindingListBox(QWidget* parent, TOpenDocument* document)
             SetRessource(nullptr);
         } else if (kinds & (TDocumentChange::Bindings | TDocumentChange::Placements | TDocumentChange::Resources |
                             TDocumentChange::LabelsAndSize)) {
-            Refresh();
+            // Lessons and resources may be gone (all bindings deleted, a
+            // resource deleted): nothing listed is read while the rows are
+            // measured again, and a resource that went is shown no more.
+            fBindingList.Clear();
+            TGreloObject* shown = fBindingList.Ressource();
+            const TKoData* d = fDocument->Data();
+            if (shown && !(d && d->RessourceValid(shown))) SetRessource(nullptr);
+            else Refresh();
         }
     });
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -186,6 +186,21 @@ TEST_F(BindingListBoxTest, TextModeShowsTheBindingTextInEveryListBox)
     EXPECT_EQ(list->RowLines(d), QStringList{QStringLiteral("AN 1a da - -")});
 }
 
+// All bindings deleted: the list measures its rows again without reading the
+// lessons that went (in text mode it read their freed texts).
+TEST_F(BindingListBoxTest, DeletingEveryBindingLeavesNothingFreedToMeasure)
+{
+    list->SetRessource(nullptr);
+    document.Change(TDocumentChange::Bindings, [this](TKoData&) { danish->ResMemo = QStringList{QStringLiteral("Dansk")}; });
+    TBindingListBox::SetTextMode(true);
+    ASSERT_GT(list->count(), 0);
+    list->scrollToBottom();
+    ASSERT_TRUE(document.DeleteAllBindings(TCommandStep{QStringLiteral("Slet alle bindinger"), 0}));
+    TBindingListBox::SetTextMode(false);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
 TEST_F(BindingListBoxTest, PartClassLessonsAndThePeriodColumn)
 {
     list->SetRessource(nullptr);
