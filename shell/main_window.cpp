@@ -483,6 +483,16 @@ void TKorvelaApp::SingleTableCommand(QAction* sender)
 void TKorvelaApp::PlannerCommand(QAction* sender)
 {
     if (!fWindows.ShowPlanner) return;
+    // The main window waits disabled while the planner window is up, and so
+    // would a dialog of its that is open now (asked for again when a view
+    // closes): the planner comes when that dialog has closed.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        QPointer<TKorvelaApp> self(this);
+        QTimer::singleShot(50, this, [self, sender = QPointer<QAction>(sender)] {
+            if (self) self->PlannerCommand(sender);
+        });
+        return;
+    }
     try {
         if (sender) RecordCommandBookmark(sender);
         SetButtonsActive(false);

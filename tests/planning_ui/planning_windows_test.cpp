@@ -348,6 +348,30 @@ TEST_F(PlanningWindowsTest, ClosingThePlannerGivesTheKeysBackToTheMainWindow)
     EXPECT_TRUE(WaitFor([this] { return QApplication::activeWindow() == &Window(); }));
 }
 
+// The planner asked for while a dialog of the main window is open (a view
+// that closed asks for it again) comes once the dialog has closed: it would
+// otherwise grey the dialog out under the waiting main window.
+TEST_F(PlanningWindowsTest, ThePlannerAskedForWhileADialogIsOpenComesWhenItCloses)
+{
+    OpenSample(TSchoolSize::S);
+    bool usable = false;
+    driver.Then<TAutoFrysMoedetiderForm>([&](TAutoFrysMoedetiderForm* dialog) {
+        Window().Command(QStringLiteral("MenuSchedulingProgress"))->trigger();
+        QTest::qWait(200);
+        usable = dialog->isEnabled() && dialog->isVisible();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    Trigger("MenuAutoFreeze");
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(usable) << "the dialog stays usable";
+    ASSERT_TRUE(WaitFor([] { return OpenWindow<TSchedulingProgressForm>() != nullptr; }));
+    auto* form = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(Window().isEnabled());
+    QTest::keyClick(form, Qt::Key_Escape);
+    EXPECT_TRUE(Window().isEnabled());
+}
+
 TEST_F(PlanningWindowsTest, AutopilotStartsInItsFirstRoundWithThatRoundsLevels)
 {
     TKoData& d = OpenSample(TSchoolSize::S);
