@@ -210,11 +210,12 @@ TEST_F(MultiGreloTest, ClosingEndsItsUndoSoALaterUndoCannotBringBackAnOlderTimet
     TTouple* lesson = nullptr;
     int col = -1, toHour = 0;
     ASSERT_TRUE(FindMove(lesson, col, toHour));
-    const int day = lesson->Day(), fromHour = lesson->Hour();
-    w->TableGrid->SetCurrent(col, RowOf(day, fromHour));
-    QTest::keyClick(w->TableGrid, Qt::Key_Space);
-    WalkTo(day, toHour);
-    QTest::keyClick(w->TableGrid, Qt::Key_Space);
+    // A move by the keys, as above.
+    w->TableGrid->SetCurrent(col, RowOf(lesson->Day(), lesson->Hour()));
+    for (const int hour : {lesson->Hour(), toHour}) {
+        WalkTo(lesson->Day(), hour);
+        QTest::keyClick(w->TableGrid, Qt::Key_Space);
+    }
     ASSERT_EQ(lesson->Hour(), toHour);
     ASSERT_TRUE(document.Moves().GetExistMovesToUndo());
 
