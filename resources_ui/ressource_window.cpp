@@ -982,7 +982,9 @@ void TRessourceWindow::UpdateEnabling()
     MIRemoveStandard->setEnabled(browse && selected && selected->Standard);
     const bool rules = p.Kind == rtRule;
     const bool real = browse && selected && !selected->StandardRessource;
-    MICopyStandard->setEnabled(real && GetDefaultItem(*Data(), p.Kind) != nullptr);
+    // Inside a workflow that closed the timetable (a new one is being made)
+    // the lists still show the old one's resources until it is announced.
+    MICopyStandard->setEnabled(real && Data() && GetDefaultItem(*Data(), p.Kind) != nullptr);
     MITimetable->setEnabled(real && !rules);
     MIMultitable->setEnabled(real && !rules);
     MIBindings->setEnabled(real);
