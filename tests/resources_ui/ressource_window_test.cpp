@@ -942,6 +942,43 @@ TEST_F(RessourceWindowTest, EachPageComesBackToItsLastEntryUntilANewTimetable)
     EXPECT_EQ(e.LastIndex().Teacher, 0);
 }
 
+TEST_F(RessourceWindowTest, ANewTimetableAskedForWithTheEditorOpenLeavesItsMenuSound)
+{
+    // The old timetable is closed while the new one's name is asked for; the
+    // editor, open with an edit pending, drops the edit and shows its list
+    // again before the new one is there, and must not read a document then.
+    TRessourceWindow& e = Open();
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "made" : "given up");
+        if (!e.isVisible()) {
+            ASSERT_TRUE(Window().LoadDocument(path, true));
+            Trigger("MenuRessourcer");
+        }
+        Select(e, Data().TeacherList[2]->ResName);
+        Type(e.CurrentPage().Name, QStringLiteral("ændret")); // an edit not yet stored
+        ASSERT_EQ(e.DatabaseMode(), dmEdit);
+        driver.Then<TNewSchedule>([made](TNewSchedule* n) {
+            if (made) {
+                QTest::keyClicks(n->NewFileName, QStringLiteral("ny"));
+                QTest::mouseClick(n->OKButton, Qt::LeftButton);
+            } else {
+                QTest::keyClick(n, Qt::Key_Escape);
+            }
+        });
+        if (made) driver.Answer(QMessageBox::Ok);
+        Trigger("menuOpretnytgrelo");
+        ASSERT_EQ(document.IsOpen(), made);
+        if (made) {
+            EXPECT_TRUE(e.ResNew->isEnabled()) << "a new timetable can have resources added";
+            EXPECT_EQ(e.CurrentPage().List->count(), Data().TeacherList.Count());
+        } else {
+            EXPECT_FALSE(e.ResNew->isEnabled());
+            EXPECT_FALSE(e.MICopyStandard->isEnabled());
+        }
+        if (e.isVisible()) QTest::keyClick(&e, Qt::Key_Escape);
+    }
+}
+
 TEST_F(RessourceWindowTest, ALongerWeekHidesTheEditorDropsItsEditAndWidensItsLimits)
 {
     TRessourceWindow& e = Open();
