@@ -25,6 +25,9 @@
 //   grelo_monkey_tests --seeds 20 --actions 500  a long run (seeds 1..20; --first-seed N
 //                                                starts at N instead), then
 //                                                its figures, one per line
+//   --stall 120                                  the watchdog waits 120 s (30 unless told;
+//                                                long runs under the sanitizers on a busy
+//                                                machine)
 //   GRELO_MONKEY_SEED, GRELO_MONKEY_ACTIONS      the same from the environment
 //   GRELO_MONKEY_VERBOSE=1                       prints every action as it runs
 //   GRELO_MONKEY_SKIP=7,10                       lists actions 7 and 10 without doing them
@@ -1178,7 +1181,8 @@ int main(int argc, char** argv)
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool valued = i + 1 < argc && (a == "--seed" || a == "--seeds" || a == "--first-seed" || a == "--actions");
+        const bool valued = i + 1 < argc && (a == "--seed" || a == "--seeds" || a == "--first-seed" || a == "--actions" ||
+                            a == "--stall");
         if (!valued) {
             rest.push_back(argv[i]);
             continue;
@@ -1187,6 +1191,7 @@ int main(int argc, char** argv)
         if (a == "--seed") run.Seed = std::strtoull(value, nullptr, 10);
         if (a == "--seeds") run.Seeds = std::atoi(value), run.Figures = true;
         if (a == "--first-seed") run.FirstSeed = std::max(1ULL, std::strtoull(value, nullptr, 10));
+        if (a == "--stall") run.StallSeconds = std::max(1, std::atoi(value));
         if (a == "--actions") run.Actions = std::atoi(value), run.Figures = run.Figures || !run.Seed;
     }
     rest.push_back(nullptr);
