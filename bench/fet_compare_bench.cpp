@@ -20,6 +20,10 @@
 // through the move log (plain, chain, and a plain move that double-books
 // followed by every move of the binding in its way) and counts those that
 // would lower the hard sum, and the counters that refuse the others.
+// --repair-start starts grelo from every binding placed on the first free
+// cells of its classes (as the first fill places them, with conflicts): the
+// construction repairs that start; FET starts from nothing as always. The
+// figures' names then end in "_repair".
 // --check only tests the instruments (the hidden timetables in grelo and FET);
 // --school-seed N plans another school of the same size and tightness.
 // fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
@@ -66,6 +70,7 @@ struct TSettings {
     uint64_t schoolSeed = 1; // only the instruments: the hidden timetables in grelo and in FET
     int overload = 0;        // lessons the busiest teacher has beyond the cells free of red blockings
     TConstructionOptions construction;
+    bool repairStart = false; // grelo starts from the first fill (conflicts), repaired
 };
 
 void Line(const char* name, const QString& size, const QString& value, const char* unit)
@@ -486,6 +491,7 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--tabu") && i + 1 < args.size()) s.construction.TabuSteps = args[++i].toLongLong();
         else if (args[i] == QLatin1String("--construction-s") && i + 1 < args.size()) s.construction.Seconds = args[++i].toDouble();
         else if (args[i] == QLatin1String("--bounded")) s.construction.Forward = false;
+        else if (args[i] == QLatin1String("--repair-start")) s.repairStart = s.construction.RepairPlaced = true;
     }
     const QString fetCl = QStandardPaths::findExecutable(QStringLiteral("fet-cl"));
     if (fetCl.isEmpty()) std::printf("# fet-cl not found (Debian package \"fet\"): the FET side is skipped\n");
@@ -527,6 +533,14 @@ int main(int argc, char** argv)
         }
         int hard = -1;
         TConstructionResult built;
+        const char* mode = s.repairStart ? "_repair" : "";
+        if (s.repairStart) {
+            doc->ClassifyPhysicalHard();
+            doc->FillTables();
+            doc->RecomputeClassSums();
+            Line(qPrintable(QStringLiteral("grelo_start_conflicts%1").arg(QLatin1String(mode))), name,
+                 QString::number(Clashes(*doc)), "faults");
+        }
         const double grelo = PlanToZeroHard(*doc, s.threads, s.planSeconds > 0 ? s.planSeconds : limit, hard, built, s.construction);
         Line("grelo_construction_s", name, QString::number(built.Seconds, 'f', 3), "s");
         Line("grelo_construction_unplaced", name, QString::number(built.Unplaced.size()), "bindings");
@@ -535,10 +549,13 @@ int main(int argc, char** argv)
         Line("grelo_construction_ejections", name, QString::number(built.Ejections), "ejections");
         Line("grelo_construction_tabu_steps", name, QString::number(built.TabuSteps), "steps");
         Line("grelo_construction_search_steps", name, QString::number(built.SearchSteps), "steps");
-        Line(hard == 0 ? "grelo_zero_hard_s" : "grelo_not_zero_hard_s", name, QString::number(grelo, 'f', 2), "s");
-        Line("grelo_final_hard", name, QString::number(hard), "faults");
+        if (s.repairStart) Line("grelo_construction_taken_out_repair", name, QString::number(built.TakenOut), "bindings");
+        const auto named = [mode](const char* figure) { return QStringLiteral("%1%2").arg(QLatin1String(figure), QLatin1String(mode)); };
+        Line(qPrintable(named(hard == 0 ? "grelo_zero_hard_s" : "grelo_not_zero_hard_s")), name,
+             QString::number(grelo, 'f', 2), "s");
+        Line(qPrintable(named("grelo_final_hard")), name, QString::number(hard), "faults");
         if (fetSeconds > 0 && hard == 0)
-            Line("grelo_fet_time_ratio", name, QString::number(grelo / fetSeconds, 'f', 3), "x");
+            Line(qPrintable(named("grelo_fet_time_ratio")), name, QString::number(grelo / fetSeconds, 'f', 3), "x");
         ok = RecountOk(*doc, name, "after_zero_hard") && ok;
         if (s.autopilot) ok = Autopilot(*doc, name, s.threads, s.pilotSeconds > 0 ? s.pilotSeconds : s.quick ? 10 : 60,
                                          s.holdReached, s.chainMoves, s.ejectionMoves, s.pilotTemperature) && ok;

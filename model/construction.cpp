@@ -23,6 +23,7 @@ struct TBind {
     int span = 1; // hours from the start hour to the last lesson
     bool locked = false;
     bool toPlace = false;
+    bool retaken = false; // placed, on a conflict, taken out to be placed again
     std::vector<TFoot> classTest;  // class cells that must be free (teaching-group members included)
     std::vector<TFoot> classWrite; // class cells the binding takes
     std::vector<TFoot> cap;        // teacher and room cells with a capacity (room groups included)
@@ -48,9 +49,21 @@ public:
         TConstructionResult result;
         IndexResources();
         ReadBindings();
+        std::vector<std::pair<int, int>> before;
+        int conflictsBefore = 0;
+        if (fOptions.RepairPlaced) {
+            for (const TBind& b : fBinds) before.emplace_back(b.day, b.hour);
+            std::vector<int> conflicted;
+            conflictsBefore = Conflicted(&conflicted);
+            for (int b : conflicted) {
+                Take(b, -1);
+                fBinds[static_cast<size_t>(b)].retaken = true;
+            }
+            result.TakenOut = static_cast<int>(conflicted.size());
+        }
         std::vector<int> todo;
         for (int b = 0; b < static_cast<int>(fBinds.size()); ++b)
-            if (fBinds[static_cast<size_t>(b)].toPlace) todo.push_back(b);
+            if (fBinds[static_cast<size_t>(b)].toPlace || fBinds[static_cast<size_t>(b)].retaken) todo.push_back(b);
         if (!todo.empty()) {
             for (int b : todo) fBinds[static_cast<size_t>(b)].freedom = Freedom(b);
             // The most constrained binding is taken first (from the back).
@@ -70,6 +83,18 @@ public:
             fSearchShare = 1.0;
             Tabu(result);
             Repair(result.Ejections);
+        }
+        // A repair never hands back more conflicts than it was given.
+        const auto lostOne = [&] {
+            return std::any_of(fBinds.begin(), fBinds.end(), [](const TBind& b) { return b.retaken && !b.day; });
+        };
+        if (fOptions.RepairPlaced && result.TakenOut > 0 && (lostOne() || Conflicted(nullptr) > conflictsBefore)) {
+            for (int b = 0; b < static_cast<int>(fBinds.size()); ++b)
+                if (fBinds[static_cast<size_t>(b)].day) Take(b, -1);
+            for (int b = 0; b < static_cast<int>(fBinds.size()); ++b)
+                if (before[static_cast<size_t>(b)].first)
+                    PlaceAt(b, before[static_cast<size_t>(b)].first, before[static_cast<size_t>(b)].second);
+            result.RepairKeptOld = true;
         }
         Commit(result);
         result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -55,6 +55,11 @@ struct TConstructionOptions {
     // The first search: the forward search with learnt costs (true) or the
     // bounded search with ejection chains (false).
     bool Forward = true;
+    // Repair: placed bindings that stand on a double booking or a red
+    // blocking (locked ones excepted) are taken out and placed again with
+    // the others. The timetable is handed back as it was when the repair
+    // ends with more of those bookings or with one of them unplaced.
+    bool RepairPlaced = false;
 };
 
 struct TConstructionResult {
@@ -66,6 +71,8 @@ struct TConstructionResult {
     int64_t TabuSteps = 0;
     int64_t SearchSteps = 0;
     int SearchLeft = 0;             // bindings the first search left out (placed later with faults, or unplaced)
+    int TakenOut = 0;               // repair: placed bindings taken out because they stood on a conflict
+    bool RepairKeptOld = false;     // repair: the result was worse, the timetable stays as it was
     double Seconds = 0;
 };
 

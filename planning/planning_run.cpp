@@ -92,15 +92,18 @@ int UnplacedBindings(const TKoData& data)
     return n;
 }
 
-int FillUnplacedBindings(TKoData& data, TFillStrategy fill, double constructionSeconds)
+int FillUnplacedBindings(TKoData& data, TFillStrategy fill, double constructionSeconds, int* takenOut)
 {
+    if (takenOut) *takenOut = 0;
     switch (fill) {
     case TFillStrategy::Leave: break;
     case TFillStrategy::FillTables: data.FillTables(); break;
     case TFillStrategy::Construct: {
         TConstructionOptions options;
         options.Seconds = constructionSeconds;
-        ConstructTimetable(data, options);
+        options.RepairPlaced = true;
+        const TConstructionResult built = ConstructTimetable(data, options);
+        if (takenOut) *takenOut = built.RepairKeptOld ? 0 : built.TakenOut;
         data.PlannerOptions.WarmStart = true;
         break;
     }
@@ -178,8 +181,14 @@ const TPlanningRunPrepared& TPlanningRun::Prepare()
     fPrepareDone = true;
     TKoData& d = fDocument;
     fPrepared.UnplacedBefore = UnplacedBindings(d);
-    fPrepared.UnplacedAfter =
-        fPrepared.UnplacedBefore > 0 ? FillUnplacedBindings(d, fSettings.Fill, fSettings.ConstructionSeconds) : fPrepared.UnplacedBefore;
+    fPrepared.ConflictsBefore = fPrepared.ConflictsAfter = d.PhysicalConflicts();
+    // A timetable placed with conflicts (a first fill, an import with
+    // positions, a new blocking) is repaired by the construction first.
+    const bool repair = fSettings.Fill == TFillStrategy::Construct && fPrepared.ConflictsBefore > 0;
+    fPrepared.UnplacedAfter = fPrepared.UnplacedBefore > 0 || repair
+                                  ? FillUnplacedBindings(d, fSettings.Fill, fSettings.ConstructionSeconds, &fPrepared.TakenOut)
+                                  : fPrepared.UnplacedBefore;
+    fPrepared.ConflictsAfter = d.PhysicalConflicts();
     fPrepared.LevelsFromOptions = ApplyPlanningLevels(d, fSettings);
     fPrepared.HardLevels = d.NHard;
     // A timetable planned before has cooled below the starting temperature.

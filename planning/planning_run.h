@@ -77,6 +77,12 @@ struct TPlanningRunSettings {
 struct TPlanningRunPrepared {
     int UnplacedBefore = 0; // enabled bindings not placed before the fill
     int UnplacedAfter = 0;
+    // The constructive placement's repair: double bookings and red blockings
+    // of teachers and rooms before and after it, and the placed bindings it
+    // took out to place again (0 when there was nothing to repair).
+    int ConflictsBefore = 0;
+    int ConflictsAfter = 0;
+    int TakenOut = 0;
     bool LevelsFromOptions = false; // false: double bookings and red blockings hard
     int HardLevels = 0;             // counters classified hard
     bool NewPlan = false;
@@ -84,8 +90,11 @@ struct TPlanningRunPrepared {
 
 // Enabled bindings that are not placed.
 int UnplacedBindings(const TKoData& data);
-// Places them by the strategy; returns how many stay unplaced.
-int FillUnplacedBindings(TKoData& data, TFillStrategy fill, double constructionSeconds = 10);
+// Places them by the strategy; returns how many stay unplaced. The
+// constructive placement also takes the placed bindings that stand on a
+// double booking or a red blocking out and places them again (a lesson the
+// user locked stays); `takenOut` gets their number.
+int FillUnplacedBindings(TKoData& data, TFillStrategy fill, double constructionSeconds = 10, int* takenOut = nullptr);
 // Classifies the counters by the options (see TPlanningRunSettings::Options);
 // true when the options gave the levels.
 bool ApplyPlanningLevels(TKoData& data, const TSchedulingOptions* options);

@@ -329,3 +329,79 @@ TEST(ConstructionTest, PlacesLongJoinedAndRepeatedBindingsAroundAFixedLesson)
     EXPECT_EQ(s->Total.ClasRedBlocking, 0);
     EXPECT_TRUE(TotalsMatchRecount(s.Data()));
 }
+
+// A timetable placed with conflicts (as the first fill leaves it): the
+// repair takes the bindings on a double booking or red blocking out and
+// places them again; a locked binding stays where it is.
+TEST(ConstructionTest, RepairsAFirstFillWithoutMovingLockedBindings)
+{
+    for (const uint64_t seed : {1, 2}) {
+        SCOPED_TRACE(seed);
+        // The user has locked one binding where the school's hidden
+        // timetable has it (so the school stays feasible); the first fill
+        // places every other binding on the first free class cells.
+        auto d = std::make_unique<TKoData>();
+        GenerateTightSchool(*d, TTightSize::S, seed, true);
+        TTouple* kept = nullptr;
+        for (TTouple* t : d->ToupleList)
+            if (!kept && t->IsStart() && t->Scheduled() && !t->fUnmovable && t->GetModuleSize() > 1) kept = t;
+        ASSERT_NE(kept, nullptr);
+        const int day = kept->fDay, hour = kept->fHour;
+        d->ResetDeltaVars();
+        for (TTouple* t : d->ToupleList)
+            if (t->IsStart() && t->Scheduled() && !t->fUnmovable && t != kept) d->RemoveModule(t);
+        d->UpdateTotals();
+        kept->SetUnmovable(true);
+        d->ClassifyPhysicalHard();
+        d->FillTables();
+        d->RecomputeClassSums();
+        ASSERT_EQ(UnplacedEnabled(*d), 0);
+        const int before = d->PhysicalConflicts();
+        ASSERT_GT(before, 0) << "the first fill left no conflict to repair";
+
+        TConstructionOptions options;
+        options.Seconds = 0;
+        options.RepairPlaced = true;
+        const TConstructionResult r = ConstructTimetable(*d, options);
+        EXPECT_GT(r.TakenOut, 0);
+        EXPECT_FALSE(r.RepairKeptOld);
+        EXPECT_TRUE(r.Unplaced.empty());
+        EXPECT_EQ(UnplacedEnabled(*d), 0);
+        EXPECT_EQ(kept->fDay, day);
+        EXPECT_EQ(kept->fHour, hour);
+        d->RecomputeClassSums();
+        EXPECT_EQ(d->PhysicalConflicts(), 0) << "a tight but feasible school is repaired to no conflict";
+        EXPECT_EQ(d->Total.ClasRedBlocking, 0);
+        EXPECT_TRUE(TotalsMatchRecount(*d));
+    }
+}
+
+// A conflict no position can remove (a teacher with more lessons than cells
+// free of red blockings): the repair never hands back more conflicts than
+// it was given, and no binding that was placed ends unplaced.
+TEST(ConstructionTest, ARepairThatCannotHelpLeavesTheTimetableNoWorse)
+{
+    TSchoolBuilder s(1, 3);
+    TTeacher* t = s.Teacher("T");
+    std::vector<TTouple*> lessons;
+    for (const char* c : {"A", "B", "C"}) lessons.push_back(s.Binding(1, s.Class(c), t));
+    t->SetBlock(1, 3, -2); // three lessons, two hours
+    s.Reset();
+    ASSERT_TRUE(s.Place(lessons[0], 1, 1));
+    ASSERT_TRUE(s.Place(lessons[1], 1, 1));
+    ASSERT_TRUE(s.Place(lessons[2], 1, 2));
+    s->ClassifyPhysicalHard();
+    s->RecomputeClassSums();
+    const int before = s->PhysicalConflicts();
+    ASSERT_EQ(before, 1);
+    TConstructionOptions options;
+    options.Seconds = 0;
+    options.RepairPlaced = true;
+    options.EffortPerBinding = 500;
+    options.TabuSteps = 2000;
+    const TConstructionResult r = ConstructTimetable(s.Data(), options);
+    EXPECT_GT(r.TakenOut, 0);
+    EXPECT_LE(s->PhysicalConflicts(), before);
+    for (TTouple* l : lessons) EXPECT_TRUE(l->Scheduled());
+    EXPECT_TRUE(TotalsMatchRecount(s.Data()));
+}

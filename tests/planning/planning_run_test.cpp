@@ -6,6 +6,8 @@
 #include "persistence/scheduling_levels.h"
 #include "persistence/scheduling_options.h"
 #include "samples/school_generator.h"
+#include "samples/tight_school.h"
+#include "tests/model/fault_recount.h"
 #include "tests/support/scripted_interaction.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,35 @@ TEST(PlanningRunPreparationTest, LeaveKeepsUnplacedBindingsOutAndAPlannedTimetab
     EXPECT_EQ(UnplacedBindings(d), unplaced);
     EXPECT_FALSE(p.NewPlan) << "planned before: it continues";
     EXPECT_EQ(d.PilotRound, 1) << "a run starts in the first strategy round";
+}
+
+// Every binding placed, with conflicts (a first fill): the constructive
+// strategy repairs before the run; the first fill's strategy leaves it.
+TEST(PlanningRunPreparationTest, TheConstructionRepairsAPlacedTimetableWithConflicts)
+{
+    for (const TFillStrategy fill : {TFillStrategy::Construct, TFillStrategy::FillTables}) {
+        auto d = MakeTightSchool(TTightSize::S, 3);
+        d->FillTables();
+        d->RecomputeClassSums();
+        ASSERT_EQ(UnplacedBindings(*d), 0);
+        const int before = d->PhysicalConflicts();
+        ASSERT_GT(before, 0);
+        TPlanningRunSettings how;
+        how.Fill = fill;
+        TPlanningRun run(*d, how);
+        const TPlanningRunPrepared& p = run.Prepare();
+        EXPECT_EQ(p.ConflictsBefore, before);
+        EXPECT_EQ(p.ConflictsAfter, d->PhysicalConflicts());
+        if (fill == TFillStrategy::Construct) {
+            EXPECT_GT(p.TakenOut, 0);
+            EXPECT_EQ(p.ConflictsAfter, 0);
+        } else {
+            EXPECT_EQ(p.TakenOut, 0);
+            EXPECT_EQ(p.ConflictsAfter, before);
+        }
+        EXPECT_EQ(p.UnplacedAfter, 0);
+        EXPECT_TRUE(TotalsMatchRecount(*d));
+    }
 }
 
 // When a continued run is refused (UI text 572), by the planner window's
