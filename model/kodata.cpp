@@ -258,6 +258,8 @@ void TKoData::Assign(const TKoData& source)
     NHard = source.NHard;
     NSoft = source.NSoft;
     NNone = source.NNone;
+    // A planner copy makes the same kinds of move as the document.
+    PlannerOptions = source.PlannerOptions;
     InitPlanningList();
     CopyPlanningParameters(source);
 }
