@@ -24,6 +24,13 @@
 // cells of its classes (as the first fill places them, with conflicts): the
 // construction repairs that start; FET starts from nothing as always. The
 // figures' names then end in "_repair".
+// --gaps N makes the school's gap rules hard: no gap for any class, each
+// teacher at most N gaps a week (FET: students' and teachers' max gaps per
+// week at 100 %). --repetition makes each class's subjects taught only in
+// single lessons, at most once a day, a rule of high priority and hard (FET:
+// at least one day between the activities of a class and subject). The
+// figures' names then end in "_gapsN" or "_repetition". --nogapmoves plans
+// the gap rules without the moves aimed at gaps.
 // --check only tests the instruments (the hidden timetables in grelo and FET);
 // --school-seed N plans another school of the same size and tightness.
 // fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
@@ -71,7 +78,74 @@ struct TSettings {
     int overload = 0;        // lessons the busiest teacher has beyond the cells free of red blockings
     TConstructionOptions construction;
     bool repairStart = false; // grelo starts from the first fill (conflicts), repaired
+    int gaps = -1;            // teachers' gaps a week allowed, classes none (-1: no gap rule)
+    bool repetition = false;  // single-lesson subjects at most once a class day
+    bool noGapMoves = false;  // the gap rules without the planner's gap moves
+    QString Mode() const
+    {
+        if (repairStart) return QStringLiteral("_repair");
+        if (gaps >= 0) return QStringLiteral("_gaps%1").arg(gaps);
+        if (repetition) return QStringLiteral("_repetition");
+        return {};
+    }
+    TFetRules FetRules() const
+    {
+        TFetRules r;
+        if (gaps >= 0) r.TeacherMaxGapsPerWeek = gaps, r.StudentsMaxGapsPerWeek = 0;
+        r.SubjectOncePerDay = repetition;
+        return r;
+    }
 };
+
+// The counters hard in the mode: double bookings and red blockings, and the
+// mode's rule; every other counter soft.
+void ClassifyForMode(TKoData& d, const TSettings& s)
+{
+    d.ClearClassification();
+    for (int i = 0; i < BugCounterCount; ++i) {
+        const bool rule = (s.gaps >= 0 && (i == biClasFreePeriod || i == biTeacherFreePeriod)) ||
+                          (s.repetition && i == biClasSubjectOccupanceHighPriority);
+        if (IsClashCounter(i) || rule) d.Classify(i, TKoData::lvHard);
+        else if (!IsUnplannedCounter(i)) d.Classify(i, TKoData::lvSoft);
+    }
+    d.RecomputeClassSums();
+    d.PlannerOptions.GapMoves = s.gaps >= 0 && !s.noGapMoves;
+}
+
+// Gives the school the mode's rules and counts its faults again. Returns the
+// number of subjects the repetition rule restricts.
+int ApplyModeRules(TKoData& d, const TSettings& s)
+{
+    int restricted = 0;
+    if (s.gaps >= 0) {
+        for (int i = 1; i < d.ClasList.Count(); ++i) d.ClasList[i]->MaxFreePeriods = 0;
+        for (int i = 1; i < d.TeacherList.Count(); ++i) d.TeacherList[i]->MaxFreePeriods = s.gaps;
+    }
+    if (s.repetition) {
+        // A subject qualifies when every class has it in single lessons only,
+        // at most once for each day of the week.
+        std::map<std::pair<const TClas*, const TSubject*>, int> lessons;
+        std::set<const TSubject*> refused;
+        for (TTouple* t : d.ToupleList) {
+            if (!t->IsStart() || !t->fEnabled) continue;
+            const bool single = t->GetModuleSize() <= 1;
+            t->ForEachInBinding([&](TTouple* x) {
+                if (!x->fSubject || x->fSubject == d.NoSubject || !x->fClas || x->fClas == d.NoClas) return;
+                if (!single) refused.insert(x->fSubject);
+                if (++lessons[{x->fClas, x->fSubject}] > d.Greloperiod()) refused.insert(x->fSubject);
+            });
+        }
+        for (int i = 1; i < d.SubjectList.Count(); ++i) {
+            TSubject* sub = d.SubjectList[i];
+            const bool on = !refused.count(sub);
+            sub->fSubjectRepetition = sub->fHighPriority = on;
+            restricted += on;
+        }
+    }
+    d.ResetFaults();
+    return restricted;
+}
+
 
 void Line(const char* name, const QString& size, const QString& value, const char* unit)
 {
@@ -123,9 +197,9 @@ double RunFet(const QString& fetCl, const QString& file, const QString& outDir, 
 
 // Constructs and plans until no hard fault is left; the wall time.
 double PlanToZeroHard(TKoData& d, int threads, double limit, int& hard, TConstructionResult& built,
-                      const TConstructionOptions& options)
+                      const TConstructionOptions& options, const TSettings& s)
 {
-    d.ClassifyPhysicalHard();
+    ClassifyForMode(d, s);
     const auto t0 = Clock::now();
     built = ConstructTimetable(d, options);
     d.RecomputeClassSums();
@@ -492,6 +566,9 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--construction-s") && i + 1 < args.size()) s.construction.Seconds = args[++i].toDouble();
         else if (args[i] == QLatin1String("--bounded")) s.construction.Forward = false;
         else if (args[i] == QLatin1String("--repair-start")) s.repairStart = s.construction.RepairPlaced = true;
+        else if (args[i] == QLatin1String("--gaps") && i + 1 < args.size()) s.gaps = args[++i].toInt();
+        else if (args[i] == QLatin1String("--repetition")) s.repetition = true;
+        else if (args[i] == QLatin1String("--nogapmoves")) s.noGapMoves = true;
     }
     const QString fetCl = QStandardPaths::findExecutable(QStringLiteral("fet-cl"));
     if (fetCl.isEmpty()) std::printf("# fet-cl not found (Debian package \"fet\"): the FET side is skipped\n");
@@ -517,23 +594,28 @@ int main(int argc, char** argv)
         if (s.overload > 0)
             std::printf("# infeasible: teacher %s has %d lessons more than cells free of red blockings\n",
                         qPrintable(Overload(*doc, s.overload)), s.overload);
+        const int restricted = ApplyModeRules(*doc, s);
+        if (s.gaps >= 0) std::printf("# gap rules hard: classes no gap, teachers at most %d gaps a week\n", s.gaps);
+        if (s.repetition) std::printf("# repetition rule hard: %d subjects at most once a class day\n", restricted);
         double fetSeconds = -1;
         if (!fetCl.isEmpty() && s.fet) {
             const QString file = folder + QStringLiteral("/%1.fet").arg(name);
             QString error, note;
-            if (!WriteFetFile(*doc, file, &error)) {
+            if (!WriteFetFile(*doc, file, &error, s.FetRules())) {
                 std::printf("# %s could not be written: %s\n", qPrintable(file), qPrintable(error));
             } else {
                 fetSeconds = RunFet(fetCl, file, folder + QStringLiteral("/fet_") + name, limit, note);
                 if (fetSeconds < 0)
                     std::printf("# fet-cl found no timetable for %s within %d s: %s\n", qPrintable(name), limit,
                                 qPrintable(note));
-                else Line("fet_zero_hard_s", name, QString::number(fetSeconds, 'f', 2), "s");
+                else Line(qPrintable(QStringLiteral("fet_zero_hard_s") + s.Mode()), name, QString::number(fetSeconds, 'f', 2), "s");
             }
         }
         int hard = -1;
         TConstructionResult built;
-        const char* mode = s.repairStart ? "_repair" : "";
+        const QString modeName = s.Mode();
+        const QByteArray modeBytes = modeName.toLatin1();
+        const char* mode = modeBytes.constData();
         if (s.repairStart) {
             doc->ClassifyPhysicalHard();
             doc->FillTables();
@@ -541,7 +623,7 @@ int main(int argc, char** argv)
             Line(qPrintable(QStringLiteral("grelo_start_conflicts%1").arg(QLatin1String(mode))), name,
                  QString::number(Clashes(*doc)), "faults");
         }
-        const double grelo = PlanToZeroHard(*doc, s.threads, s.planSeconds > 0 ? s.planSeconds : limit, hard, built, s.construction);
+        const double grelo = PlanToZeroHard(*doc, s.threads, s.planSeconds > 0 ? s.planSeconds : limit, hard, built, s.construction, s);
         Line("grelo_construction_s", name, QString::number(built.Seconds, 'f', 3), "s");
         Line("grelo_construction_unplaced", name, QString::number(built.Unplaced.size()), "bindings");
         Line("grelo_construction_conflicted", name, QString::number(built.Conflicted), "bindings");
@@ -557,7 +639,9 @@ int main(int argc, char** argv)
         if (fetSeconds > 0 && hard == 0)
             Line(qPrintable(named("grelo_fet_time_ratio")), name, QString::number(grelo / fetSeconds, 'f', 3), "x");
         ok = RecountOk(*doc, name, "after_zero_hard") && ok;
-        if (s.autopilot) ok = Autopilot(*doc, name, s.threads, s.pilotSeconds > 0 ? s.pilotSeconds : s.quick ? 10 : 60,
+        // The autopilot's rounds have levels of their own: they go with the
+        // plain mode only.
+        if (s.autopilot && modeName.isEmpty()) ok = Autopilot(*doc, name, s.threads, s.pilotSeconds > 0 ? s.pilotSeconds : s.quick ? 10 : 60,
                                          s.holdReached, s.chainMoves, s.ejectionMoves, s.pilotTemperature) && ok;
     }
     return ok ? 0 : 1;

@@ -309,6 +309,9 @@ public:
         // bindings it collides with elsewhere, and the two are kept or
         // taken back as one move (PlannerEjectionMove, ejection_moves.h).
         bool EjectionMoves = false;
+        // One move in four is aimed at a gap of a class or teacher above its
+        // allowance (PickGapMove, gap_moves.h), while gaps count hard.
+        bool GapMoves = false;
     };
     TPlannerOptions PlannerOptions;
     // The planner window's refusal test for a continued planning (no hard

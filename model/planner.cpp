@@ -5,6 +5,7 @@
 #include "model/chain_moves.h"
 #include "model/display_figures.h"
 #include "model/ejection_moves.h"
+#include "model/gap_moves.h"
 #include "model/planning_shared.h"
 
 #include <array>
@@ -175,6 +176,15 @@ bool TKoData::DoPlanning(int64_t newMaxIterations)
                         TTouple* o = c && c != NoClas ? c->fLessons(day, hour) : nullptr;
                         if (o != s && !(o && o->fUnmovable)) break;
                         day = 0;
+                    }
+                    if (PlannerOptions.GapMoves && RandomInt(0, 3) == 0) {
+                        TTouple* g = nullptr;
+                        int gd = 0, gh = 0;
+                        if (PickGapMove(*this, g, gd, gh)) {
+                            s = g;
+                            day = gd;
+                            hour = gh;
+                        }
                     }
                     ResetDeltaVars();
                     // The move keeps what it overwrites, so a refused move is

@@ -56,7 +56,7 @@ void AddOnce(std::vector<T>& v, T x)
 
 } // namespace
 
-TFetExport ExportFet(const TKoData& data, const QString& institution)
+TFetExport ExportFet(const TKoData& data, const QString& institution, const TFetRules& rules)
 {
     TFetExport result;
     const int D = data.Greloperiod(), H = data.Grelotimer();
@@ -308,6 +308,43 @@ TFetExport ExportFet(const TKoData& data, const QString& institution)
         w.writeEndElement();
         ++result.FixedActivities;
     }
+    auto maxGaps = [&](const char* kind, int gaps) {
+        if (gaps < 0) return;
+        w.writeStartElement(QLatin1String(kind));
+        Text(w, "Weight_Percentage", 100);
+        Text(w, "Max_Gaps", gaps);
+        Text(w, "Active", QStringLiteral("true"));
+        Text(w, "Comments", QString());
+        w.writeEndElement();
+    };
+    maxGaps("ConstraintTeachersMaxGapsPerWeek", rules.TeacherMaxGapsPerWeek);
+    maxGaps("ConstraintStudentsMaxGapsPerWeek", rules.StudentsMaxGapsPerWeek);
+    if (rules.SubjectOncePerDay) {
+        // Per class and restricted subject, the activities that teach it.
+        std::map<std::pair<const TClas*, const TSubject*>, std::vector<int>> courses;
+        for (size_t i = 0; i < activities.size(); ++i)
+            activities[i].start->ForEachInBinding([&](TTouple* x) {
+                const TSubject* sub = x->fSubject;
+                if (!sub || sub == data.NoSubject || !sub->fSubjectRepetition || !sub->fHighPriority) return;
+                if (!x->fClas || x->fClas == data.NoClas) return;
+                ForClasClosure(x->fClas, [&](TClas* c) {
+                    if (c == data.NoClas || c->GetIsHold() || x->GetIgnoreSubject(c)) return;
+                    AddOnce(courses[{c, sub}], static_cast<int>(i) + 1);
+                });
+            });
+        for (const auto& [course, ids] : courses) {
+            if (ids.size() < 2) continue;
+            w.writeStartElement(QStringLiteral("ConstraintMinDaysBetweenActivities"));
+            Text(w, "Weight_Percentage", 100);
+            Text(w, "Consecutive_If_Same_Day", QStringLiteral("false"));
+            Text(w, "Number_of_Activities", static_cast<int>(ids.size()));
+            for (int id : ids) Text(w, "Activity_Id", id);
+            Text(w, "MinDays", 1);
+            Text(w, "Active", QStringLiteral("true"));
+            Text(w, "Comments", QString());
+            w.writeEndElement();
+        }
+    }
     w.writeEndElement();
 
     w.writeStartElement(QStringLiteral("Space_Constraints_List"));
@@ -336,9 +373,9 @@ TFetExport ExportFet(const TKoData& data, const QString& institution)
     return result;
 }
 
-bool WriteFetFile(const TKoData& data, const QString& path, QString* error)
+bool WriteFetFile(const TKoData& data, const QString& path, QString* error, const TFetRules& rules)
 {
-    const TFetExport e = ExportFet(data, QStringLiteral("grelo"));
+    const TFetExport e = ExportFet(data, QStringLiteral("grelo"), rules);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(e.Xml) != e.Xml.size() || !file.commit()) {
         if (error) *error = file.errorString();

@@ -21,6 +21,16 @@ struct TFetExport {
     int NotExpressed = 0; // settings of the hard part that the file cannot hold
 };
 
-TFetExport ExportFet(const TKoData& data, const QString& institution);
+// Rules of the school beyond the hard part, written as constraints at 100 %
+// when asked for: the teachers' and the students' gaps a week (-1: none),
+// and each class's subjects with a repetition rule of high priority at most
+// once a day (the activities of one class and subject on different days).
+struct TFetRules {
+    int TeacherMaxGapsPerWeek = -1;
+    int StudentsMaxGapsPerWeek = -1;
+    bool SubjectOncePerDay = false;
+};
+
+TFetExport ExportFet(const TKoData& data, const QString& institution, const TFetRules& rules = {});
 // Writes the file; false (with the reason) when it cannot be written.
-bool WriteFetFile(const TKoData& data, const QString& path, QString* error = nullptr);
+bool WriteFetFile(const TKoData& data, const QString& path, QString* error = nullptr, const TFetRules& rules = {});

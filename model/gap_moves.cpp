@@ -1,0 +1,107 @@
+#include "model/gap_moves.h"
+
+#include "model/clas.h"
+#include "model/kodata.h"
+#include "model/teacher.h"
+
+namespace {
+// A movable placed binding's start at the class cell, or null.
+TTouple* MovableStart(TTouple* lesson)
+{
+    if (!lesson) return nullptr;
+    TTouple* s = lesson->StartTouple() ? lesson->StartTouple() : lesson;
+    return s->Scheduled() && !s->fUnmovable ? s : nullptr;
+}
+
+// A gap cell of the day (one marked free between the first and the last
+// lesson), drawn from a random start; 0 when the day has none.
+int GapHour(TKoData& data, const TDayRules* r, int d)
+{
+    const int H = data.Grelotimer();
+    const int from = data.RandomInt(1, H);
+    for (int k = 0; k < H; ++k) {
+        const int h = (from - 1 + k) % H + 1;
+        if (r->GetFreePeriod(d, h)) return h;
+    }
+    return 0;
+}
+
+// A day of the resource with a gap, drawn from a random start; 0 for none.
+int GapDay(TKoData& data, const TDayRules* r)
+{
+    const int D = data.Greloperiod();
+    const int from = data.RandomInt(1, D);
+    for (int k = 0; k < D; ++k) {
+        const int d = (from - 1 + k) % D + 1;
+        if (r->fDayFaults.size() >= static_cast<size_t>(d) && r->fDayFaults[static_cast<size_t>(d - 1)].Gaps > 0) return d;
+    }
+    return 0;
+}
+
+// The movable binding that gives the teacher a lesson at (d, h), found
+// through the classes' cells; null when there is none.
+TTouple* TeacherLessonAt(TKoData& data, const TTeacher* t, int d, int h)
+{
+    const int n = data.ClasList.Count();
+    const int from = data.RandomInt(1, n - 1);
+    for (int k = 0; k < n - 1; ++k) {
+        TClas* c = data.ClasList[(from - 1 + k) % (n - 1) + 1];
+        TTouple* l = c->fLessons(d, h);
+        for (TTouple* lp = l; lp; lp = lp->fRessourceTouple)
+            if (lp->fTeacher == t && !lp->fIgnoreTeacher) return MovableStart(l);
+    }
+    return nullptr;
+}
+} // namespace
+
+bool PickGapMove(TKoData& data, TTouple*& start, int& day, int& hour)
+{
+    // Classes and teachers take turns, the first drawn.
+    const int kind = data.RandomInt(0, 1);
+    for (int tries = 0; tries < 16; ++tries) {
+        if (((tries + kind) & 1) == 1) {
+            const int n = data.TeacherList.Count();
+            if (n < 2) return false;
+            TTeacher* t = data.TeacherList[data.RandomInt(1, n - 1)];
+            if (t->ActualFreePeriods <= t->MaxFreePeriods) continue;
+            const int d = GapDay(data, t);
+            const int g = d ? GapHour(data, t, d) : 0;
+            if (!g) continue;
+            // The lesson at the end of the day nearer to the gap leaves it.
+            const int first = t->GetFirstLesson(d), last = t->GetLastLesson(d);
+            const int edge = g - first <= last - g ? first : last;
+            TTouple* s = TeacherLessonAt(data, t, d, edge);
+            if (!s) continue;
+            start = s;
+            day = d;
+            hour = g;
+            return true;
+        }
+        const int n = data.ClasList.Count();
+        if (n < 2) return false;
+        TClas* c = data.ClasList[data.RandomInt(1, n - 1)];
+        if (c->ActualFreePeriods <= c->MaxFreePeriods) continue;
+        const int d = GapDay(data, c);
+        const int g = d ? GapHour(data, c, d) : 0;
+        if (!g) continue;
+        const int first = c->GetFirstLesson(d), last = c->GetLastLesson(d);
+        const int edge = g - first <= last - g ? first : last;
+        TTouple* s = MovableStart(c->fLessons(d, edge));
+        if (!s || s->fClas != c) continue;
+        start = s;
+        day = d;
+        hour = g;
+        return true;
+    }
+    return false;
+}
+
+bool GapCountersHard(const TKoData& data)
+{
+    const int32_t* clas = &data.Total.ClasFreePeriod;
+    const int32_t* teacher = &data.Total.TeacherFreePeriod;
+    for (int i = 0; i < data.NHard; ++i)
+        if (data.TotalHardValue[static_cast<size_t>(i)] == clas || data.TotalHardValue[static_cast<size_t>(i)] == teacher)
+            return true;
+    return false;
+}

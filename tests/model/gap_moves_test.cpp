@@ -1,0 +1,100 @@
+// Moves aimed at gaps: drawn only for a class or teacher above its gap
+// allowance, they move the binding at an end of the day into the gap.
+#include "model/gap_moves.h"
+
+#include "model/kodata.h"
+#include "fault_recount.h"
+#include "school_builder_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// One day of four hours: class A has lessons at hours 1, 2 and 4 (a gap at
+// 3); its teachers T (hours 1 and 4: gaps 2 and 3) and U (hour 2).
+struct TGapDay {
+    TSchoolBuilder s{1, 4};
+    TClas* a = s.Class("A");
+    TTeacher* t = s.Teacher("T");
+    TTeacher* u = s.Teacher("U");
+    TTouple* first = s.Binding(1, a, t);
+    TTouple* second = s.Binding(1, a, u);
+    TTouple* last = s.Binding(1, a, t);
+    TGapDay()
+    {
+        s.Reset();
+        EXPECT_TRUE(s.Place(first, 1, 1));
+        EXPECT_TRUE(s.Place(second, 1, 2));
+        EXPECT_TRUE(s.Place(last, 1, 4));
+    }
+};
+} // namespace
+
+TEST(GapMovesTest, AimsAtAGapAboveTheAllowanceAndTheMoveClosesIt)
+{
+    TGapDay g;
+    TKoData& d = g.s.Data();
+    g.a->MaxFreePeriods = 0;
+    g.t->MaxFreePeriods = 5; // T's gaps are allowed: only A's is aimed at
+    d.ResetFaults();
+    ASSERT_EQ(g.a->ActualFreePeriods, 1);
+    ASSERT_GT(d.Total.ClasFreePeriod, 0);
+    for (int draw = 0; draw < 20; ++draw) {
+        TTouple* s = nullptr;
+        int day = 0, hour = 0;
+        ASSERT_TRUE(PickGapMove(d, s, day, hour));
+        EXPECT_EQ(day, 1);
+        EXPECT_EQ(hour, 3) << "A's gap";
+        EXPECT_EQ(s, g.last) << "the lesson at the end nearer to the gap";
+    }
+    d.ResetDeltaVars();
+    ASSERT_TRUE(d.MoveTouple(g.last, 1, 3));
+    d.UpdateTotals();
+    EXPECT_EQ(g.last->fHour, 3);
+    EXPECT_EQ(g.a->ActualFreePeriods, 0);
+    EXPECT_EQ(d.Total.ClasFreePeriod, 0);
+    EXPECT_TRUE(TotalsMatchRecount(d));
+}
+
+TEST(GapMovesTest, NothingIsDrawnWithinTheAllowanceOrForALockedLesson)
+{
+    struct TCase {
+        const char* name;
+        int classAllowance, teacherAllowance;
+        bool lockEnds;
+        bool drawn;
+    };
+    for (const TCase c : {TCase{"gaps allowed", 1, 2, false, false}, TCase{"teacher above", 1, 0, false, true},
+                          TCase{"ends locked", 0, 0, true, false}}) {
+        SCOPED_TRACE(c.name);
+        TGapDay g;
+        TKoData& d = g.s.Data();
+        g.a->MaxFreePeriods = c.classAllowance;
+        g.t->MaxFreePeriods = c.teacherAllowance;
+        if (c.lockEnds) {
+            g.first->SetUnmovable(true);
+            g.last->SetUnmovable(true);
+        }
+        d.ResetFaults();
+        bool any = false;
+        for (int draw = 0; draw < 40; ++draw) {
+            TTouple* s = nullptr;
+            int day = 0, hour = 0;
+            if (!PickGapMove(d, s, day, hour)) continue;
+            any = true;
+            EXPECT_FALSE(s->fUnmovable);
+            EXPECT_TRUE(hour == 2 || hour == 3) << "a gap of T or A";
+        }
+        EXPECT_EQ(any, c.drawn);
+    }
+}
+
+TEST(GapMovesTest, TheCountersHardDecideWhetherThePlannerAimsAtGaps)
+{
+    TGapDay g;
+    TKoData& d = g.s.Data();
+    d.ClassifyPhysicalHard();
+    EXPECT_FALSE(GapCountersHard(d));
+    d.ClearClassification();
+    d.Classify(biTeacherFreePeriod, TKoData::lvHard);
+    EXPECT_TRUE(GapCountersHard(d));
+}
