@@ -1,5 +1,7 @@
 #include "planning/planning_run.h"
 
+#include "model/gap_moves.h"
+
 #include "model/construction.h"
 #include "model/kodata.h"
 #include "persistence/scheduling_levels.h"
@@ -113,9 +115,10 @@ int FillUnplacedBindings(TKoData& data, TFillStrategy fill, double constructionS
 
 bool ApplyPlanningLevels(TKoData& data, const TSchedulingOptions* options)
 {
-    if (options && ApplySchedulingLevels(data, *options) > 0) return true;
-    data.ClassifyPhysicalHard();
-    return false;
+    const bool fromOptions = options && ApplySchedulingLevels(data, *options) > 0;
+    if (!fromOptions) data.ClassifyPhysicalHard();
+    data.PlannerOptions.GapMoves = GapCountersHard(data);
+    return fromOptions;
 }
 
 bool ApplyPlanningLevels(TKoData& data, const TPlanningRunSettings& settings)
@@ -129,9 +132,10 @@ bool ApplyPlanningLevels(TKoData& data, const TPlanningRunSettings& settings)
     data.PlannerOptions.EjectionMoves =
         pilot == TPilot::Autopilot && AutopilotEjectionMoves(settings.PilotRound, settings.Hold.get());
     if (pilot == TPilot::None || !settings.Options) return ApplyPlanningLevels(data, settings.Options);
-    if (ApplyPilotLevels(data, *settings.Options, pilot, settings.PilotRound, settings.Hold.get()) > 0) return true;
-    data.ClassifyPhysicalHard();
-    return false;
+    const bool fromOptions = ApplyPilotLevels(data, *settings.Options, pilot, settings.PilotRound, settings.Hold.get()) > 0;
+    if (!fromOptions) data.ClassifyPhysicalHard();
+    data.PlannerOptions.GapMoves = GapCountersHard(data);
+    return fromOptions;
 }
 
 bool RefusesContinuedRun(const TKoData& data, const TPlanningRunSettings& settings)
