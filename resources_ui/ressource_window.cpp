@@ -417,6 +417,7 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
     p.ColourButton->setObjectName(QStringLiteral("ColourButton%1").arg(index));
     p.ColourButton->setAutoDefault(false);
     p.ColourButton->setToolTip(GetUIText(1255));
+    p.ColourButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     form->addRow(GetUIText(1250) + QLatin1Char(':'), p.ColourButton);
     connect(p.ColourButton, &QPushButton::clicked, this, &TRessourceWindow::ColourClick);
 
