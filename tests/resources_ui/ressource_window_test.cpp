@@ -1241,7 +1241,7 @@ TEST_F(RessourceWindowTest, EveryPageChoosesTheResourcesColourFromThePaletteAndT
 
 // SetGridColor selects a palette colour and fires the change; another colour
 // selects nothing and fires nothing.
-TEST(ColourPaletteTest, SetGridColorSelectsOnlyTheSixteenColours)
+TEST_F(RessourceWindowTest, SetGridColorSelectsOnlyTheSixteenPaletteColours)
 {
     TColourPalette palette;
     std::vector<TColor> fired;
