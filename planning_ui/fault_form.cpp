@@ -135,6 +135,9 @@ TFaultForm::TFaultForm(TOpenDocument& document, QWidget* parent) : QDialog(paren
         const bool open = fFilterPanel->isHidden();
         fFilterPanel->setVisible(open);
         fFilterButton->setText(GetUIText(open ? 530 : 529));
+        // The open panel takes room beside the list, up to 1000 pixels in all.
+        if (open && isVisible())
+            resize(std::max(width(), std::min(1000, width() + fFilterPanel->sizeHint().width())), height());
         if (!open) Rebuild(); // closing the panel lists by the new filter
     });
     resize(760, 460);
