@@ -910,6 +910,17 @@ const TUITextEntry DanishUITexts[] = {
     {1188, "Maximale Freistunden der Lehrer möglichst erreichen"},
     {1189, "Lærernes mellemtimer søges op mod det tilladte (summen af lærernes max. mellemtimer): hver mellemtime inden for det tilladte tæller som én hård fejl mindre. Tallene er (nu/tilladt)."},
     {1190, "(%1/%2)"},
+    {1250, "Farve"},
+    {1251, "Anden farve..."},
+    {1252, "Ingen farve"},
+    {1253, "Kommentar til %1"},
+    {1254, "Vælg..."},
+    {1255, "Den farve, ressourcen vises med i lister og skemaer, når farverne er slået til"},
+    {1256, "%1 bruges i bindingen %2 og kan ikke slettes. Slet bindingen eller ret den først."},
+    {1257, "%1 bruges i %2 bindinger og kan ikke slettes, bl.a. i %3. Slet bindingerne eller ret dem først."},
+    {1258, "Rød fagrepetition: et fag med høj prioritet (\"Rød fagrepetition\" på fagets side) forekommer mere end én gang på en dag"},
+    {1259, "Blå fagrepetition: et fag uden høj prioritet (\"Blå fagrepetition\" på fagets side) forekommer mere end én gang på en dag"},
+    {1260, "Ændringen af hver tæller ved det seneste træk: et negativt tal er fejl, der forsvandt, et positivt tal fejl, der kom til. 0: trækket rørte ikke tælleren."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

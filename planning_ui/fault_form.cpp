@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -68,22 +69,27 @@ TFaultForm::TFaultForm(TOpenDocument& document, QWidget* parent) : QDialog(paren
     auto* filter = new QVBoxLayout(fFilterPanel);
     filter->setContentsMargins(0, 0, 0, 0);
     auto group = [&](int caption, QCheckBox*& include, const std::vector<std::vector<TBugIndex>>& lists) {
+        // The counters in two columns, so that the open panel fits a small
+        // screen (every box of the three kinds in well under 1000 pixels).
         auto* box = new QGroupBox(fFilterPanel);
-        auto* l = new QVBoxLayout(box);
-        l->setSpacing(0);
+        auto* l = new QGridLayout(box);
+        l->setVerticalSpacing(0);
+        l->setContentsMargins(6, 2, 6, 2);
         include = new QCheckBox(GetUIText(caption), box);
         include->setChecked(true);
         QFont bold = include->font();
         bold.setBold(true);
         include->setFont(bold);
-        l->addWidget(include);
+        l->addWidget(include, 0, 0, 1, 2);
+        int n = 0;
         for (const auto& counters : lists)
             for (TBugIndex c : counters) {
                 auto* check = new QCheckBox(CounterLabel(c), box);
                 check->setChecked(true);
                 check->setObjectName(QStringLiteral("Counter%1").arg(int(c)));
                 fCounterBoxes[int(c)] = check;
-                l->addWidget(check);
+                l->addWidget(check, 1 + n / 2, n % 2);
+                ++n;
             }
         filter->addWidget(box);
     };
@@ -129,6 +135,9 @@ TFaultForm::TFaultForm(TOpenDocument& document, QWidget* parent) : QDialog(paren
         const bool open = fFilterPanel->isHidden();
         fFilterPanel->setVisible(open);
         fFilterButton->setText(GetUIText(open ? 530 : 529));
+        // The open panel takes room beside the list, up to 1000 pixels in all.
+        if (open && isVisible())
+            resize(std::max(width(), std::min(1000, width() + fFilterPanel->sizeHint().width())), height());
         if (!open) Rebuild(); // closing the panel lists by the new filter
     });
     resize(760, 460);

@@ -67,6 +67,14 @@ TShowFaultStatusForm::TShowFaultStatusForm(TOpenDocument& document, QWidget* par
         auto* name = new QLabel(GetUIText(Labels[row]), this);
         name->setMinimumWidth(150); // the gauges of every group in one line
         grid->addWidget(name, line, 0);
+        if (row == 12 || row == 13) {
+            // The two subject-repetition rows: high and low priority.
+            auto* mark = new QLabel(GetUIText(row == 12 ? 222 : 352), this);
+            mark->setForegroundRole(QPalette::PlaceholderText);
+            name->setToolTip(GetUIText(row == 12 ? 1258 : 1259));
+            mark->setToolTip(name->toolTip());
+            grid->addWidget(mark, line, 0, Qt::AlignRight);
+        }
         grid->addWidget(gauge, line, 1);
         grid->addWidget(number, line, 2);
         fGauges[static_cast<size_t>(row)] = gauge;
@@ -93,6 +101,11 @@ TShowFaultStatusForm::TShowFaultStatusForm(TOpenDocument& document, QWidget* par
         sums->addWidget(l, c / 4, (c % 4) * 2 + 1);
         ++c;
     }
+    fExplain = new QLabel(GetUIText(1260), this);
+    fExplain->setObjectName(QStringLiteral("DeltasExplanation"));
+    fExplain->setWordWrap(true);
+    fExplain->hide();
+    top->addWidget(fExplain);
     auto* bottom = new QHBoxLayout;
     top->addLayout(bottom);
     fChoice = new QWidget(this);
@@ -102,6 +115,7 @@ TShowFaultStatusForm::TShowFaultStatusForm(TOpenDocument& document, QWidget* par
     fTotals->setObjectName(QStringLiteral("Totals"));
     fDeltas = new QRadioButton(GetUIText(1035), fChoice);
     fDeltas->setObjectName(QStringLiteral("Deltas"));
+    fDeltas->setToolTip(GetUIText(1260));
     fTotals->setChecked(true);
     choice->addWidget(fTotals);
     choice->addWidget(fDeltas);
@@ -141,7 +155,13 @@ void TShowFaultStatusForm::Show(const TFaultStatus& s)
 void TShowFaultStatusForm::ShowDocument()
 {
     if (!fFileName.isEmpty()) return;
-    if (TKoData* d = fDocument.Data()) Show(FaultStatusOf(*d, fDeltas->isChecked(), fDocument.Grelo()->Extras.Options));
+    const bool deltas = fDeltas->isChecked();
+    fExplain->setVisible(deltas);
+    if (TKoData* d = fDocument.Data()) Show(FaultStatusOf(*d, deltas, fDocument.Grelo()->Extras.Options));
+    // A change carries its sign: +2 came, -1 went.
+    if (deltas)
+        for (QLabel* number : fNumbers)
+            if (number->text().toInt() > 0) number->setText(QLatin1Char('+') + number->text());
 }
 
 void TShowFaultStatusForm::ShowOpenTimetable(bool wait)
@@ -174,6 +194,7 @@ bool TShowFaultStatusForm::SetFileValue(const QString& fileName, bool wait)
     fFileName = fileName;
     setWindowTitle(GetUIText(1018) + QStringLiteral(" - ") + QFileInfo(fileName).fileName());
     fChoice->hide();
+    fExplain->hide();
     fLoad->setVisible(OfferLoad);
     Show(status);
     if (wait) exec();

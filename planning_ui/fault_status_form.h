@@ -40,6 +40,8 @@ public:
     QLabel* CoolingLabel() const { return fCooling; }
     QRadioButton* TotalsButton() const { return fTotals; }
     QRadioButton* DeltasButton() const { return fDeltas; }
+    // Says what the figures of "Seneste ændringer" are; shown with them.
+    QLabel* DeltasExplanation() const { return fExplain; }
     QPushButton* LoadButton() const { return fLoad; }
     const QString& FileName() const { return fFileName; }
 
@@ -62,6 +64,7 @@ private:
     QWidget* fChoice = nullptr;
     QRadioButton* fTotals = nullptr;
     QRadioButton* fDeltas = nullptr;
+    QLabel* fExplain = nullptr;
     QPushButton* fLoad = nullptr;
     QString fFileName;
 };

@@ -4,7 +4,15 @@
 #include "model/ui_texts.h"
 #include "planning/lock_freeze.h"
 #include "document/open_document.h"
+#include "controls/ctrl_list_box.h"
+#include "controls/form_placement.h"
+#include "controls/selection_list_files.h"
+#include "controls/ui_services.h"
+#include "model/colors.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +37,15 @@ QIcon LockIcon(bool closed)
     p.fillRect(QRectF(2, 7, 10, 7), QColor(0xd0, 0xa0, 0x20));
     return QIcon(pm);
 }
+
+// Rows without a lock carry an empty image of the same size, so every row of
+// a list is as high as the others.
+QIcon NoIcon()
+{
+    QPixmap pm(14, 14);
+    pm.fill(Qt::transparent);
+    return QIcon(pm);
+}
 } // namespace
 
 TResourceListsDialog::TResourceListsDialog(TOpenDocument& document, TMode mode, QWidget* parent)
@@ -44,6 +61,9 @@ TResourceListsDialog::TResourceListsDialog(TOpenDocument& document, TMode mode, 
         auto* list = new QListWidget(this);
         list->setObjectName(QLatin1String(names[k]));
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setIconSize(QSize(14, 14));
+        list->setUniformItemSizes(true);
+        list->setContextMenuPolicy(Qt::ActionsContextMenu);
         list->installEventFilter(this);
         lists->addWidget(list, 1, k);
         fLists[static_cast<size_t>(k)] = list;
@@ -74,7 +94,53 @@ TResourceListsDialog::TResourceListsDialog(TOpenDocument& document, TMode mode, 
     connect(fOn, &QPushButton::clicked, this, [this] { Act(true); });
     connect(fOff, &QPushButton::clicked, this, [this] { Act(false); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The lists' menu.
+    if (lock) {
+        MILoadSelections = new QAction(GetUIText(292), this);
+        MISaveSelections = new QAction(GetUIText(491), this);
+        connect(MILoadSelections, &QAction::triggered, this, &TResourceListsDialog::LoadSelections);
+        connect(MISaveSelections, &QAction::triggered, this, &TResourceListsDialog::SaveSelections);
+    }
+    MIUseColours = new QAction(GetUIText(1182), this);
+    MIUseColours->setCheckable(true);
+    connect(MIUseColours, &QAction::triggered, this, [this] {
+        SaveCheckedActions(objectName(), {MIUseColours});
+        Repaint();
+    });
+    for (QListWidget* list : fLists) {
+        if (lock) {
+            list->addAction(MILoadSelections);
+            list->addAction(MISaveSelections);
+            auto* separator = new QAction(list);
+            separator->setSeparator(true);
+            list->addAction(separator);
+        }
+        list->addAction(MIUseColours);
+    }
+    ChooseLoadFile = [this] {
+        return QFileDialog::getOpenFileName(this, GetUIText(292), QString(), QStringLiteral("*.tsl"));
+    };
+    ChooseSaveFile = [this] {
+        return QFileDialog::getSaveFileName(this, GetUIText(491), QString(), QStringLiteral("*.tsl"));
+    };
     resize(620, 420);
+}
+
+void TResourceListsDialog::LoadSelections()
+{
+    const QString file = ChooseLoadFile();
+    if (file.isEmpty() || !fDocument.Data()) return;
+    LoadSelectionLists({file}, QList<QListWidget*>(fLists.begin(), fLists.end()), fDocument.Data()->Interaction());
+}
+
+void TResourceListsDialog::SaveSelections()
+{
+    QString file = ChooseSaveFile();
+    if (file.isEmpty()) return;
+    if (!file.endsWith(QStringLiteral(".tsl"), Qt::CaseInsensitive)) file += QStringLiteral(".tsl");
+    if (!SaveSelectionLists(file, QList<QListWidget*>(fLists.begin(), fLists.end())))
+        UIMessageBox(GetUIText(751, QDir::toNativeSeparators(file)), GetUIText(163), TButtons::Ok, TMessageKind::Error);
 }
 
 TGreloObject* TResourceListsDialog::Ressource(int kind, int row) const
@@ -85,6 +151,12 @@ TGreloObject* TResourceListsDialog::Ressource(int kind, int row) const
 
 void TResourceListsDialog::ShowLists(bool wait)
 {
+    // Size, place and colour mode of the last time.
+    if (!fPlacementRestored) {
+        fPlacementRestored = true;
+        RestoreFormPlacement(this);
+    }
+    RestoreCheckedActions(objectName(), {MIUseColours});
     Fill();
     if (wait) exec();
     else show();
@@ -105,6 +177,7 @@ void TResourceListsDialog::Fill()
         fRessources[static_cast<size_t>(k)].push_back(r);
         auto* item = new QListWidgetItem(r->ResName, fLists[static_cast<size_t>(k)]);
         item->setTextAlignment(Qt::AlignCenter);
+        item->setData(SelectionKindRole, int(k == 0 ? rtTeacher : k == 1 ? rtClas : rtRoom));
     };
     for (int i = first; i < d->TeacherList.Count(); ++i) add(0, d->TeacherList[i]);
     for (int i = first; i < d->ClasList.Count(); ++i) add(1, d->ClasList[i]);
@@ -116,14 +189,15 @@ void TResourceListsDialog::Repaint()
 {
     TKoData* d = fDocument.Data();
     if (!d) return;
-    const QIcon closed = LockIcon(true), open = LockIcon(false);
+    const QIcon closed = LockIcon(true), open = LockIcon(false), empty = NoIcon();
+    const bool colours = MIUseColours->isChecked();
     for (int k = 0; k < 3; ++k) {
         QListWidget* list = fLists[static_cast<size_t>(k)];
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem* item = list->item(row);
             const TGreloObject* r = fRessources[static_cast<size_t>(k)][static_cast<size_t>(row)];
             bool none = false;
-            QIcon icon;
+            QIcon icon = empty;
             if (fMode == TMode::Lock) {
                 const TLockState s = RessourceLockState(*d, r);
                 none = s == TLockState::None;
@@ -137,6 +211,20 @@ void TResourceListsDialog::Repaint()
                 item->setData(Qt::UserRole, int(s));
             }
             item->setIcon(icon);
+            const QColor colour = colours ? RessourceColour(r) : QColor();
+            if (colour.isValid()) {
+                // In the resource's colour, the name in a colour readable on it.
+                item->setBackground(colour);
+                item->setForeground(ToQColor(ContrastTextColor(FromQColor(colour))));
+                if (none) {
+                    QFont f = item->font();
+                    f.setItalic(true);
+                    item->setFont(f);
+                }
+                continue;
+            }
+            item->setBackground(QBrush());
+            item->setFont(QFont());
             // Nothing to lock: the name is drawn greyed.
             item->setForeground(none ? palette().color(QPalette::Disabled, QPalette::Text)
                                      : palette().color(QPalette::Text));
@@ -192,6 +280,7 @@ bool TResourceListsDialog::eventFilter(QObject* watched, QEvent* event)
 
 void TResourceListsDialog::done(int result)
 {
+    if (fPlacementRestored) SaveFormPlacement(this);
     QDialog::done(result);
     for (int k = 0; k < 3; ++k) {
         fLists[static_cast<size_t>(k)]->clear();

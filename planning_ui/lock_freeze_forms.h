@@ -6,8 +6,10 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <vector>
 
+class QAction;
 class QListWidget;
 class QPushButton;
 class TGreloObject;
@@ -27,6 +29,17 @@ public:
     // The resource behind a list entry.
     TGreloObject* Ressource(int kind, int row) const;
 
+    // The lists' menu: the lock dialog's "Load Selections" and "Save
+    // selections" (selection files, nullptr in the freeze dialog), and
+    // "Use colors" in both.
+    QAction* MILoadSelections = nullptr;
+    QAction* MISaveSelections = nullptr;
+    QAction* MIUseColours = nullptr;
+    // The file dialogs of the selection files (empty: cancelled); tests
+    // replace them.
+    std::function<QString()> ChooseLoadFile;
+    std::function<QString()> ChooseSaveFile;
+
 protected:
     enum class TMode { Lock, Freeze };
     TResourceListsDialog(TOpenDocument& document, TMode mode, QWidget* parent);
@@ -37,6 +50,8 @@ private:
     void Fill();
     void Repaint();
     void Act(bool value);
+    void LoadSelections();
+    void SaveSelections();
     std::vector<TGreloObject*> Selected() const;
 
     TOpenDocument& fDocument;
@@ -45,6 +60,7 @@ private:
     std::array<std::vector<TGreloObject*>, 3> fRessources;
     QPushButton* fOn = nullptr;
     QPushButton* fOff = nullptr;
+    bool fPlacementRestored = false;
 };
 
 class TAutoLockForm : public TResourceListsDialog {

@@ -215,6 +215,17 @@ void TSchedulingProgressForm::Build()
         r.Level->setToolTip(GetUIText(1042));
         r.Level->installEventFilter(this);
         grid->addWidget(r.Name, line, 0);
+        if (row == 12 || row == 13) {
+            // The two subject-repetition rows share their label: a mark
+            // beside it and a hint tell the high-priority row from the low.
+            r.Mark = new QLabel(GetUIText(row == 12 ? 222 : 352));
+            r.Mark->setObjectName(QStringLiteral("Mark%1").arg(row));
+            r.Mark->setForegroundRole(QPalette::PlaceholderText);
+            const QString hint = GetUIText(row == 12 ? 1258 : 1259);
+            r.Mark->setToolTip(hint);
+            r.Name->setToolTip(hint);
+            grid->addWidget(r.Mark, line, 0, Qt::AlignRight);
+        }
         grid->addWidget(r.Gauge, line, 1);
         grid->addWidget(r.Total, line, 2);
         grid->addWidget(r.Keep, line, 3);
@@ -487,8 +498,8 @@ void TSchedulingProgressForm::LayoutRows()
         const bool shown = all || RowInUse(*d, row) || d->Total[SchedulingCounter(row)] != 0;
         for (QWidget* w : {static_cast<QWidget*>(r.Name), static_cast<QWidget*>(r.Gauge),
                            static_cast<QWidget*>(r.Total), static_cast<QWidget*>(r.Keep),
-                           static_cast<QWidget*>(r.Level)})
-            w->setVisible(shown);
+                           static_cast<QWidget*>(r.Level), static_cast<QWidget*>(r.Mark)})
+            if (w) w->setVisible(shown);
         groupShown[static_cast<size_t>(r.Group)] = groupShown[static_cast<size_t>(r.Group)] || shown;
     }
     for (int group = 1; group < 6; ++group)
@@ -748,9 +759,15 @@ void TSchedulingProgressForm::StartSession(bool ask)
         if (a == TAnswer::Cancel) return;
         if (a == TAnswer::Yes) placeUnplaced();
     }
-    // Both free-period rows of the teachers at work can pull against each other.
-    if (ask && fRows[18].Level->value() != plNone && fRows[19].Level->value() != plNone) {
-        const TAnswer a = UIMessageBox(GetUIText(102, GetUIText(608), GetUIText(609)), GetUIText(663),
+    // Both free-period rows of the teachers at work can pull against each
+    // other; the question names the two rows as the window shows them (a
+    // row the window does not show counts nothing).
+    if (ask && RowShown(18) && RowShown(19) && fRows[18].Level->value() != plNone &&
+        fRows[19].Level->value() != plNone) {
+        const QString teachers = fGroups[2]->title();
+        const TAnswer a = UIMessageBox(GetUIText(102, teachers + QStringLiteral(": ") + fRows[18].Name->text(),
+                                                 teachers + QStringLiteral(": ") + fRows[19].Name->text()),
+                                       GetUIText(663),
                                        TButtons::YesNoCancel, TMessageKind::Question);
         if (a != TAnswer::Yes) return;
     }
@@ -856,7 +873,10 @@ void TSchedulingProgressForm::MinimiseClicked()
     if (Running()) {
         // While planning: the program's windows out of the way; planning goes on.
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->isWindow()) w->showMinimized();
+            if (w->isVisible() && w->isWindow() && !w->isMinimized()) {
+                fMinimised << QPointer<QWidget>(w);
+                w->showMinimized();
+            }
         return;
     }
     // Idle: the normal view shows the faults of every kind; the planner comes
@@ -883,6 +903,14 @@ void TSchedulingProgressForm::SessionStopped()
     fTest->setChecked(false);
     SetControlsEnabled(true);
     ShowCpu(0);
+    // The windows put away while planning come back, the planner in front.
+    const QList<QPointer<QWidget>> minimised = std::exchange(fMinimised, {});
+    for (const QPointer<QWidget>& w : minimised)
+        if (w && w->isMinimized()) w->showNormal();
+    if (!minimised.isEmpty()) {
+        raise();
+        activateWindow();
+    }
     Refresh();
     emit stopped();
 }

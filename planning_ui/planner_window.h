@@ -10,6 +10,7 @@
 #include "planning/planner_session.h"
 #include "persistence/scheduling_levels.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -64,6 +65,8 @@ public:
     QSlider* LevelSlider(int row) const { return fRows[static_cast<size_t>(row)].Level; }
     QLineEdit* KeepEdit(int row) const { return fRows[static_cast<size_t>(row)].Keep; }
     QLabel* TotalLabel(int row) const { return fRows[static_cast<size_t>(row)].Total; }
+    QLabel* NameLabel(int row) const { return fRows[static_cast<size_t>(row)].Name; }
+    QLabel* MarkLabel(int row) const { return fRows[static_cast<size_t>(row)].Mark; }
     QSpinBox* CpuSpin() const { return fCpu; }
     QCheckBox* AutopilotBox() const { return fAutopilot; }
     QCheckBox* TestBox() const { return fTest; }
@@ -115,6 +118,7 @@ private:
         QLabel* Total = nullptr;
         QLineEdit* Keep = nullptr;
         QSlider* Level = nullptr;
+        QLabel* Mark = nullptr; // tells apart rows of one label ("høj", "lav")
         int Group = 0;
     };
     void Build();
@@ -144,6 +148,9 @@ private:
     QCheckBox* fShowAll = nullptr;
     QCheckBox* fConstruct = nullptr;
     QPushButton* fMinimise = nullptr;
+    // The windows the minimise button put away while planning; shown again
+    // when planning stops.
+    QList<QPointer<QWidget>> fMinimised;
     QProgressBar* fCpuBar = nullptr;
     QWidget* fSeriesPanel = nullptr;
     QStackedWidget* fSeriesPages = nullptr;

@@ -1,6 +1,7 @@
 #include "resources/ressource_checks.h"
 
 #include "model/kodata.h"
+#include "model/touple.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -132,4 +133,18 @@ void SetDefaultItem(TKoData& data, TRessourceType kind, TRessourceObject* item)
     if (!list) return;
     for (TGreloObject* r : *list)
         if (InKind(r, kind)) r->Standard = r == item && !r->StandardRessource;
+}
+
+std::vector<const TTouple*> BindingsUsing(const TKoData& data, const TGreloObject* ressource)
+{
+    std::vector<const TTouple*> starts;
+    if (!ressource) return starts;
+    for (const TTouple* t : data.ToupleList) {
+        if (t->fTeacher != ressource && t->fClas != ressource && t->fRoom != ressource && t->fSubject != ressource &&
+            t->fRule != ressource)
+            continue;
+        const TTouple* s = t->fStartTouple ? t->fStartTouple : t;
+        if (std::find(starts.begin(), starts.end(), s) == starts.end()) starts.push_back(s);
+    }
+    return starts;
 }

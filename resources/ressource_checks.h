@@ -14,6 +14,7 @@ class TKoData;
 class TRessourceList;
 class TRessourceObject;
 class TRoom;
+class TTouple;
 
 // A teacher's longest working span per week as typed: empty is 0, a decimal
 // number ("7.5" or "7,5"), or hours ":" minutes with minutes below 60
@@ -52,3 +53,8 @@ TRessourceObject* GetDefaultItem(const TKoData& data, TRessourceType kind);
 // Marks the resource as its kind's template and clears the mark on every
 // other resource of the list; nullptr clears the kind's mark.
 void SetDefaultItem(TKoData& data, TRessourceType kind, TRessourceObject* item);
+
+// The bindings (their start lessons, in lesson-list order) that hold a lesson
+// of the resource as its teacher, class, room, subject or rule: what keeps the
+// resource from being deleted.
+std::vector<const TTouple*> BindingsUsing(const TKoData& data, const TGreloObject* ressource);

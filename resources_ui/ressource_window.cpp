@@ -15,6 +15,8 @@
 #include "controls/alpha_blend.h"
 #include "controls/form_placement.h"
 #include "resources_ui/block_grid.h"
+#include "resources_ui/colour_palette.h"
+#include "controls/memo_undo_step.h"
 #include "resources/colour_file.h"
 #include "resources/copy_to_many.h"
 #include "resources/ressource_checks.h"
@@ -322,6 +324,7 @@ TRessourceWindow::TRessourceWindow(TOpenDocument& document, QWidget* parent) : Q
     MIUseColours = ListMenu->addAction(GetUIText(1182), this, [this](bool on) {
         fUseColours = on;
         for (TPage& p : fPages) p.List->viewport()->update();
+        SaveCheckedActions(objectName(), {MIUseColours});
     });
     MIUseColours->setCheckable(true);
     ListMenu->addSeparator();
@@ -408,6 +411,15 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
     form->addRow(GetUIText(918), p.Name);
     connect(p.Initials, &QLineEdit::textEdited, this, &TRessourceWindow::Edited);
     connect(p.Name, &QLineEdit::textEdited, this, &TRessourceWindow::Edited);
+    p.Form = form;
+    // The colour the views and lists draw the resource in.
+    p.ColourButton = new QPushButton(GetUIText(1254));
+    p.ColourButton->setObjectName(QStringLiteral("ColourButton%1").arg(index));
+    p.ColourButton->setAutoDefault(false);
+    p.ColourButton->setToolTip(GetUIText(1255));
+    p.ColourButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    form->addRow(GetUIText(1250) + QLatin1Char(':'), p.ColourButton);
+    connect(p.ColourButton, &QPushButton::clicked, this, &TRessourceWindow::ColourClick);
 
     p.Settings = new QWidget;
     auto* settings = new QFormLayout(p.Settings);
@@ -477,6 +489,7 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
         if (fMode != dmUpdate) Edited();
     });
     form->addRow(GetUIText(920), p.Memo);
+    p.MemoStep = new TMemoUndoStep(p.Memo, fDocument);
 
     if (kind != rtSubject) {
         p.Block = new TBlockPanel;
@@ -484,7 +497,10 @@ void TRessourceWindow::BuildPage(int index, TRessourceType kind, int caption)
         p.Block->SetBlockMode(bmAdvanced);
         p.Block->setMinimumHeight(240);
         right->addWidget(p.Block, 1);
-        p.Block->OnCellDataChanged = [this](TBlockPanel*, int, int, int, TBlockVal) { Edited(); };
+        p.Block->OnCellDataChanged = [this](TBlockPanel*, int, int, int level, TBlockVal) {
+            Edited();
+            if (level != blBlocking) ShowDayValues();
+        };
         if (dayRules) p.Block->OnCellChanged = [this](TBlockPanel*, int, int) { ShowDayValues(); };
         // The days and hours by the names the timetable gives them.
         p.Block->GetBlockGrid()->fDayNameEvent = [](int day, QString& name) {
@@ -599,9 +615,17 @@ void TRessourceWindow::AddFields(TPage& p, QFormLayout* form)
     if (kind == rtClas || kind == rtClasGroup) {
         auto clas = [](TGreloObject* r) { return static_cast<TClas*>(r); };
         p.LatestStart = spin(GetUIText(269), 1, 40, [clas](TGreloObject* r) { return clas(r)->SimpleLatestStart; },
-                             [clas](TGreloObject* r, int v) { clas(r)->SimpleLatestStart = v; });
+                             [this, clas](TGreloObject* r, int v) {
+                                 if (!fAdvanced) clas(r)->SimpleLatestStart = v; // else the grid's allow layers
+                             });
         p.EarliestFinish = spin(GetUIText(153), 1, 40, [clas](TGreloObject* r) { return clas(r)->SimpleEarliestFinish; },
-                                [clas](TGreloObject* r, int v) { clas(r)->SimpleEarliestFinish = v; });
+                                [this, clas](TGreloObject* r, int v) {
+                                    if (!fAdvanced) clas(r)->SimpleEarliestFinish = v;
+                                });
+        p.LatestStartLabel = LabelOf(form, p.LatestStart);
+        p.EarliestFinishLabel = LabelOf(form, p.EarliestFinish);
+        connect(p.LatestStart, &QSpinBox::valueChanged, this, &TRessourceWindow::DayStartChanged);
+        connect(p.EarliestFinish, &QSpinBox::valueChanged, this, &TRessourceWindow::DayFinishChanged);
         auto* main = new QComboBox;
         p.MainTeacher = main;
         connect(main, &QComboBox::activated, this, &TRessourceWindow::Edited);
@@ -803,6 +827,9 @@ void TRessourceWindow::ShowFor(TGreloObject* ressource)
     if (!fPlacementRestored) {
         fPlacementRestored = true;
         RestoreFormPlacement(this);
+        // The colour mode of the last run.
+        RestoreCheckedActions(objectName(), {MIUseColours});
+        fUseColours = MIUseColours->isChecked();
     }
     const TDataMode old = fMode;
     fMode = dmUpdate;
@@ -915,6 +942,8 @@ void TRessourceWindow::ShowRessource(TGreloObject* r)
     if (r && p.Kind == rtRoom && data)
         for (TRoom* m : RoomGroupMembers(*data, static_cast<TRoom*>(r))) fMembers.push_back(m);
     ShowMembers();
+    fColour = r ? r->Color : 0;
+    ShowColour();
     if (p.MinLabel) {
         p.MinLabel->setText(GetUIText(fAdvanced ? 372 : 371));
         p.MaxLabel->setText(GetUIText(fAdvanced ? 363 : 362));
@@ -941,14 +970,58 @@ int TRessourceWindow::CurrentDay()
 void TRessourceWindow::ShowDayValues()
 {
     TPage& p = CurrentPage();
-    if (!fAdvanced || !p.MinLessons || fDayMin.size() < 2) return;
+    // The field being typed in sets the grid; the grid does not set it back.
+    if (!fAdvanced || !p.MinLessons || fDayMin.size() < 2 || fSettingDay) return;
     const size_t d = static_cast<size_t>(CurrentDay());
     const TDataMode old = fMode;
     fMode = dmUpdate;
     p.MinLessons->setValue(fDayMin[d]);
     p.MaxLessons->setValue(fDayMax[d]);
     p.Present->setChecked(fDayPresent[d]);
+    if (p.LatestStart && p.Block) {
+        // The day's latest start is the last hour the day may start at, its
+        // earliest finish the first hour it may end after.
+        const TBlockGrid* grid = p.Block->GetBlockGrid();
+        const int hours = grid->RowCount() - 1;
+        int latest = 1, earliest = hours;
+        for (int h = 1; h <= hours; ++h)
+            if (grid->GetData(static_cast<int>(d), h, blAllowMeet) == mvAllowMeet) latest = h;
+        for (int h = hours; h >= 1; --h)
+            if (grid->GetData(static_cast<int>(d), h, blAllowGo) == mvAllowGo) earliest = h;
+        p.LatestStart->setValue(latest);
+        p.EarliestFinish->setValue(earliest);
+    }
     fMode = old;
+}
+
+void TRessourceWindow::DayStartChanged(int latest)
+{
+    TPage& p = CurrentPage();
+    if (fMode == dmUpdate || !fAdvanced || !p.Block) return;
+    TBlockGrid* grid = p.Block->GetBlockGrid();
+    const int day = CurrentDay();
+    fSettingDay = true;
+    for (int h = 1; h < grid->RowCount(); ++h) {
+        const TBlockVal want = h <= latest ? mvAllowMeet : bvNeutral;
+        if (grid->GetData(day, h, blAllowMeet) != want) grid->UpdateDataField(day, h, blAllowMeet, want);
+    }
+    fSettingDay = false;
+    grid->viewport()->update();
+}
+
+void TRessourceWindow::DayFinishChanged(int earliest)
+{
+    TPage& p = CurrentPage();
+    if (fMode == dmUpdate || !fAdvanced || !p.Block) return;
+    TBlockGrid* grid = p.Block->GetBlockGrid();
+    const int day = CurrentDay();
+    fSettingDay = true;
+    for (int h = 1; h < grid->RowCount(); ++h) {
+        const TBlockVal want = h >= earliest ? mvAllowGo : bvNeutral;
+        if (grid->GetData(day, h, blAllowGo) != want) grid->UpdateDataField(day, h, blAllowGo, want);
+    }
+    fSettingDay = false;
+    grid->viewport()->update();
 }
 
 void TRessourceWindow::Edited()
@@ -1024,9 +1097,20 @@ void TRessourceWindow::UpdateEnabling()
         p.GapMax->setEnabled(gaps);
     }
     if (p.LatestStart) {
-        p.LatestStart->setVisible(!fAdvanced);
-        p.EarliestFinish->setVisible(!fAdvanced);
+        // In advanced mode they show and set the grid's current day.
+        p.LatestStartLabel->setText(GetUIText(fAdvanced ? 271 : 269));
+        p.EarliestFinishLabel->setText(GetUIText(fAdvanced ? 154 : 153));
     }
+    // A built-in resource ("-") has nothing of its own: no colour, text or members.
+    p.Form->setRowVisible(p.ColourButton, !builtIn);
+    p.Form->setRowVisible(p.Memo, !builtIn);
+    if (p.LocationGroup) p.Form->setRowVisible(p.LocationGroup, !builtIn);
+    if (p.Members) {
+        // A room in a group cannot be a group itself.
+        const bool member = p.Kind == rtRoom && fShown && static_cast<TRoom*>(fShown)->FGroup;
+        p.Form->setRowVisible(p.Members->parentWidget(), !builtIn && !member);
+    }
+    p.ColourButton->setEnabled(fields);
     UpdateTitle();
 }
 
@@ -1154,6 +1238,11 @@ bool TRessourceWindow::Put()
 
     TGreloObject* target = fShown;
     const int D = data->Greloperiod(), H = data->Grelotimer();
+    const QString memo = p.Memo->toPlainText();
+    // A changed text of a resource is a step of the move history, so the
+    // views' undo brings the old text back.
+    if (!insert && target && memo != (target->ResMemo ? target->ResMemo->join(QLatin1Char('\n')) : QString()))
+        p.MemoStep->BeforeWrite(target, GetUIText(1253, target->ResName));
     bool ok = true;
     Change(TDocumentChange::Resources | TDocumentChange::Placements, [&](TKoData& d) {
         bool recount = false;
@@ -1173,7 +1262,7 @@ bool TRessourceWindow::Put()
         }
         target->ResName = initials;
         target->ResComment = p.Name->text();
-        const QString memo = p.Memo->toPlainText();
+        target->Color = fColour;
         if (memo.isEmpty()) target->ResMemo.reset();
         else target->ResMemo = memo.split(QLatin1Char('\n'));
         if (TDayRules* rules = DayRulesOf(target)) {
@@ -1252,6 +1341,15 @@ void TRessourceWindow::ResDeleteClick()
         if (r->Standard) text += QStringLiteral("\n\n") + GetUIText(667);
         if (UIMessageBox(text, GetUIText(100), TButtons::YesNo, TMessageKind::Question) != TAnswer::Yes) return;
     }
+    // A resource in use: the refusal names what uses it.
+    const std::vector<const TTouple*> using_ = BindingsUsing(*data, r);
+    if (!using_.empty()) {
+        const QString first = BindingText(using_.front()).simplified();
+        UIMessageBox(using_.size() == 1 ? GetUIText(1256, r->ResName, first)
+                                        : GetUIText(1257, r->ResName, QString::number(using_.size()), first),
+                     GetUIText(248), TButtons::Ok, TMessageKind::Error);
+        return;
+    }
     bool deleted = false;
     Change(TDocumentChange::Resources | TDocumentChange::Placements,
                      [&](TKoData& d) { deleted = d.CanDelete(r); });
@@ -1278,15 +1376,29 @@ void TRessourceWindow::ShowMembers()
     for (TGreloObject* m : fMembers) names << m->ResName;
     p.Members->setText(names.join(QLatin1Char(',')));
     p.Members->setPlaceholderText(GetUIText(p.Kind == rtRoom ? 476 : 91));
-    // A room in a group cannot be a group itself.
     if (p.Kind == rtRoom) {
-        const bool member = fShown && static_cast<TRoom*>(fShown)->FGroup;
-        p.Members->parentWidget()->setVisible(!member);
-        if (p.MembersLabel) p.MembersLabel->setVisible(!member);
         TLocationGroup buildings;
         for (TGreloObject* m : fMembers) buildings.Add(static_cast<TRoom*>(m)->GetLocation());
         p.LocationGroup->setText(buildings.ToString());
     }
+}
+
+void TRessourceWindow::ShowColour()
+{
+    TPage& p = CurrentPage();
+    p.ColourButton->setIcon(ColourSwatch(fColour));
+}
+
+void TRessourceWindow::ColourClick()
+{
+    TPage& p = CurrentPage();
+    if (!Data() || (fMode == dmBrowse && !fShown) || (fShown && fShown->StandardRessource && fMode != dmInsert)) return;
+    TColourChooser chooser(fColour, this);
+    chooser.move(p.ColourButton->mapToGlobal(QPoint(0, p.ColourButton->height())));
+    if (chooser.exec() != QDialog::Accepted || chooser.Colour() == fColour) return;
+    fColour = chooser.Colour();
+    ShowColour();
+    if (fMode == dmBrowse) SetMode(dmEdit);
 }
 
 void TRessourceWindow::MembersClick()

@@ -29,6 +29,7 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class TBlockPanel;
+class TMemoUndoStep;
 class TKoData;
 class TOpenDocument;
 class TRessourceObject;
@@ -69,6 +70,11 @@ public:
         QLineEdit* TimeSpan = nullptr;
         QSpinBox* LatestStart = nullptr;
         QSpinBox* EarliestFinish = nullptr;
+        QLabel* LatestStartLabel = nullptr;
+        QLabel* EarliestFinishLabel = nullptr;
+        QFormLayout* Form = nullptr;         // initials, name, members, memo, colour
+        QPushButton* ColourButton = nullptr; // shows and chooses the resource's colour
+        TMemoUndoStep* MemoStep = nullptr;
         QComboBox* MainTeacher = nullptr;
         QSpinBox* Location = nullptr;
         QLineEdit* Members = nullptr;     // teaching groups and rooms: the members' initials
@@ -151,6 +157,8 @@ public:
     // which the editor comes back. The program sets the two hooks.
     std::function<void()> ShowFaultList;
     std::function<bool()> RunLogicReport;
+    // The pending edit's colour (0: none).
+    TColor PendingColour() const { return fColour; }
 
 public slots:
     void ResNewClick();
@@ -188,6 +196,12 @@ private:
     // Asks the main window for another window on the shown resource.
     void Request(int kind);
     void ShowMembers();
+    void ColourClick();
+    void ShowColour();
+    // In advanced mode the latest start and earliest finish fields set the
+    // allow layers of the grid's current day.
+    void DayStartChanged(int latest);
+    void DayFinishChanged(int earliest);
     bool StoreMembers(TKoData& d, TGreloObject* target);
     void SaveRules();
     void LoadRules();
@@ -201,6 +215,8 @@ private:
     std::array<TPage, PageCount> fPages;
     TLastIndex fLastIndex;
     bool fUseColours = false;
+    TColor fColour = 0;
+    bool fSettingDay = false; // a day's start or finish field is writing the grid
     bool fPlacementRestored = false;
     TDataMode fMode = dmBrowse;
     TGreloObject* fShown = nullptr;

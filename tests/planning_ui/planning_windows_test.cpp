@@ -7,6 +7,7 @@
 #include "model/clas.h"
 #include "model/kodata.h"
 #include "model/touple.h"
+#include "model/teacher.h"
 #include "persistence/autopilot.h"
 #include "persistence/grelo_document.h"
 #include "persistence/program_settings.h"
@@ -38,6 +39,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAction>
 #include <QSaveFile>
 #include <QSlider>
 #include <QSpinBox>
@@ -194,6 +196,11 @@ TEST_F(PlanningWindowsTest, PlanningRunsLiveAndStopsWithTheBestTimetableInTheDoc
     EXPECT_EQ(form->MinimiseButton()->text(), GetUIText(62));
     EXPECT_TRUE(form->MinimiseButton()->isEnabled());
     EXPECT_FALSE(form->LevelSlider(0)->isEnabled());
+    // "Minimer" puts the program's windows away while planning goes on.
+    QTest::mouseClick(form->MinimiseButton(), Qt::LeftButton);
+    EXPECT_TRUE(form->isMinimized());
+    EXPECT_TRUE(Window().isMinimized());
+    EXPECT_TRUE(form->Running());
     // The window's own labels follow the threads while they work.
     EXPECT_TRUE(WaitFor([&] { return !form->Running() || form->HardLabel()->text().toInt() < before; }, 60000));
     EXPECT_TRUE(WaitFor([&] { return !form->Running() || form->CpuLabel()->text() == GetUIText(1010) + QStringLiteral(" 2/2"); }, 60000));
@@ -205,6 +212,9 @@ TEST_F(PlanningWindowsTest, PlanningRunsLiveAndStopsWithTheBestTimetableInTheDoc
 
     EXPECT_EQ(form->StartButton()->text(), GetUIText(564));
     EXPECT_EQ(form->MinimiseButton()->text(), GetUIText(183));
+    // Stopping brings them back.
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_FALSE(Window().isMinimized());
     EXPECT_EQ(form->CpuLabel()->text(), GetUIText(1010) + QStringLiteral(" 0/2"));
     EXPECT_EQ(form->CpuBar()->value(), 0);
     EXPECT_TRUE(TotalsMatchRecount(d));
@@ -655,8 +665,20 @@ TEST_F(PlanningWindowsTest, FaultListFilterAndHardOnly)
     form.Prepare(fkAllKinds, nullptr, true);
     const size_t all = form.Faults().size();
     // Leave out teacher double bookings by the filter: the panel closes and the list follows.
+    form.show();
     QTest::mouseClick(form.FilterButton(), Qt::LeftButton);
     EXPECT_EQ(form.FilterButton()->text(), GetUIText(530));
+    // The open filter fits a screen 1000 pixels wide and 740 high, every box on it.
+    const QSize least = form.minimumSizeHint();
+    EXPECT_LE(least.width(), 1000);
+    EXPECT_LE(least.height(), 740);
+    form.resize(least.expandedTo(QSize(760, 460)).boundedTo(QSize(1000, 740)));
+    QCoreApplication::processEvents();
+    for (int counter = 0; counter < int(BugCounterCount); ++counter)
+        if (QCheckBox* b = form.CounterBox(TBugIndex(counter))) {
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_TRUE(form.rect().contains(QRect(b->mapTo(&form, QPoint(0, 0)), b->size()))) << counter;
+        }
     QCheckBox* box = form.CounterBox(biTeacherOccupance);
     ASSERT_NE(box, nullptr);
     box->setChecked(false);
@@ -796,11 +818,161 @@ TEST_F(PlanningWindowsTest, FreezingLocksTheEmptyHoursAroundEachDayAndReleasingC
     form.close();
 }
 
+// The lock dialog's list menu: the selection of the three lists goes to a
+// file and comes back; "Use colors" draws the entries in their resources'
+// colours in both dialogs; every row is as high as the others, lock or none;
+// size, place and colour mode come back in another showing.
+TEST_F(PlanningWindowsTest, LockDialogSelectionFilesColoursAndRowsAndBothDialogsRememberThemselves)
+{
+    ProgramSettings.sProgram.SaveWindowPosition = true;
+    TKoData& d = OpenSample(TSchoolSize::S);
+    TTeacher* coloured = d.TeacherList[2];
+    document.Change(TDocumentChange::Resources, [&](TKoData&) { coloured->Color = 0x0000FF; }); // red
+    const QString file = sandbox.Path(QStringLiteral("valg.tsl"));
+    QRect placed;
+    {
+        TAutoLockForm form(document);
+        form.ShowLists(false);
+        QListWidget* teachers = form.List(0);
+        QListWidget* rooms = form.List(2);
+        // Lock one teacher: its row gets the lock and keeps the list's row height.
+        ClickListRow(teachers, 1);
+        QTest::mouseClick(form.OnButton(), Qt::LeftButton);
+        ASSERT_EQ(teachers->item(1)->data(Qt::UserRole).toInt(), int(TLockState::Locked));
+        const int height = teachers->visualItemRect(teachers->item(0)).height();
+        for (int row = 0; row < teachers->count(); ++row)
+            EXPECT_EQ(teachers->visualItemRect(teachers->item(row)).height(), height) << row;
+
+        // The menu offers the selection files and the colours.
+        const QList<QAction*> menu = teachers->actions();
+        EXPECT_TRUE(menu.contains(form.MILoadSelections));
+        EXPECT_TRUE(menu.contains(form.MISaveSelections));
+        EXPECT_TRUE(menu.contains(form.MIUseColours));
+        EXPECT_EQ(form.MILoadSelections->text(), GetUIText(292));
+        EXPECT_EQ(form.MISaveSelections->text(), GetUIText(491));
+        ClickListRow(teachers, 3);
+        ClickListRow(rooms, 2);
+        form.ChooseSaveFile = [&] { return file; };
+        form.MISaveSelections->trigger();
+        ASSERT_TRUE(QFile::exists(file));
+        teachers->clearSelection();
+        rooms->clearSelection();
+        form.ChooseLoadFile = [&] { return file; };
+        form.MILoadSelections->trigger();
+        ASSERT_EQ(teachers->selectedItems().size(), 1);
+        EXPECT_EQ(teachers->selectedItems()[0]->text(), form.Ressource(0, 3)->ResName);
+        ASSERT_EQ(rooms->selectedItems().size(), 1);
+        EXPECT_EQ(rooms->selectedItems()[0]->text(), form.Ressource(2, 2)->ResName);
+
+        // "Use colors": the teacher's row in red, its name readable on it.
+        int row = 0;
+        while (form.Ressource(0, row) != coloured) ++row;
+        EXPECT_NE(teachers->item(row)->background().color(), QColor(255, 0, 0));
+        form.MIUseColours->trigger();
+        EXPECT_EQ(teachers->item(row)->background().color(), QColor(255, 0, 0));
+        EXPECT_EQ(teachers->visualItemRect(teachers->item(row)).height(), height);
+        form.setGeometry(QRect(QPoint(60, 70), QSize(700, 520)));
+        placed = form.geometry();
+        form.close();
+    }
+    {
+        TAutoLockForm again(document);
+        again.ShowLists(false);
+        EXPECT_EQ(again.size(), placed.size());
+        EXPECT_TRUE(again.MIUseColours->isChecked()) << "the colour mode outlives the dialog";
+        int row = 0;
+        while (again.Ressource(0, row) != coloured) ++row;
+        EXPECT_EQ(again.List(0)->item(row)->background().color(), QColor(255, 0, 0));
+        again.close();
+    }
+    // The freeze dialog: colours, no selection files, a colour mode of its own.
+    TAutoFrysMoedetiderForm freeze(document);
+    freeze.ShowLists(false);
+    EXPECT_EQ(freeze.MILoadSelections, nullptr);
+    EXPECT_TRUE(freeze.List(0)->actions().contains(freeze.MIUseColours));
+    EXPECT_FALSE(freeze.MIUseColours->isChecked());
+    freeze.MIUseColours->trigger();
+    int row = 0;
+    while (freeze.Ressource(0, row) != coloured) ++row;
+    EXPECT_EQ(freeze.List(0)->item(row)->background().color(), QColor(255, 0, 0));
+    freeze.close();
+}
+
+// The two subject-repetition rows keep their common label and carry their
+// priority beside it; the question about the teachers' two free-period rows
+// comes only when the window shows both, and names them as it shows them.
+TEST_F(PlanningWindowsTest, RepetitionRowsAreToldApartAndTheFreePeriodQuestionNamesRowsShown)
+{
+    TKoData& d = OpenSample(TSchoolSize::S, [](TKoData& data) {
+        for (TTeacher* t : data.TeacherList) {
+            t->OptimalFreePeriodsMinLessons = 0;
+            t->OptimalFreePeriodsMaxLessons = 0;
+        }
+    });
+    Trigger("MenuSchedulingProgress");
+    auto* form = OpenWindow<TSchedulingProgressForm>();
+    ASSERT_NE(form, nullptr);
+    SetChecked(form->ShowAllBox(), true);
+    EXPECT_EQ(form->NameLabel(12)->text(), GetUIText(584));
+    EXPECT_EQ(form->NameLabel(13)->text(), GetUIText(584));
+    EXPECT_EQ(form->MarkLabel(12)->text(), GetUIText(222));
+    EXPECT_EQ(form->MarkLabel(13)->text(), GetUIText(352));
+    EXPECT_TRUE(form->MarkLabel(12)->isVisible());
+    EXPECT_EQ(form->NameLabel(12)->toolTip(), GetUIText(1258));
+    EXPECT_EQ(form->NameLabel(13)->toolTip(), GetUIText(1259));
+    // The mark stands beside the label, not on it.
+    const QRect name(form->NameLabel(12)->mapTo(form, QPoint(0, 0)),
+                     form->NameLabel(12)->fontMetrics().boundingRect(form->NameLabel(12)->text()).size());
+    const QRect mark(form->MarkLabel(12)->mapTo(form, QPoint(0, 0)), form->MarkLabel(12)->size());
+    EXPECT_FALSE(name.intersects(mark));
+
+    // Both rows shown and at work: asked, by the names the window shows.
+    ASSERT_TRUE(form->RowShown(18));
+    ASSERT_TRUE(form->RowShown(19));
+    SetLevel(form->LevelSlider(18), plHard);
+    SetLevel(form->LevelSlider(19), plHard);
+    ExpectStartQuestions(d);
+    driver.Answer(QMessageBox::No);
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    ASSERT_TRUE(driver.Done());
+    EXPECT_FALSE(form->Running());
+    const QString teachers = GetUIText(612) + QStringLiteral(": ");
+    const QString question = driver.Texts.last();
+    EXPECT_TRUE(question.contains(QLatin1Char('"') + teachers + form->NameLabel(18)->text() + QLatin1Char('"')));
+    EXPECT_TRUE(question.contains(QLatin1Char('"') + teachers + form->NameLabel(19)->text() + QLatin1Char('"')));
+    EXPECT_TRUE(question.contains(GetUIText(608)));
+
+    // Without "Show all counters" the grouping row (no teacher uses it) is
+    // not shown: nothing asked, the start goes on to the continue dialog.
+    SetChecked(form->ShowAllBox(), false);
+    ASSERT_TRUE(form->RowShown(18));
+    ASSERT_FALSE(form->RowShown(19));
+    const qsizetype asked = driver.Texts.size();
+    ExpectStartQuestions(d);
+    ExpectContinueDialog(d.BugFixParameter != 1.0f, "Cancel");
+    QTest::mouseClick(form->StartButton(), Qt::LeftButton);
+    ASSERT_TRUE(driver.Done());
+    for (qsizetype i = asked; i < driver.Texts.size(); ++i) EXPECT_FALSE(driver.Texts[i].contains(GetUIText(608)));
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Close")), Qt::LeftButton);
+}
+
 // --- the fault status ---
 
 TEST_F(PlanningWindowsTest, FaultStatusOfTheOpenTimetableAndOfAFile)
 {
     TKoData& d = OpenSample(TSchoolSize::S);
+    // The last move: a placed binding taken off the grid, so the changes
+    // have signs of both kinds.
+    document.Change(TDocumentChange::Placements, [](TKoData& data) {
+        for (TTouple* t : data.ToupleList)
+            if (t->Scheduled() && t->IsStart()) {
+                data.ResetDeltaVars();
+                data.RemoveModule(t);
+                data.UpdateTotals();
+                break;
+            }
+    });
     ASSERT_EQ(d.NKeep + d.NHard + d.NSoft + d.NNone, 0) << "not planned since it was read";
     // The sums are those the planner window shows for the timetable's levels,
     // counted without changing the document.
@@ -811,8 +983,27 @@ TEST_F(PlanningWindowsTest, FaultStatusOfTheOpenTimetableAndOfAFile)
         for (int row = 0; row < SchedulingCounterRows; ++row)
             EXPECT_EQ(form->CounterLabel(row)->text().toInt(), d.Total[SchedulingCounter(row)]) << row;
         EXPECT_FALSE(form->LoadButton()->isVisible());
+        EXPECT_FALSE(form->DeltasExplanation()->isVisible());
         QTest::mouseClick(form->DeltasButton(), Qt::LeftButton);
-        EXPECT_EQ(form->CounterLabel(27)->text().toInt(), d.Delta.TeacherOccupance);
+        // The last move's changes, signed, and what they mean.
+        EXPECT_TRUE(form->DeltasExplanation()->isVisible());
+        EXPECT_EQ(form->DeltasExplanation()->text(), GetUIText(1260));
+        for (int row = 0; row < SchedulingCounterRows; ++row) {
+            const int change = d.Delta[SchedulingCounter(row)];
+            EXPECT_EQ(form->CounterLabel(row)->text(), (change > 0 ? QStringLiteral("+") : QString()) + QString::number(change))
+                << row;
+        }
+        // The two subject-repetition rows carry their priority beside the label.
+        const auto marks = form->findChildren<QLabel*>();
+        int high = 0, low = 0;
+        for (const QLabel* l : marks) {
+            high += l->text() == GetUIText(222) && l->toolTip() == GetUIText(1258);
+            low += l->text() == GetUIText(352) && l->toolTip() == GetUIText(1259);
+        }
+        EXPECT_EQ(high, 1);
+        EXPECT_EQ(low, 1);
+        QTest::mouseClick(form->TotalsButton(), Qt::LeftButton);
+        EXPECT_FALSE(form->DeltasExplanation()->isVisible());
         form->reject();
     });
     Trigger("MenuFaultStatus");

@@ -19,6 +19,9 @@
 #include "resources_ui/block_grid.h"
 #include "resources/ressource_checks.h"
 #include "resources_ui/ressource_window.h"
+#include "resources_ui/colour_palette.h"
+#include "bindings/binding_operations.h"
+#include <QPlainTextEdit>
 #include "tests/shell/main_window_fixture.h"
 #include "shell/program_windows.h"
 #include "controls/ctrl_list_box.h"
@@ -394,7 +397,7 @@ TEST_F(RessourceWindowTest, AResourceInUseIsNotDeletedAndAFreeOneIs)
     Click(e.ResDelete);
     ASSERT_EQ(driver.Texts.size(), 2);
     EXPECT_EQ(driver.Texts[0], GetUIText(18, in->ResName, in->ResComment));
-    EXPECT_EQ(driver.Texts[1], GetUIText(77));
+    EXPECT_TRUE(driver.Texts[1].startsWith(in->ResName)) << "names what keeps it";
     EXPECT_EQ(Data().TeacherList.Count(), teachers);
 
     // A new teacher with an attractor wish, then deleted: the totals lose its share.
@@ -1045,6 +1048,8 @@ TEST_F(RessourceWindowTest, ListColumnsAndColoursComeFromTheMenuAndColumnsAndPla
     EXPECT_NE(size, QSize(820, 600)) << "not the first showing's size";
     EXPECT_EQ(again.Page(0).Columns, 3);
     EXPECT_EQ(again.Page(1).Columns, 1);
+    EXPECT_TRUE(again.MIUseColours->isChecked()) << "the colour mode outlives the window";
+    EXPECT_TRUE(EntryColours(again.CurrentPage().List, coloured).contains(qRgb(255, 0, 0)));
     again.hide();
 }
 
@@ -1146,3 +1151,258 @@ TEST_F(RessourceWindowTest, EverySettingIsCopiedToTheSelectedResources)
 }
 
 } // namespace
+
+// The colour button of every page: the palette marks the resource's colour,
+// a click on a cell is the pending edit's colour, saving stores it; the file
+// saved is the one the same colours set through the model make, byte for byte.
+TEST_F(RessourceWindowTest, EveryPageChoosesTheResourcesColourFromThePaletteAndTheFileKeepsIt)
+{
+    TRessourceWindow& e = Open();
+    const QString original = sandbox.Path(QStringLiteral("original.grl"));
+    ASSERT_TRUE(QFile::copy(path, original));
+    struct TChosen {
+        int page;
+        TRessourceType kind;
+        QString name;
+        int cell;
+    };
+    std::vector<TChosen> chosen;
+    for (int page = 0; page < TRessourceWindow::PageCount; ++page) {
+        ShowPage(e, page);
+        QListWidget* list = e.CurrentPage().List;
+        TGreloObject* r = nullptr;
+        for (int i = 0; i < list->count() && !r; ++i) {
+            auto* x = reinterpret_cast<TGreloObject*>(list->item(i)->data(Qt::UserRole).value<quintptr>());
+            if (!x->StandardRessource) r = x;
+        }
+        ASSERT_NE(r, nullptr) << "page " << page;
+        Select(e, r->ResName);
+        QPushButton* button = e.CurrentPage().ColourButton;
+        ASSERT_TRUE(button->isVisible());
+        ASSERT_TRUE(button->isEnabled());
+        const int cell = 1 + page * 2; // maroon, olive, purple, ...
+        int marked = -2;
+        driver.Then<TColourChooser>([&](TColourChooser* c) {
+            marked = c->Palette->Selected();
+            QTest::mouseClick(c->Palette, Qt::LeftButton, Qt::NoModifier, c->Palette->CellRect(cell).center());
+        });
+        Click(button);
+        ASSERT_TRUE(driver.Done());
+        EXPECT_EQ(marked, std::find(GridColours.begin(), GridColours.end(), r->Color) != GridColours.end()
+                              ? int(std::find(GridColours.begin(), GridColours.end(), r->Color) - GridColours.begin())
+                              : -1);
+        EXPECT_EQ(e.DatabaseMode(), dmEdit);
+        EXPECT_EQ(e.PendingColour(), GridColours[static_cast<size_t>(cell)]);
+        EXPECT_NE(r->Color, GridColours[static_cast<size_t>(cell)]) << "not stored before saving";
+        Click(e.ResSave);
+        EXPECT_EQ(r->Color, GridColours[static_cast<size_t>(cell)]);
+        chosen.push_back({page, r->Kind(), r->ResName, cell});
+    }
+
+    // The palette marks the stored colour; "Ingen farve" and cancelling the
+    // edit leave it.
+    ShowPage(e, 0);
+    TGreloObject* teacher = e.Shown();
+    driver.Then<TColourChooser>([&](TColourChooser* c) {
+        EXPECT_EQ(c->Palette->Selected(), 1);
+        Click(c->NoneButton);
+    });
+    Click(e.CurrentPage().ColourButton);
+    EXPECT_EQ(e.PendingColour(), 0);
+    Click(e.ResCancel);
+    EXPECT_EQ(teacher->Color, GridColours[1]);
+    // Another colour from the system's chooser.
+    driver.Then<TColourChooser>([&](TColourChooser* c) {
+        c->ChooseOther = [](const QColor&) { return QColor(10, 20, 30); };
+        Click(c->OtherButton);
+    });
+    Click(e.CurrentPage().ColourButton);
+    Click(e.ResSave);
+    EXPECT_EQ(teacher->Color, 10 | (20 << 8) | (30 << 16));
+    chosen.front().cell = -1;
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(OpenDocument().Grelo()->SavetoFile(false));
+    const QByteArray saved = FileBytes(path);
+    TGrelo expected(original);
+    ASSERT_TRUE(expected.LoadFromFile(false));
+    for (const TChosen& c : chosen) {
+        TGreloObject* r = nullptr;
+        for (TGreloObject* x : *expected.MainData->GetListFromRessource(c.kind))
+            if (x->ResName == c.name) r = x;
+        ASSERT_NE(r, nullptr) << c.name.toStdString();
+        r->Color = c.cell < 0 ? (10 | (20 << 8) | (30 << 16)) : GridColours[static_cast<size_t>(c.cell)];
+    }
+    const QString made = sandbox.Path(QStringLiteral("model.grl"));
+    expected.SetFileName(made);
+    ASSERT_TRUE(expected.SavetoFile(false));
+    EXPECT_EQ(FileBytes(made), saved);
+}
+
+// SetGridColor selects a palette colour and fires the change; another colour
+// selects nothing and fires nothing.
+TEST_F(RessourceWindowTest, SetGridColorSelectsOnlyTheSixteenPaletteColours)
+{
+    TColourPalette palette;
+    std::vector<TColor> fired;
+    QObject::connect(&palette, &TColourPalette::changed, [&](TColor c) { fired.push_back(c); });
+    EXPECT_TRUE(SetGridColor(&palette, 0x00FFFF)); // yellow
+    EXPECT_EQ(palette.Selected(), 11);
+    EXPECT_FALSE(SetGridColor(&palette, 0x123456));
+    EXPECT_EQ(palette.Selected(), -1);
+    EXPECT_EQ(fired, std::vector<TColor>{0x00FFFF});
+    // The keys move the choice within the grid.
+    palette.Select(0, false);
+    QTest::keyClick(&palette, Qt::Key_Left);
+    EXPECT_EQ(palette.Selected(), 0);
+    QTest::keyClick(&palette, Qt::Key_Down);
+    QTest::keyClick(&palette, Qt::Key_Right);
+    EXPECT_EQ(palette.Selected(), 5);
+    EXPECT_EQ(fired.back(), GridColours[5]);
+}
+
+// A class in advanced mode: "Seneste møde" and "Tidligste fri" show the
+// grid's current day and set its allow layers; the placeholder room shows
+// no fields of its own.
+TEST_F(RessourceWindowTest, AdvancedClassDayStartAndFinishFieldsAndThePlaceholderRoomShowsNoFields)
+{
+    TRessourceWindow& e = Open();
+    ShowPage(e, 1);
+    TClas* c = nullptr;
+    for (TClas* x : Data().ClasList)
+        if (!x->StandardRessource && !x->GetIsHold() && !x->AdvParm) c = x;
+    ASSERT_NE(c, nullptr);
+    Select(e, c->ResName);
+    TRessourceWindow::TPage& p = e.CurrentPage();
+    EXPECT_EQ(p.LatestStartLabel->text(), GetUIText(269));
+    const int simpleStart = c->SimpleLatestStart;
+    ClickCheck(p.Advanced);
+    ASSERT_TRUE(p.LatestStart->isVisible());
+    ASSERT_TRUE(p.EarliestFinish->isVisible());
+    EXPECT_EQ(p.LatestStartLabel->text(), GetUIText(271));
+    EXPECT_EQ(p.EarliestFinishLabel->text(), GetUIText(154));
+    EXPECT_TRUE(p.LatestStartLabel->isVisible());
+    // Day 2 chosen in the grid: its latest start is 3, its earliest finish 5.
+    PaintCell(e, bvMouse, 2, 1);
+    EXPECT_EQ(p.LatestStart->value(), simpleStart) << "from the allow layer of day 2";
+    TypeNumber(p.LatestStart, QStringLiteral("3"));
+    TypeNumber(p.EarliestFinish, QStringLiteral("5"));
+    TBlockGrid* grid = p.Block->GetBlockGrid();
+    const int H = Data().Grelotimer();
+    for (int h = 1; h <= H; ++h) {
+        EXPECT_EQ(grid->GetData(2, h, blAllowMeet) == mvAllowMeet, h <= 3) << h;
+        EXPECT_EQ(grid->GetData(2, h, blAllowGo) == mvAllowGo, h >= 5) << h;
+    }
+    // Another day shows its own values; painting a start cell updates the field.
+    PaintCell(e, bvMouse, 4, 1);
+    EXPECT_EQ(p.LatestStart->value(), simpleStart);
+    PaintCell(e, mvAllowMeet, 4, simpleStart + 2);
+    EXPECT_EQ(p.LatestStart->value(), simpleStart + 2);
+    Click(e.ResSave);
+    EXPECT_EQ(c->SimpleLatestStart, simpleStart) << "the simple value is not the day's";
+    EXPECT_EQ(c->GetLatestAllowedStart(2), 3);
+    EXPECT_EQ(c->GetAllowedStart(2, 4), 1);
+    EXPECT_EQ(c->GetAllowedFinish(2, 4), 1);
+    EXPECT_EQ(c->GetAllowedFinish(2, 5), 0);
+    EXPECT_EQ(c->GetAllowedStart(4, simpleStart + 2), 0);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // The placeholder room: no members, buildings, text or colour to show.
+    ShowPage(e, 4);
+    Select(e, Data().RoomList[0]->ResName);
+    TRessourceWindow::TPage& rooms = e.CurrentPage();
+    EXPECT_FALSE(rooms.Members->isVisible());
+    EXPECT_FALSE(rooms.MembersLabel->isVisible());
+    EXPECT_FALSE(rooms.LocationGroup->isVisible());
+    EXPECT_FALSE(rooms.Memo->isVisible());
+    EXPECT_FALSE(rooms.ColourButton->isVisible());
+    EXPECT_FALSE(rooms.Settings->isVisible());
+    EXPECT_FALSE(rooms.Block->isVisible());
+    // A real room shows them again.
+    TRoom* room = nullptr;
+    for (TRoom* r : Data().RoomList)
+        if (!r->StandardRessource && !r->FGroup) room = r;
+    ASSERT_NE(room, nullptr);
+    Select(e, room->ResName);
+    EXPECT_TRUE(rooms.Members->isVisible());
+    EXPECT_TRUE(rooms.Memo->isVisible());
+    EXPECT_TRUE(rooms.ColourButton->isVisible());
+}
+
+// A changed text of a resource is one step of the move history: undo brings
+// the old text back.
+TEST_F(RessourceWindowTest, ASavedMemoIsAnUndoStepAndUndoBringsTheOldTextBack)
+{
+    TRessourceWindow& e = Open();
+    TTeacher* t = Data().TeacherList[1];
+    const QString name = t->ResName;
+    const std::optional<QStringList> before = t->ResMemo;
+    Select(e, name);
+    const int steps = document.Moves().GetBookMarkLibrary().GetCount();
+    QPlainTextEdit* memo = e.CurrentPage().Memo;
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(memo, QStringLiteral(" Tirsdag fri"));
+    EXPECT_EQ(document.Moves().GetBookMarkLibrary().GetCount(), steps) << "nothing before saving";
+    Click(e.ResSave);
+    ASSERT_TRUE(t->ResMemo.has_value());
+    EXPECT_TRUE(t->ResMemo->join(QLatin1Char('\n')).endsWith(QStringLiteral(" Tirsdag fri")));
+    ASSERT_EQ(document.Moves().GetBookMarkLibrary().GetCount(), steps + 1);
+    EXPECT_TRUE(document.Moves().GetBookMarkLibrary().GetBookMark(steps)->Explanation.contains(GetUIText(1253, name)));
+    // A save that leaves the text is no step.
+    ClickCheck(e.CurrentPage().Present);
+    Click(e.ResSave);
+    EXPECT_EQ(document.Moves().GetBookMarkLibrary().GetCount(), steps + 1);
+
+    document.Moves().UndoLast();
+    TTeacher* again = nullptr;
+    for (TTeacher* x : Data().TeacherList)
+        if (x->ResName == name) again = x;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->ResMemo, before);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+// Refusing to delete a resource in use names the binding, or the count and
+// the first of them.
+TEST_F(RessourceWindowTest, ARefusedDeleteNamesTheBindingsThatUseTheResource)
+{
+    TRessourceWindow& e = Open();
+    ProgramSettings.sProgram.ConfirmResDelete = false;
+    TTeacher* in = TeacherInUse();
+    ASSERT_NE(in, nullptr);
+    const std::vector<const TTouple*> bindings = BindingsUsing(Data(), in);
+    ASSERT_GT(bindings.size(), 1u);
+    for (const TTouple* b : bindings) {
+        EXPECT_TRUE(b->IsStart() || !b->StartTouple());
+    }
+    Select(e, in->ResName);
+    driver.Answer(QMessageBox::Ok);
+    Click(e.ResDelete);
+    ASSERT_EQ(driver.Texts.size(), 1);
+    EXPECT_EQ(driver.Texts[0], GetUIText(1257, in->ResName, QString::number(bindings.size()),
+                                         BindingText(bindings.front()).simplified()));
+    EXPECT_TRUE(driver.Texts[0].contains(in->ResName));
+    EXPECT_TRUE(Data().TeacherList.Contains(in));
+
+    // A rule given to the lessons of one binding names that binding. A new
+    // rule blocks no hour: the totals do not move.
+    TRule* single = nullptr;
+    TTouple* binding = Data().ToupleList[0];
+    document.Change(TDocumentChange::Resources, [&](TKoData& d) {
+        single = new TRule(d.Greloperiod(), d.Grelotimer());
+        single->ResName = QStringLiteral("ENE");
+        ASSERT_TRUE(d.RuleList.AddUnique(single));
+        binding->ForEachInBinding([&](TTouple* t) { t->fRule = single; });
+    });
+    ASSERT_EQ(BindingsUsing(Data(), single).size(), 1u);
+    ShowPage(e, 5);
+    Select(e, single->ResName);
+    driver.Answer(QMessageBox::Ok);
+    Click(e.ResDelete);
+    ASSERT_EQ(driver.Texts.size(), 2);
+    EXPECT_EQ(driver.Texts[1], GetUIText(1256, QStringLiteral("ENE"), BindingText(BindingsUsing(Data(), single).front()).simplified()));
+    EXPECT_TRUE(Data().RuleList.Contains(single));
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
