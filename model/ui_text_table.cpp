@@ -910,7 +910,7 @@ const TUITextEntry DanishUITexts[] = {
     {1188, "Maximale Freistunden der Lehrer möglichst erreichen"},
     {1189, "Lærernes mellemtimer søges op mod det tilladte (summen af lærernes max. mellemtimer): hver mellemtime inden for det tilladte tæller som én hård fejl mindre. Tallene er (nu/tilladt)."},
     {1190, "(%1/%2)"},
-    // search and replace: what "Erstat" did; the overview's colour match and hints
+    // search and replace: what "Erstat" did
     {1300, "Erstat ændrede %1 af %2 listede bindinger."},
     {1301, "Erstat ændrede %1 af %2 listede bindinger; %3 kunne ikke tage erstatningen og er uændrede."},
     {1302, "Søgningen nævner stadig de gamle ressourcer, så de ændrede bindinger står ikke længere i listen."},
