@@ -158,12 +158,12 @@ TSearchAndReplace::TSearchAndReplace(TOpenDocument& document, QWidget* parent)
     BtnPrint->setEnabled(false);
     for (QPushButton* b : {DeleteButton, BtnEnableTouples, BtnCopy, BtnModuleSize}) listButtons->addWidget(b);
     listButtons->addStretch();
-    listButtons->addWidget(BtnPrint);
     right->addLayout(listButtons);
     columns->addWidget(BindingListBoxPanel, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
+    bottom->addWidget(BtnPrint);
     CloseButton = new QPushButton(GetUIText(93));
     bottom->addWidget(CloseButton);
     top->addLayout(bottom);

@@ -54,7 +54,7 @@ public:
     QPushButton* BtnEnableTouples = nullptr;
     QPushButton* BtnCopy = nullptr;
     QPushButton* BtnModuleSize = nullptr;
-    // "Udskriv" beside the list's buttons: the same printing as the list menu's item.
+    // "Udskriv" beside "Luk": the same printing as the list menu's item.
     QPushButton* BtnPrint = nullptr;
     QPushButton* CloseButton = nullptr;
     // Under the list: what the last "Erstat" did (bindings changed of those

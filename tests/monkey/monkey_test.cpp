@@ -4,7 +4,8 @@
 // modal window on top (kept acting in from its own event loop until it is
 // closed), or else one of the open windows; in it a button, a key of the
 // windows' key tables, a click, double click or context menu in a list or a
-// timetable grid, a drag with a modifier, Space pick-and-put, a combo box, a
+// timetable grid, the mouse resting over a grid's cell or header (its hint),
+// a drag with a modifier, Space pick-and-put, a combo box, a
 // spin box, a text, a tab, closing it; in the main window also the commands
 // of its command table and its undo drop-down; in the planner window a short
 // planning run that is stopped.
