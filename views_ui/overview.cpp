@@ -98,6 +98,12 @@ void TOverviewGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, c
             p.setPen(pal.color(QPalette::ButtonText));
             p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignCenter, fOwner.ColHeader(col));
         }
+        // The header a dragged column would swap with.
+        if (col >= 1 && col == fMoveTarget) {
+            p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(rect.adjusted(1, 1, -1, -1));
+        }
         return;
     }
     if (!data) {
@@ -214,8 +220,22 @@ void TOverviewGrid::mousePressEvent(QMouseEvent* event)
     }
 }
 
+void TOverviewGrid::SetMoveTarget(int col)
+{
+    if (col == fMoveTarget) return;
+    if (fMoveTarget) InvalidateCell(fMoveTarget, 0);
+    fMoveTarget = col;
+    if (fMoveTarget) InvalidateCell(fMoveTarget, 0);
+}
+
 void TOverviewGrid::mouseMoveEvent(QMouseEvent* event)
 {
+    if (fMoveCol && (event->buttons() & Qt::LeftButton)) {
+        int col, row;
+        const bool onCol = MouseToCell(event->position().toPoint(), col, row) && col >= 1;
+        SetMoveTarget(onCol && col != fMoveCol ? col : 0);
+        return;
+    }
     if (fDragSource && (event->buttons() & Qt::LeftButton) &&
         (event->position().toPoint() - fPressAt).manhattanLength() >= QApplication::startDragDistance()) {
         fDragging = true;
@@ -255,6 +275,7 @@ void TOverviewGrid::mouseReleaseEvent(QMouseEvent* event)
     int col, row;
     const int moveCol = fMoveCol;
     fMoveCol = 0;
+    SetMoveTarget(0);
     if (moveCol >= 1 && event->button() == Qt::LeftButton && MouseToCell(event->position().toPoint(), col, row) &&
         col >= 1 && col != moveCol) {
         fOwner.MoveColumn(moveCol, col);

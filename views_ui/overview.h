@@ -75,6 +75,9 @@ private:
     bool fTintAccepted = false;
     // The column whose header the left button was pressed on (a column move), 0 for none.
     int fMoveCol = 0;
+    // The column a moved column would swap with (its header is marked), 0 for none.
+    int fMoveTarget = 0;
+    void SetMoveTarget(int col);
 };
 
 class TMultiGrelo : public QDialog {
