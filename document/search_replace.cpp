@@ -194,27 +194,48 @@ bool TSearchAndReplaceEngine::PlacedQuestionPasses() const
 // ---------------------------------------------------------------------------
 // Replace
 
-bool TSearchAndReplaceEngine::Replace()
+TReplaceResult TSearchAndReplaceEngine::Replace()
 {
+    TReplaceResult result;
     TKoData* data = Data();
     const std::vector<TTouple*> bindings = ListedBindings();
-    if (!data || bindings.empty()) return false;
+    if (!data || bindings.empty()) return result;
+    // Every lesson of the listed bindings with its resources before the
+    // change; lessons outlive the rebuilding of their bindings.
+    struct TLessonBefore {
+        size_t Binding;
+        TTouple* Lesson;
+        std::array<TGreloObject*, SearchKindCount> Ressources;
+    };
+    std::vector<TLessonBefore> before;
+    for (size_t b = 0; b < bindings.size(); ++b)
+        for (TTouple* t : LessonsOf(bindings[b])) {
+            TLessonBefore l{b, t, {}};
+            for (int k = 0; k < SearchKindCount; ++k) l.Ressources[static_cast<size_t>(k)] = t->RessourceOf(SearchKindTypes[k]);
+            before.push_back(l);
+        }
     if (TRoom* group = SearchedRoomGroup(); group && ReplaceRoomFirstAvailable) {
-        if (!LocationTestPasses(group)) return false;
+        if (!LocationTestPasses(group)) return result;
         HandOutRoomGroup();
     }
     Record(GetUIText(58) + QLatin1Char('|') + CriteriaText());
-    bool refused = false;
     fDocument.Change(TDocumentChange::Bindings | TDocumentChange::Placements, [&](TKoData& d) {
         d.PreserveSchedule(false);
         for (TTouple* s : bindings)
-            if (!ReplaceInBinding(d, s)) refused = true;
+            if (!ReplaceInBinding(d, s)) ++result.Refused;
         FollowStartLessons(d);
         d.RestoreSnapshot(d.SnapShotList, d);
     });
-    if (refused) data->Interaction().Inform(663, 504);
+    std::vector<bool> changed(bindings.size(), false);
+    for (const TLessonBefore& l : before)
+        for (int k = 0; k < SearchKindCount; ++k)
+            if (l.Lesson->RessourceOf(SearchKindTypes[k]) != l.Ressources[static_cast<size_t>(k)]) changed[l.Binding] = true;
+    result.Done = true;
+    result.Listed = static_cast<int>(bindings.size());
+    result.Changed = static_cast<int>(std::count(changed.begin(), changed.end(), true));
+    if (result.Refused) data->Interaction().Inform(663, 504);
     Refresh();
-    return true;
+    return result;
 }
 
 bool TSearchAndReplaceEngine::ReplaceInBinding(TKoData& d, TTouple* s)

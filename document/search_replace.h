@@ -26,6 +26,17 @@ class TTouple;
 enum TSearchKind : int { skTeacher, skClas, skSubject, skRoom, skRule, skPeriod, SearchKindCount };
 extern const std::array<TRessourceType, SearchKindCount> SearchKindTypes;
 
+// What Replace did: how many bindings it listed, how many of them came out
+// with another resource in some lesson, and how many refused the change.
+// False when nothing was done (an empty list, or the location test declined).
+struct TReplaceResult {
+    bool Done = false;
+    int Listed = 0;
+    int Changed = 0;
+    int Refused = 0;
+    explicit operator bool() const { return Done; }
+};
+
 class TSearchAndReplaceEngine {
 public:
     static constexpr int MaxUndoSteps = 20;
@@ -77,10 +88,13 @@ public:
     static QString Description(const TTouple* touple);
 
     // --- commands on every listed binding (each refreshes the list) ---
-    // Replaces the chosen resources in the matching lessons; false when
+    // Replaces the chosen resources in the matching lessons; not done when
     // nothing was listed or the location test was declined. Bindings that
-    // cannot take the replacement stay unchanged (message 504).
-    bool Replace();
+    // cannot take the replacement stay unchanged (message 504). A binding
+    // counts as changed when a lesson of it has another teacher, class,
+    // subject, room, rule or period afterwards (the room group hand-out
+    // included).
+    TReplaceResult Replace();
     // Gives each placed listed lesson of the searched room group the first
     // member room free at every hour of its run.
     void HandOutRoomGroup();

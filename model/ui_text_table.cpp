@@ -921,6 +921,10 @@ const TUITextEntry DanishUITexts[] = {
     {1258, "Rød fagrepetition: et fag med høj prioritet (\"Rød fagrepetition\" på fagets side) forekommer mere end én gang på en dag"},
     {1259, "Blå fagrepetition: et fag uden høj prioritet (\"Blå fagrepetition\" på fagets side) forekommer mere end én gang på en dag"},
     {1260, "Ændringen af hver tæller ved det seneste træk: et negativt tal er fejl, der forsvandt, et positivt tal fejl, der kom til. 0: trækket rørte ikke tælleren."},
+    // search and replace: what "Erstat" did
+    {1300, "Erstat ændrede %1 af %2 listede bindinger."},
+    {1301, "Erstat ændrede %1 af %2 listede bindinger; %3 kunne ikke tage erstatningen og er uændrede."},
+    {1302, "Søgningen nævner stadig de gamle ressourcer, så de ændrede bindinger står ikke længere i listen."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -400,6 +400,7 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         if (normalView) {
             w->ChooseFault = normalView->ChooseFault;
             w->ShowFaultStatus = normalView->ShowFaultStatus;
+            w->RunLogicReport = normalView->RunLogicReport;
         }
         w->ShowSettings = displaySettings(ttMulti);
         w->RequestAvailable = requestAvailable;
@@ -417,6 +418,8 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
                                w->TableGrid->SetCurrent(col, 2);
                                w->TableGrid->ScrollToCell(col, 2);
                                w->PlaceBlockButtons(col, 2);
+                               // The colour-match drop-down as a mouse resting over the header brings it.
+                               w->ShowColorMatchAt(col);
                                return w;
                            }});
         // The print chooser over the teachers' columns, two of them chosen.

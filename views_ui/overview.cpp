@@ -23,6 +23,10 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QGuiApplication>
 #include <QDragEnterEvent>
 #include <QSignalBlocker>
@@ -57,6 +61,12 @@ int TypeWord(TRessourceType kind)
     }
 }
 
+TTouple* StartOfLesson(TTouple* t) { return t && t->StartTouple() ? t->StartTouple() : t; }
+
+// The colour-match drop-down's entries: "-" (none), then teacher, class,
+// room, subject, rule and period, in the order of the resource types.
+constexpr int ColorMatchTexts[] = {606, 87, 473, 573, 480, 425};
+
 QFont FontOf(const TFontChoice& choice)
 {
     QFont f(choice.Name, choice.Size > 0 ? choice.Size : 8);
@@ -87,6 +97,12 @@ void TOverviewGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, c
         if (col >= 1) {
             p.setPen(pal.color(QPalette::ButtonText));
             p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignCenter, fOwner.ColHeader(col));
+        }
+        // The header a dragged column would swap with.
+        if (col >= 1 && col == fMoveTarget) {
+            p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(rect.adjusted(1, 1, -1, -1));
         }
         return;
     }
@@ -121,6 +137,8 @@ void TOverviewGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, c
         look.Picked = fOwner.SelectedTouple;
         look.ColorType = fOwner.ColorResourceType;
         look.BindingTexts = TableOptions.TextMode;
+        look.Match = fOwner.IsMatch(col, row);
+        look.FaultColor = QColorOf(TableOptions.FaultColor);
         PaintLessonCell(p, rect, *data, *model, d, h, look);
     } else {
         p.fillRect(rect, state.Selected && state.Focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
@@ -185,6 +203,16 @@ void TOverviewGrid::mousePressEvent(QMouseEvent* event)
         fMoveCol = col;
         viewport()->setCursor(Qt::SizeHorCursor);
     }
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+        MouseToCell(event->position().toPoint(), col, row) && col >= 1 && row >= 1) {
+        // The donkey's ear steps the cell to its next binding.
+        const TTimeTable* m = fOwner.ModelOfCol(col);
+        if (m && m->GetDifferentBindings(fOwner.DayFrom(row), fOwner.HourFrom(row)) > 1 &&
+            HitDonkey(CellRect(col, row), event->position().toPoint())) {
+            fOwner.DoDonkeysEar(col, row);
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton && !RangeSelect && MouseToCell(event->position().toPoint(), col, row) &&
         col >= 1 && row >= 1) {
         fDragSource = fOwner.ToupleAtCell(col, row);
@@ -192,8 +220,22 @@ void TOverviewGrid::mousePressEvent(QMouseEvent* event)
     }
 }
 
+void TOverviewGrid::SetMoveTarget(int col)
+{
+    if (col == fMoveTarget) return;
+    if (fMoveTarget) InvalidateCell(fMoveTarget, 0);
+    fMoveTarget = col;
+    if (fMoveTarget) InvalidateCell(fMoveTarget, 0);
+}
+
 void TOverviewGrid::mouseMoveEvent(QMouseEvent* event)
 {
+    if (fMoveCol && (event->buttons() & Qt::LeftButton)) {
+        int col, row;
+        const bool onCol = MouseToCell(event->position().toPoint(), col, row) && col >= 1;
+        SetMoveTarget(onCol && col != fMoveCol ? col : 0);
+        return;
+    }
     if (fDragSource && (event->buttons() & Qt::LeftButton) &&
         (event->position().toPoint() - fPressAt).manhattanLength() >= QApplication::startDragDistance()) {
         fDragging = true;
@@ -205,6 +247,17 @@ void TOverviewGrid::mouseMoveEvent(QMouseEvent* event)
     if (event->buttons() == Qt::NoButton) {
         if (event->modifiers() == Qt::AltModifier) FollowAlt(event->position().toPoint());
         else fOwner.BlockBtnPanel->hide();
+        // Over a header the colour-match drop-down; on a donkey's ear the hand.
+        int col, row;
+        const bool onCell = MouseToCell(event->position().toPoint(), col, row);
+        if (onCell && row == 0 && col >= 1) fOwner.ShowColorMatchAt(col);
+        else fOwner.HideColorMatch();
+        const TTimeTable* m = onCell && col >= 1 && row >= 1 ? fOwner.ModelOfCol(col) : nullptr;
+        if (m && m->GetDifferentBindings(fOwner.DayFrom(row), fOwner.HourFrom(row)) > 1 &&
+            HitDonkey(CellRect(col, row), event->position().toPoint()))
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else if (!fDragging && fMoveCol == 0)
+            viewport()->unsetCursor();
     }
     TDrawGrid::mouseMoveEvent(event);
 }
@@ -222,6 +275,7 @@ void TOverviewGrid::mouseReleaseEvent(QMouseEvent* event)
     int col, row;
     const int moveCol = fMoveCol;
     fMoveCol = 0;
+    SetMoveTarget(0);
     if (moveCol >= 1 && event->button() == Qt::LeftButton && MouseToCell(event->position().toPoint(), col, row) &&
         col >= 1 && col != moveCol) {
         fOwner.MoveColumn(moveCol, col);
@@ -371,6 +425,10 @@ void TOverviewGrid::keyPressEvent(QKeyEvent* event)
         fOwner.RequestWindow(srSearch);
         return;
     }
+    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
+        fOwner.ShowLogicReport();
+        return;
+    }
     if (event->key() == Qt::Key_Menu) {
         if (event->modifiers() & Qt::ShiftModifier) fOwner.PopUpRangeAtCell();
         else fOwner.PopUpAtCell();
@@ -407,6 +465,21 @@ void TOverviewGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     TDrawGrid::keyPressEvent(event);
+}
+
+bool TOverviewGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString hint = fOwner.HintAt(help->pos());
+        if (hint.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), hint, viewport());
+        return true;
+    }
+    if (event->type() == QEvent::Leave && !fOwner.cbColorMatchRessource->underMouse() &&
+        !fOwner.cbColorMatchRessource->view()->isVisible())
+        fOwner.HideColorMatch();
+    return TDrawGrid::viewportEvent(event);
 }
 
 void TOverviewGrid::keyReleaseEvent(QKeyEvent* event)
@@ -622,6 +695,20 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     }
     BlockBtnPanel->adjustSize();
     BlockBtnPanel->hide();
+    cbColorMatchRessource = new QComboBox(TableGrid->viewport());
+    cbColorMatchRessource->setObjectName(QStringLiteral("cbColorMatchRessource"));
+    cbColorMatchRessource->setFocusPolicy(Qt::NoFocus);
+    cbColorMatchRessource->addItem(QStringLiteral("-"));
+    for (int text : ColorMatchTexts) cbColorMatchRessource->addItem(GetUIText(text));
+    cbColorMatchRessource->hide();
+    connect(cbColorMatchRessource, &QComboBox::activated, this, [this](int index) {
+        if (fColorMatchKind == rtAny) return;
+        SetColorMatchType(fColorMatchKind, index > 0 ? static_cast<TRessourceType>(index - 1) : rtAny);
+        cbColorMatchRessource->setToolTip(GetUIText(223) + QStringLiteral(": ") + cbColorMatchRessource->currentText());
+        TableGrid->InvalidateGrid();
+    });
+    // The drop-down belongs to a header: it goes when the columns scroll.
+    connect(TableGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideColorMatch(); });
     TablePopUp->addSeparator();
     QAction* insert = TablePopUp->addAction(GetUIText(1083));
     connect(TablePopUp, &QMenu::aboutToShow, this, [this, insert] { insert->setEnabled(TableGrid->Selection().width() == 1); });
@@ -670,7 +757,8 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
         activateWindow();
         TableGrid->setFocus();
     });
-    static const int requestTexts[] = {469, 643, 383};
+    // The third asks for the normal view of the column's resource.
+    static const int requestTexts[] = {469, 643, 541};
     static const int requestKinds[] = {srRessource, srBinding, srSingleTable};
     for (int i = 0; i < 3; ++i) {
         RequestActions[i] = new QAction(GetUIText(requestTexts[i]), this);
@@ -802,6 +890,7 @@ TMultiGrelo::TMultiGrelo(TOpenDocument& document, QWidget* parent)
     });
 
     connect(TableGrid, &TDrawGrid::currentChanged, this, [this] {
+        RefillCompareList();
         ShowComment();
         // The list follows the current column's resource.
         if (!ProgramSettings.sGreloSettings.BindinglistShowAll && BindingListBox->Ressource() != RessourceFromCol(TableGrid->Col()))
@@ -1312,6 +1401,8 @@ void TMultiGrelo::RefreshPlaceMatrices()
 
 void TMultiGrelo::ShowColumns()
 {
+    HideColorMatch();
+    RefillCompareList();
     RefreshPlaceMatrices();
     SizeSchedule();
     if (TGrelo* g = fDocument.Grelo()) g->Extras.OverviewColumns = fColumns.Ressources();
@@ -1372,6 +1463,7 @@ void TMultiGrelo::showEvent(QShowEvent* event)
     }
     SizeSchedule();
     UpdateUndo();
+    RefillCompareList();
     ShowComment();
     RefreshBindingList();
     TableGrid->setFocus();
@@ -1388,6 +1480,8 @@ void TMultiGrelo::done(int result)
 
 void TMultiGrelo::hideEvent(QHideEvent* event)
 {
+    cbColorMatchRessource->hidePopup();
+    cbColorMatchRessource->hide();
     if (fColoursRestored) SaveCheckedActions(objectName(), ColourActions);
     if (TGrelo* g = fDocument.Grelo()) g->Extras.OverviewColumns = fColumns.Ressources();
     QDialog::hideEvent(event);
@@ -1413,9 +1507,12 @@ void TMultiGrelo::DocumentChanged(unsigned kinds)
         // Hidden (a planning run announces every round): read again when shown.
         if (!isVisible()) {
             fStale = true;
+            // Deleted lessons must not be matched against.
+            CompareToupleList.clear();
             return;
         }
         fColumns.ReloadAll();
+        RefillCompareList();
         RefreshPlaceMatrices();
         if (c & (TDocumentChange::Resources | TDocumentChange::LabelsAndSize)) SizeSchedule();
         TableGrid->InvalidateGrid();
@@ -1425,3 +1522,140 @@ void TMultiGrelo::DocumentChanged(unsigned kinds)
 }
 
 void TMultiGrelo::UpdateUndo() { UndoButton->setEnabled(fDocument.Moves().GetExistMovesToUndo()); }
+
+bool TMultiGrelo::IsMatch(int col, int row) const
+{
+    if (col != TableGrid->Col() || CompareToupleList.empty()) return false;
+    const TTimeTable* m = ModelOfCol(col);
+    const TGreloObject* r = m ? m->GetRessource() : nullptr;
+    if (!r || row < 1) return false;
+    return ColorMatches(m->Cell(DayFrom(row), HourFrom(row)), CompareToupleList, ColorMatchType(r->Kind()));
+}
+
+void TMultiGrelo::RefillCompareList()
+{
+    const std::vector<TTouple*> before = CompareToupleList;
+    CompareToupleList.clear();
+    const TKoData* data = fDocument.Data();
+    const TTimeTable* m = ModelOfCol(TableGrid->Col());
+    if (data && m && m->GetRessource() && TableGrid->Row() >= 1)
+        if (const THour* cell = m->Cell(DayFrom(TableGrid->Row()), HourFrom(TableGrid->Row())))
+            for (const TToupleRecord& rec : cell->Records())
+                if (rec.Touple && rec.Touple->Clas() != data->NoClas && rec.Touple->Subject() != data->NoSubject)
+                    CompareToupleList.push_back(rec.Touple);
+    if (before != CompareToupleList || !CompareToupleList.empty()) TableGrid->InvalidateGrid();
+}
+
+void TMultiGrelo::ShowColorMatchAt(int col)
+{
+    const TGreloObject* r = RessourceFromCol(col);
+    if (!r || !fDocument.Data()) return HideColorMatch();
+    const QRect header = TableGrid->CellRect(col, 0);
+    fColorMatchKind = r->Kind();
+    const TRessourceType match = ColorMatchType(fColorMatchKind);
+    cbColorMatchRessource->setCurrentIndex(match == rtAny ? 0 : static_cast<int>(match) + 1);
+    cbColorMatchRessource->setToolTip(GetUIText(223) + QStringLiteral(": ") + cbColorMatchRessource->currentText());
+    // At the header's top-left corner, leaving the rest of the header (and its hint) free.
+    const int width = std::clamp(header.width() / 2, 24, cbColorMatchRessource->sizeHint().width());
+    cbColorMatchRessource->setGeometry(header.left(), header.top(), width, header.height());
+    cbColorMatchRessource->show();
+    cbColorMatchRessource->raise();
+}
+
+void TMultiGrelo::HideColorMatch()
+{
+    if (cbColorMatchRessource->view()->isVisible()) return;
+    cbColorMatchRessource->hide();
+}
+
+QString TMultiGrelo::HintAt(const QPoint& pos) const
+{
+    const TKoData* data = fDocument.Data();
+    int col, row;
+    if (!data || !TableGrid->MouseToCell(pos, col, row) || col < 1) return {};
+    if (row == 0) {
+        TGreloObject* r = RessourceFromCol(col);
+        if (!r) return {};
+        TRessourceList related(false);
+        data->RelatedRessources(r, related);
+        QStringList names;
+        for (const TGreloObject* o : related) names << o->ResName;
+        return names.join(QLatin1Char('\n'));
+    }
+    if (QApplication::keyboardModifiers() & Qt::AltModifier) return {};
+    const TTimeTable* m = ModelOfCol(col);
+    if (!m || !m->GetRessource()) return {};
+    const int d = DayFrom(row), h = HourFrom(row);
+    const THour* cell = m->Cell(d, h);
+    if (!cell || cell->Empty()) return {};
+    const QRect rect = TableGrid->CellRect(col, row);
+    if (cell->DifferentBindings() > 1 && HitDonkey(rect, pos)) return m->GetOverlayHintString(d, h);
+    // The line under the mouse among the lines of the current binding, as drawn.
+    const int first = FirstLineOfCurrentBinding(*m, d, h);
+    const int lines = LinesOfCurrentBinding(*m, d, h);
+    const int line = first + std::clamp((pos.y() - rect.top()) / TextRowHeight(GridFont), 0, std::max(0, lines - 1));
+    TTouple* t = m->GetToupleAtLine(d, h, line);
+    if (!t) return {};
+    TTAnswer answer;
+    m->GetText(0, d, h, line, answer);
+    int x = rect.left() + 2;
+    for (int c = 0; c < RecordColumns; ++c) {
+        const int w = answer.Width[static_cast<size_t>(c)];
+        if (w <= 0) continue;
+        if (pos.x() >= x && pos.x() < x + w) {
+            const TRessourceType rt = answer.RT[static_cast<size_t>(c)];
+            const QString fault = FaultDescription(rt, CellFaultBits(*data, rt, t, m->GetRessource(), d, h));
+            if (!fault.isEmpty()) return fault;
+            break;
+        }
+        x += w;
+    }
+    // The binding's composition: the lessons of every hour, the hours apart
+    // by an empty line; only the lesson under the mouse keeps its brackets.
+    QStringList parts;
+    TTouple* start = StartOfLesson(t);
+    for (int offset = 0; offset < start->GetModuleSize(); ++offset) {
+        QStringList atOffset;
+        start->ForEachInBinding([&](TTouple* x) {
+            if (x->fStartOffSet != offset) return;
+            QString s = x->ToString();
+            if (x != t) s.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+            atOffset << s;
+        });
+        parts << atOffset.join(QLatin1Char('\n'));
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void TMultiGrelo::DoDonkeysEar(int col, int row)
+{
+    TTimeTable* m = ModelOfCol(col);
+    if (!m || row < 1) return;
+    const int d = DayFrom(row), h = HourFrom(row);
+    const THour* cell = m->Cell(d, h);
+    if (!cell || cell->Count() < 2) return;
+    const TTouple* start = StartOfLesson(m->GetTouple(d, h));
+    int line = cell->Line();
+    for (int i = 0; i < cell->Count(); ++i) {
+        line = (line + 1) % cell->Count();
+        if (StartOfLesson(cell->Record(line).Touple) != start) break;
+    }
+    m->SetLineNumber(d, h, line);
+    TableGrid->InvalidateCell(col, row);
+    ShowComment();
+}
+
+void TMultiGrelo::ShowLogicReport()
+{
+    if (!RunLogicReport || !fDocument.Data()) return;
+    TGreloObject* shown = RessourceFromCol(TableGrid->Col());
+    const unsigned kind = FaultKindOf(shown);
+    const bool goTo = kind != 0 && !shown->StandardRessource ? RunLogicReport(kind, shown)
+                                                             : RunLogicReport(fkAllKinds, nullptr);
+    if (goTo) {
+        reject();
+        return;
+    }
+    activateWindow();
+    TableGrid->setFocus();
+}

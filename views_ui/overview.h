@@ -15,6 +15,7 @@
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QGroupBox;
 class QSplitter;
 class QTabBar;
@@ -46,6 +47,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Releasing Print Screen opens the print chooser.
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Hints: the involved resources over a header, the fault, the binding's
+    // composition or the cell's bindings over a lesson.
+    bool viewportEvent(QEvent* event) override;
     // Lessons dragged from the binding list are placed in the cell they are dropped on.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -71,6 +75,9 @@ private:
     bool fTintAccepted = false;
     // The column whose header the left button was pressed on (a column move), 0 for none.
     int fMoveCol = 0;
+    // The column a moved column would swap with (its header is marked), 0 for none.
+    int fMoveTarget = 0;
+    void SetMoveTarget(int col);
 };
 
 class TMultiGrelo : public QDialog {
@@ -147,6 +154,32 @@ public:
     QAction* PrintAction = nullptr;
     // Refusals of the editing operations are shown through the document's interaction.
     void ShowRefusal(int text) const;
+
+    // Colour matching, in the current column only: a cell matches when one
+    // of its lessons shares the resource of the colour-match type of the
+    // column's kind with a lesson of the current cell (those with a class
+    // and a subject). The table of match types is the normal view's too.
+    std::vector<TTouple*> CompareToupleList;
+    bool IsMatch(int col, int row) const;
+    // The current cell's lessons become the ones matched against.
+    void RefillCompareList();
+    // The drop-down over the header under the mouse: shows and sets the
+    // colour-match type of that column's kind; hidden off the headers.
+    QComboBox* cbColorMatchRessource = nullptr;
+    void ShowColorMatchAt(int col);
+    void HideColorMatch();
+    // The hint at a viewport point of the grid (empty: none). Over a header
+    // the resources involved with the column's, one per line; over a lesson
+    // on the donkey's ear the cell's bindings, else the fault of the column
+    // text under the mouse or, without one, the binding's composition.
+    QString HintAt(const QPoint& pos) const;
+    // A click on the donkey's ear: the cell's next binding becomes its current line.
+    void DoDonkeysEar(int col, int row);
+    // F12: the logic report of the column's teacher, class or room (of every
+    // kind for other columns); the view closes when the report goes to a
+    // lesson. The program sets the hook.
+    std::function<bool(unsigned kinds, TGreloObject* ressource)> RunLogicReport;
+    void ShowLogicReport();
 
     // The lesson picked up with Space, put down with the next Space.
     TTouple* SelectedTouple = nullptr;
@@ -255,6 +288,8 @@ private:
     TOverviewColumns fColumns;
     TViewEditing fEditing;
     bool fStale = false; // the document changed while hidden
+    // The kind whose colour-match type the drop-down shows.
+    TRessourceType fColorMatchKind = rtAny;
     bool fWritingComment = false;
     TMemoUndoStep* fCommentStep = nullptr;
 };

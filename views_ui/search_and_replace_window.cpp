@@ -143,11 +143,19 @@ TSearchAndReplace::TSearchAndReplace(TOpenDocument& document, QWidget* parent)
     face.setColor(QPalette::Base, palette().color(QPalette::Button));
     BindingListBox->setPalette(face);
     right->addWidget(BindingListBox, 1);
+    ReplaceResultLabel = new QLabel;
+    ReplaceResultLabel->setObjectName(QStringLiteral("ReplaceResultLabel"));
+    ReplaceResultLabel->setWordWrap(true);
+    ReplaceResultLabel->hide();
+    right->addWidget(ReplaceResultLabel);
     auto* listButtons = new QHBoxLayout;
     DeleteButton = new QPushButton(GetUIText(135));
     BtnEnableTouples = new QPushButton(GetUIText(51));
     BtnCopy = new QPushButton(GetUIText(110));
     BtnModuleSize = new QPushButton(GetUIText(143));
+    BtnPrint = new QPushButton(GetUIText(435));
+    BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
+    BtnPrint->setEnabled(false);
     for (QPushButton* b : {DeleteButton, BtnEnableTouples, BtnCopy, BtnModuleSize}) listButtons->addWidget(b);
     listButtons->addStretch();
     right->addLayout(listButtons);
@@ -155,6 +163,7 @@ TSearchAndReplace::TSearchAndReplace(TOpenDocument& document, QWidget* parent)
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
+    bottom->addWidget(BtnPrint);
     CloseButton = new QPushButton(GetUIText(93));
     bottom->addWidget(CloseButton);
     top->addLayout(bottom);
@@ -198,9 +207,11 @@ TSearchAndReplace::TSearchAndReplace(TOpenDocument& document, QWidget* parent)
     connect(BtnModuleSize, &QPushButton::clicked, this, [this] { PopUnder(BtnModuleSize, PopupMenuBlockSize); });
     connect(ResetButton, &QPushButton::clicked, this, [this] { StartState(); });
     connect(ReplaceButton, &QPushButton::clicked, this, [this] {
-        fEngine.Replace();
+        const TReplaceResult result = fEngine.Replace();
         AfterCommand();
+        if (result) ShowReplaceResult(result);
     });
+    connect(BtnPrint, &QPushButton::clicked, this, [this] { PrintList(); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     auto undo = [this](int number) {
         fEngine.Undo(number);
@@ -405,6 +416,21 @@ void TSearchAndReplace::ShowList()
 {
     // The list box keeps its top and current row when it is filled again.
     BindingListBox->SetRessource(nullptr);
+    BtnPrint->setEnabled(BindingListBox->count() > 0);
+    // A new search (or the start state) forgets the last replacement.
+    ReplaceResultLabel->hide();
+    ReplaceResultLabel->clear();
+}
+
+void TSearchAndReplace::ShowReplaceResult(const TReplaceResult& result)
+{
+    const QString changed = QString::number(result.Changed), listed = QString::number(result.Listed);
+    QString text = result.Refused ? GetUIText(1301, changed, listed, QString::number(result.Refused))
+                                  : GetUIText(1300, changed, listed);
+    // The search still names the old resources: changed bindings drop out.
+    if (result.Changed > 0 && BindingListBox->count() == 0) text += QLatin1Char(' ') + GetUIText(1302);
+    ReplaceResultLabel->setText(text);
+    ReplaceResultLabel->show();
 }
 
 TTouple* TSearchAndReplace::CurrentBinding() const { return BindingListBox->CurrentBinding(); }

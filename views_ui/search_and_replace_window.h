@@ -54,7 +54,13 @@ public:
     QPushButton* BtnEnableTouples = nullptr;
     QPushButton* BtnCopy = nullptr;
     QPushButton* BtnModuleSize = nullptr;
+    // "Udskriv" beside "Luk": the same printing as the list menu's item.
+    QPushButton* BtnPrint = nullptr;
     QPushButton* CloseButton = nullptr;
+    // Under the list: what the last "Erstat" did (bindings changed of those
+    // listed, and refused), since the changed bindings often leave the list;
+    // cleared when the search changes.
+    QLabel* ReplaceResultLabel = nullptr;
     QMenu* PopupMenuActivate = nullptr;
     QMenu* PopupMenuCopy = nullptr;
     QMenu* PopupMenuBlockSize = nullptr;
@@ -91,6 +97,7 @@ private:
     void CriteriaChanged();
     void ShowList();
     void AfterCommand();
+    void ShowReplaceResult(const TReplaceResult& result);
     void UpdateUndo();
     void ShowListMenu(const QPoint& at);
 

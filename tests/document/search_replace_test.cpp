@@ -9,6 +9,7 @@
 #include "document/search_replace.h"
 
 #include <set>
+#include <tuple>
 
 namespace {
 std::vector<TTouple*> Starts(const TKoData& d)
@@ -312,8 +313,11 @@ TEST_F(SearchReplaceTest, TheRoomGroupHandOutGivesTheFirstFreeMemberRoom)
     ASSERT_EQ(engine.ListedBindings().size(), 1u);
     TTouple* lesson = engine.ListedBindings().front();
     ASSERT_TRUE(lesson->Scheduled());
-    ASSERT_TRUE(engine.Replace());
+    const TReplaceResult result = engine.Replace();
+    ASSERT_TRUE(result);
     EXPECT_EQ(lesson->Room(), Named(D().RoomList, QStringLiteral("R2"))) << "R1 is taken at that hour";
+    // The hand-out's room counts as a change of the binding.
+    EXPECT_EQ(std::make_tuple(result.Listed, result.Changed, result.Refused), std::make_tuple(1, 1, 0));
     EXPECT_EQ(std::make_pair(lesson->Day(), lesson->Hour()), std::make_pair(1, 1));
     EXPECT_TRUE(TotalsMatchRecount(D()));
     ASSERT_EQ(engine.History().GetCount(), 2);

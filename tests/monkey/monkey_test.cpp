@@ -4,7 +4,8 @@
 // modal window on top (kept acting in from its own event loop until it is
 // closed), or else one of the open windows; in it a button, a key of the
 // windows' key tables, a click, double click or context menu in a list or a
-// timetable grid, a drag with a modifier, Space pick-and-put, a combo box, a
+// timetable grid, the mouse resting over a grid's cell or header (its hint),
+// a drag with a modifier, Space pick-and-put, a combo box, a
 // spin box, a text, a tab, closing it; in the main window also the commands
 // of its command table and its undo drop-down; in the planner window a short
 // planning run that is stopped.
@@ -52,6 +53,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFileDialog>
@@ -946,6 +949,31 @@ private:
                  return {Describe(grid) + QStringLiteral(" %1 at %2,%3").arg(c.Text()).arg(at->x()).arg(at->y()),
                          [g = QPointer<TDrawGrid>(grid), at, c] {
                              if (Open(g)) Click(g->viewport(), *at, c);
+                         }};
+             }},
+            // The mouse resting over a cell or a header: its hint, and over the
+            // overview's headers the colour-match drop-down; at a cell's
+            // bottom-right corner (a crowded cell's donkey's ear) sometimes a click.
+            {"hover", 4, [plain](QWidget* w) { return plain(w) && !Reachable<TDrawGrid>(w).empty(); },
+             [this](QWidget* w) -> TPlan {
+                 TDrawGrid* grid = PickOf(Reachable<TDrawGrid>(w));
+                 const std::optional<QPoint> centre = GridPoint(grid, Chance(0.3));
+                 if (!centre) return {Describe(grid) + QStringLiteral(": no cell in sight"), {}};
+                 int col = 0, row = 0;
+                 grid->MouseToCell(*centre, col, row);
+                 const bool corner = Chance(0.4);
+                 const QPoint at = corner ? grid->CellRect(col, row).bottomRight() - QPoint(2, 2) : *centre;
+                 const bool click = corner && Chance(0.5);
+                 return {Describe(grid) + QStringLiteral(" hover at %1,%2%3").arg(at.x()).arg(at.y())
+                                              .arg(click ? QStringLiteral(" and click") : QString()),
+                         [g = QPointer<TDrawGrid>(grid), at, click] {
+                             if (!Open(g)) return;
+                             QTest::mouseMove(g->viewport(), at);
+                             if (!Open(g)) return;
+                             QHelpEvent help(QEvent::ToolTip, at, g->viewport()->mapToGlobal(at));
+                             QCoreApplication::sendEvent(g->viewport(), &help);
+                             QToolTip::hideText();
+                             if (click && Open(g)) QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
                          }};
              }},
             // Space picks the lesson of the current cell up, the arrows carry it, Space puts it down.

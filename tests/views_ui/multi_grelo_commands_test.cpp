@@ -666,8 +666,12 @@ TEST_F(MultiGreloCommandsTest, DraggingAHeaderOntoAnotherColumnSwapsTheTwo)
     QWidget* vp = w->TableGrid->viewport();
     const QPoint from = w->TableGrid->CellRect(1, 0).center();
     const QPoint to = w->TableGrid->CellRect(3, 0).center();
+    const QRect target = w->TableGrid->CellRect(3, 0);
+    const QImage plain = vp->grab(target).toImage();
     QTest::mousePress(vp, Qt::LeftButton, {}, from);
     QTest::mouseMove(vp, to);
+    // While the button is held the header it would swap with is marked.
+    EXPECT_NE(vp->grab(target).toImage(), plain);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
     EXPECT_EQ(w->RessourceFromCol(1), third);
     EXPECT_EQ(w->RessourceFromCol(2), second);

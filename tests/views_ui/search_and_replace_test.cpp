@@ -10,6 +10,7 @@
 #include "tests/model/fault_recount.h"
 #include "shell/program_windows.h"
 #include "views_ui/search_and_replace_window.h"
+#include "printing_ui/print_preview.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -269,4 +270,78 @@ TEST_F(SearchAndReplaceWindowTest, RetEditsTheListedBindingAfterRecordingAStep)
     QTest::keyClick(list, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(edited.size(), 3u);
     EXPECT_TRUE(driver.Texts.isEmpty());
+}
+
+namespace {
+// "Erstat" over the fixture's bindings: the search, the replacement, and
+// what the window says afterwards under the list.
+struct ReplaceCountCase {
+    const char* name;
+    const char* searchTeacher;
+    int replaceKind;          // -1: every replace list on "*"
+    const char* replaceWith;
+    int listed, changed, refused;
+    int rowsAfter;
+};
+
+class ReplaceCountTest : public SearchAndReplaceWindowTest, public ::testing::WithParamInterface<ReplaceCountCase> {};
+} // namespace
+
+TEST_P(ReplaceCountTest, ErstatSaysHowManyBindingsItChanged)
+{
+    const ReplaceCountCase& c = GetParam();
+    Open(AddSearchFixture);
+    Choose(w->SearchLists[skTeacher], QString::fromLatin1(c.searchTeacher));
+    if (c.replaceKind >= 0) Choose(w->ReplaceLists[c.replaceKind], QString::fromLatin1(c.replaceWith));
+    EXPECT_FALSE(w->ReplaceResultLabel->isVisible());
+    if (c.refused) driver.Answer(QMessageBox::Ok);
+    QTest::mouseClick(w->ReplaceButton, Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Rows(), c.rowsAfter);
+    const QString listed = QString::number(c.listed), changed = QString::number(c.changed);
+    QString said = c.refused ? GetUIText(1301, changed, listed, QString::number(c.refused)) : GetUIText(1300, changed, listed);
+    // When the changed bindings left the list, the window says why.
+    if (c.changed > 0 && c.rowsAfter == 0) said += QLatin1Char(' ') + GetUIText(1302);
+    ASSERT_TRUE(w->ReplaceResultLabel->isVisible());
+    EXPECT_EQ(w->ReplaceResultLabel->text(), said);
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+    // A new search forgets it.
+    Choose(w->SearchModuleSize, QStringLiteral("2"));
+    EXPECT_FALSE(w->ReplaceResultLabel->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceCountTest,
+    ::testing::Values(
+        // Every binding of SRA gets SRB: none is found any more.
+        ReplaceCountCase{"AllChanged", "SRA", skTeacher, "SRB", 3, 3, 0, 0},
+        // SRB has only the second hour of its binding: the class stays.
+        ReplaceCountCase{"Refused", "SRB", skClas, "SR2", 1, 0, 1, 2},
+        // Nothing to replace with: the bindings are rebuilt, none changes.
+        ReplaceCountCase{"NothingChosen", "SRA", -1, "", 3, 0, 0, 6}),
+    [](const ::testing::TestParamInfo<ReplaceCountCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SearchAndReplaceWindowTest, ThePrintButtonShowsTheListedBindingsInThePreview)
+{
+    Open(AddSearchFixture);
+    EXPECT_FALSE(w->BtnPrint->isEnabled()) << "nothing listed in the start state";
+    Choose(w->SearchLists[skTeacher], QStringLiteral("SRB"));
+    ASSERT_EQ(Rows(), 2);
+    ASSERT_TRUE(w->BtnPrint->isEnabled());
+    int pages = 0;
+    driver.Then<TKoPrn>([&pages](TKoPrn* preview) {
+        preview->WaitForRendering();
+        pages = preview->PageCount();
+        preview->reject();
+    });
+    QTest::mouseClick(w->BtnPrint, Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(pages, 1);
+    // One print row for the one binding, both of its hours in it.
+    const std::vector<QStringList> rows = w->PrintRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][skTeacher], QStringLiteral("SRA\n\nSRB"));
+    Choose(w->SearchLists[skClas], QStringLiteral("SR2"));
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_FALSE(w->BtnPrint->isEnabled());
 }
