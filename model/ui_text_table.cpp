@@ -910,6 +910,17 @@ const TUITextEntry DanishUITexts[] = {
     {1188, "Maximale Freistunden der Lehrer möglichst erreichen"},
     {1189, "Lærernes mellemtimer søges op mod det tilladte (summen af lærernes max. mellemtimer): hver mellemtime inden for det tilladte tæller som én hård fejl mindre. Tallene er (nu/tilladt)."},
     {1190, "(%1/%2)"},
+    // logic report: settings no week can meet
+    {1350, "Mødepligt %1 dage med seneste møde i time %2 og tidligste fri efter time %3"},
+    {1351, "Mødedagenes seneste møde, tidligste fri og mindste antal timer kræver mindst %1 lektioner om ugen, men der er kun %2."},
+    {1352, "%1: Mindste antal timer (%2) er større end højeste antal timer (%3)."},
+    {1353, "Mindste antal timer pr. dag (%1) er større end højeste antal timer pr. dag (%2)."},
+    {1354, "er længere end den længste række af frie timer på en dag (%1)."},
+    {1355, " kræver mindst %1 lektioner om ugen, men der er kun %2."},
+    // period and bell-time import
+    {1360, "%1 nye perioder tilføjet; %2 fandtes allerede."},
+    {1361, "Første linje skal være \"%1\", men filen begynder med \"%2\"."},
+    {1362, "%1 timenavne indlæst, heraf %2 ringetider, fra filen %3."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);
