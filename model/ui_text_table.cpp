@@ -921,6 +921,14 @@ const TUITextEntry DanishUITexts[] = {
     {1360, "%1 nye perioder tilføjet; %2 fandtes allerede."},
     {1361, "Første linje skal være \"%1\", men filen begynder med \"%2\"."},
     {1362, "%1 timenavne indlæst, heraf %2 ringetider, fra filen %3."},
+    // the lesson list's import summary
+    {1385, "Oprettet: %1 klasser og hold, %2 lærere, %3 lokaler"},
+    {1386, "%1 fag og %2 perioder"},
+    {1387, "%1 bindinger med i alt %2 lektioner"},
+    {1388, "Listens dag og time (%1 linjer) er ikke overtaget: alle lektioner er uplacerede og lægges i planlægningen."},
+    {1389, "Listen bruger disse lokaler til flere lektioner i samme time:"},
+    {1390, "%1: op til %2 lektioner i samme time (%3 timer)"},
+    {1391, "Som enkelte lokaler giver de dobbeltbookinger, som ingen lægning kan fjerne. Gør dem til lokalegrupper med det antal lokaler, der findes."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);
