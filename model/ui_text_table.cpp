@@ -921,6 +921,18 @@ const TUITextEntry DanishUITexts[] = {
     {1360, "%1 nye perioder tilføjet; %2 fandtes allerede."},
     {1361, "Første linje skal være \"%1\", men filen begynder med \"%2\"."},
     {1362, "%1 timenavne indlæst, heraf %2 ringetider, fra filen %3."},
+    // the main window without an open timetable
+    {1370, "Intet skema er åbent"},
+    {1371, "Begynd med et nyt skema, åbn et skema du har gemt, eller byg et skema af en CSV-lektionsliste fra skolens administrationssystem."},
+    {1372, "Opret nyt skema..."},
+    {1373, "Vælg antal dage og timer; derefter oprettes klasser, lærere, lokaler og bindinger."},
+    {1374, "Åbn skema..."},
+    {1375, "Åbn en skemafil (.grl) eller en sikkerhedskopi (.bak)."},
+    {1376, "Importer CSV-liste..."},
+    {1377, "Et nyt skema med listens ressourcer og lektioner, klar til lægning."},
+    {1378, "Senest åbnede skemaer"},
+    {1379, "Ingen endnu. De skemaer, du åbner eller gemmer, vises her."},
+    {1380, "Hjælpen (grelo.pdf) blev ikke fundet. Der blev søgt i mappen %1."},
     // the lesson list's import summary
     {1385, "Oprettet: %1 klasser og hold, %2 lærere, %3 lokaler"},
     {1386, "%1 fag og %2 perioder"},

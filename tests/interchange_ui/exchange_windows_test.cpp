@@ -402,10 +402,15 @@ TEST_F(ExchangeWindowsTest, WinLDImportMakesANewTimetableOfTheFilesLessons)
             n->OKButton->click();
         })
         .Answer(QMessageBox::Ok)  // created
-        .Answer(QMessageBox::Ok); // imported
+        .Answer(QMessageBox::Ok)  // imported
+        .Answer(QMessageBox::Ok); // what was made
     Trigger("MenuItem_WinLD_Import");
     ASSERT_TRUE(driver.Done());
-    EXPECT_EQ(driver.Texts, (QStringList{GetUIText(255), GetUIText(595), GetUIText(243)}));
+    ASSERT_EQ(driver.Texts.size(), 4);
+    EXPECT_EQ(driver.Texts.mid(0, 3), (QStringList{GetUIText(255), GetUIText(595), GetUIText(243)}));
+    // Two classes, one teacher each; 6 lessons.
+    EXPECT_TRUE(driver.Texts[3].contains(GetUIText(1387, QStringLiteral("%1"), QStringLiteral("6")).section('%', 1).mid(1)))
+        << driver.Texts[3].toStdString();
 
     ASSERT_TRUE(document.IsOpen());
     EXPECT_EQ(QFileInfo(document.Grelo()->FileName()).fileName(), QStringLiteral("fra winld.grl"));
@@ -511,7 +516,8 @@ TEST_F(ExchangeWindowsTest, PeriodImportAddsTheNewPeriodsAndAnnouncesThem)
         driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, file); }).Answer(QMessageBox::Ok);
         Trigger("MenuItem_CSV_Import_Periods");
         ASSERT_TRUE(driver.Done());
-        EXPECT_EQ(driver.Texts.value(run), PeriodImportTexts::Done);
+        // What was added, and what the timetable had already.
+        EXPECT_EQ(driver.Texts.value(run), run == 0 ? PeriodsImportedText(2, 0) : PeriodsImportedText(0, 2));
         EXPECT_EQ(d.PeriodList.Count(), periods + 2) << "run " << run;
         EXPECT_EQ(bool(Heard() & TDocumentChange::Resources), run == 0) << "run " << run;
     }
@@ -527,7 +533,9 @@ TEST_F(ExchangeWindowsTest, PeriodImportAddsTheNewPeriodsAndAnnouncesThem)
     driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, wrong); }).Answer(QMessageBox::Ok);
     Trigger("MenuItem_CSV_Import_Periods");
     ASSERT_TRUE(driver.Done());
-    EXPECT_EQ(driver.Texts.value(2), PeriodImportTexts::WrongFormat);
+    EXPECT_EQ(driver.Texts.value(2), PeriodImportTexts::WrongFormat + QStringLiteral("\n") +
+                                         GetUIText(1361, PeriodImportTexts::Header,
+                                                   QStringLiteral("betegnelse;startdato;slutdato;")));
     EXPECT_EQ(d.PeriodList.Count(), periods + 2);
     EXPECT_FALSE(Heard() & TDocumentChange::Resources);
 }
@@ -541,10 +549,13 @@ TEST_F(ExchangeWindowsTest, BellTimeImportReplacesTheHourNamesAndKeepsThePlaceme
     for (int h = 0; h < d.Grelotimer(); ++h)
         times << QStringLiteral("%1:00-%1:45").arg(8 + h, 2, 10, QLatin1Char('0'));
     TGreloSandbox::Write(file, (times.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
-    driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, file); });
+    const QStringList days = ProgramSettings.sGrelo.DayStrings();
+    driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, file); }).Answer(QMessageBox::Ok);
     Trigger("MenuItem_CSV_Import_BellTime");
     ASSERT_TRUE(driver.Done());
-    EXPECT_TRUE(driver.Texts.isEmpty());
+    EXPECT_EQ(driver.Texts, QStringList{GetUIText(1362, QString::number(d.Grelotimer()),
+                                                  QString::number(d.Grelotimer()), file)});
+    EXPECT_EQ(ProgramSettings.sGrelo.DayStrings(), days);
     for (int h = 1; h <= d.Grelotimer(); ++h) EXPECT_EQ(ProgramSettings.sGrelo.HourName(h), times[h - 1]) << h;
     EXPECT_EQ(TGreloSandbox::Placements(), placements);
     EXPECT_TRUE(TotalsMatchRecount(d));
