@@ -921,6 +921,7 @@ const TUITextEntry DanishUITexts[] = {
     {1360, "%1 nye perioder tilføjet; %2 fandtes allerede."},
     {1361, "Første linje skal være \"%1\", men filen begynder med \"%2\"."},
     {1362, "%1 timenavne indlæst, heraf %2 ringetider, fra filen %3."},
+    {1363, "Eksporten er gennemført.\nFordelingen: %1\nPlaceringerne: %2"},
     // the main window without an open timetable
     {1370, "Intet skema er åbent"},
     {1371, "Begynd med et nyt skema, åbn et skema du har gemt, eller byg et skema af en CSV-lektionsliste fra skolens administrationssystem."},

@@ -251,6 +251,32 @@ TEST_F(ExchangeWindowsTest, CalendarFormListsTheResourcesCountsTheChosenAndEnabl
     EXPECT_FALSE(form.btnExport->isEnabled());
 }
 
+// The dates are typed as a user types them: the day, the month and the year
+// in digits, the separators coming by themselves; a typed separator is
+// taken too.
+TEST_F(ExchangeWindowsTest, TheCalendarDatesTakeTypedDigits)
+{
+    const TKoData& d = OpenSchool();
+    TICalendarForm form(d, ProgramSettings.sGrelo, MessageBoxes(), nullptr, D(2025, 9, 3));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const struct {
+        QDateEdit* Edit;
+        const char* Typed;
+        QDate Expected;
+    } cases[] = {
+        {form.dtFirst, "24122025", D(2025, 12, 24)},
+        {form.dtLast, "01012026", D(2026, 1, 1)},
+        {form.dtLast, "5-2-2026", D(2026, 2, 5)},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseClick(c.Edit, Qt::LeftButton, {}, QPoint(6, c.Edit->height() / 2));
+        QTest::keyClick(c.Edit, Qt::Key_Home);
+        QTest::keyClicks(c.Edit, QLatin1String(c.Typed));
+        EXPECT_EQ(c.Edit->date(), c.Expected) << c.Typed << " gave " << c.Edit->date().toString().toStdString();
+    }
+}
+
 TEST_F(ExchangeWindowsTest, APeriodTimetableNeedsDatedDaysAndTakesTheirDates)
 {
     const TKoData& d = OpenSchool();
@@ -377,7 +403,9 @@ TEST_F(ExchangeWindowsTest, WinLDExportWritesTheDistributionAndThePlacementsBesi
     driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, chosen); }).Answer(QMessageBox::Ok);
     Trigger("MenuItem_WinLD_Export");
     ASSERT_TRUE(driver.Done());
-    EXPECT_EQ(driver.Texts, QStringList{GetUIText(180)});
+    // Both files named.
+    EXPECT_EQ(driver.Texts, QStringList{GetUIText(1363, QDir::toNativeSeparators(QFileInfo(chosen + ".txt").absoluteFilePath()),
+                                                  QDir::toNativeSeparators(QFileInfo(sandbox.Path(QStringLiteral("ud/Platzierungen.csv"))).absoluteFilePath()))});
 
     // The same bytes as the exchange writes them itself.
     QTemporaryDir reference;
@@ -566,6 +594,7 @@ TEST_F(ExchangeWindowsTest, BellTimeImportReplacesTheHourNamesAndKeepsThePlaceme
     const QString bad = sandbox.Path(QStringLiteral("skadet.ths"));
     TGreloSandbox::Write(bad, QByteArray("08:00-08:45\r\n\x01\x02\r\n"));
     heard.clear();
+    driver.Texts.clear();
     driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, bad); }).Answer(QMessageBox::Ok);
     Trigger("MenuItem_CSV_Import_BellTime");
     ASSERT_TRUE(driver.Done());
