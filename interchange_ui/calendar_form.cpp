@@ -7,13 +7,10 @@
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
 #include "persistence/schedule_labels.h"
+#include "controls/typed_date_edit.h"
 #include "controls/ui_services.h"
 
 #include <QDateEdit>
-#include <QFocusEvent>
-#include <QMouseEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,74 +24,6 @@
 
 namespace {
 
-// A date typed in digits, day, month and year (the form "dd-MM-yyyy"): each
-// part goes on to the next when it is whole (two digits, or one that no
-// second digit can follow) or when a separator is typed; the date follows
-// every part at once. A click, Home or any other key starts again at the
-// part under the cursor.
-class TTypedDateEdit : public QDateEdit {
-public:
-    TTypedDateEdit(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {}
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QDateEdit::focusInEvent(event);
-        Restart();
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        QDateEdit::mousePressEvent(event);
-        Restart();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const QString text = event->text();
-        const QChar c = text.size() == 1 ? text[0] : QChar();
-        if (c.isDigit() && !event->modifiers().testFlag(Qt::ControlModifier)) {
-            fDigits += c;
-            const int value = fDigits.toInt();
-            const bool whole = fPart == 2 ? fDigits.size() == 4 : fDigits.size() == 2 || value > (fPart == 0 ? 3 : 1);
-            if (whole) Commit();
-            event->accept();
-            return;
-        }
-        if (c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('/')) {
-            if (!fDigits.isEmpty()) Commit();
-            event->accept();
-            return;
-        }
-        QDateEdit::keyPressEvent(event);
-        Restart();
-    }
-
-private:
-    void Restart()
-    {
-        fDigits.clear();
-        fPart = std::clamp(currentSectionIndex(), 0, 2);
-        fDay = date().day();
-        fMonth = date().month();
-        fYear = date().year();
-    }
-    // Takes the part typed into the date and goes on to the next part.
-    void Commit()
-    {
-        const int value = fDigits.toInt();
-        fDigits.clear();
-        if (fPart == 0 && value >= 1 && value <= 31) fDay = value;
-        if (fPart == 1 && value >= 1 && value <= 12) fMonth = value;
-        if (fPart == 2 && value >= 1753) fYear = value;
-        const QDate first(fYear, fMonth, 1);
-        setDate(QDate(fYear, fMonth, std::min(fDay, first.daysInMonth())));
-        fPart = std::min(fPart + 1, 2);
-        setCurrentSectionIndex(fPart);
-        setSelectedSection(currentSection());
-    }
-    QString fDigits;
-    int fPart = 0;
-    int fDay = 1, fMonth = 1, fYear = 2000;
-};
 // UI texts of the dialog.
 constexpr int Heading = 510;        // "Vælg ressourcer"
 constexpr int Classes = 90;
@@ -158,10 +87,6 @@ TICalendarForm::TICalendarForm(const TKoData& data, const TScheduleLabels& label
     dtFirst->setObjectName(QStringLiteral("dtFirst"));
     dtLast = new TTypedDateEdit(fToday, this);
     dtLast->setObjectName(QStringLiteral("dtLast"));
-    for (QDateEdit* d : {dtFirst, dtLast}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    }
     auto* period = new QGroupBox(GetUIText(PeriodGroup), this);
     period->setObjectName(QStringLiteral("gbPeriod"));
     auto* dates = new QFormLayout(period);
