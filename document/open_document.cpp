@@ -1,6 +1,7 @@
 #include "document/open_document.h"
 
 #include "interchange/bell_time_import.h"
+#include "interchange/csv_import_summary.h"
 #include "interchange/csv_lessons.h"
 #include "interchange/period_import.h"
 #include "interchange/winld_exchange.h"
@@ -325,6 +326,9 @@ bool TOpenDocument::ImportLessonList(const QString& fileName,
             d.AdjustToSize(d.Greloperiod(), d.Grelotimer());
             built = true;
             Ui().Inform(CaptionMessage, CsvBuilt);
+            // What was made, what the list held that was not taken over, and
+            // the rooms no plan can keep free of double bookings.
+            Ui().ShowReport(CaptionMessage, CsvImportSummaryText(SummarizeCsvImport(d, list)));
         }
     }
     list.Clear();
@@ -354,7 +358,7 @@ int TOpenDocument::ImportPeriods(const QString& fileName)
     if (!read) return -1;
     const int added = AddPeriods(*d, names);
     if (added > 0) Announce(TDocumentChange::Resources);
-    Ui().ShowMessage(PeriodImportTexts::Done);
+    Ui().ShowMessage(PeriodsImportedText(added, DistinctNames(names) - added));
     return added;
 }
 

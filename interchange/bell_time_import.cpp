@@ -40,11 +40,13 @@ bool ReadHourNameFile(const QString& fileName, QStringList& names, TInteraction&
     return true;
 }
 
-void RegisterHourNames(TScheduleLabels& labels, const QStringList& hourNames, TKoData* data)
+void RegisterBellTimes(TScheduleLabels& labels, const QStringList& hourNames, const QStringList& dayNames,
+                       TKoData* data)
 {
     std::vector<TSnapshotRecord> snapshot;
     if (data) data->SnapshotSchedule(snapshot, *data);
     labels.SetHourStrings(hourNames);
+    labels.SetDayStrings(dayNames);
     if (data) {
         ApplyLabelsToDocument(labels, *data);
         data->RestoreSnapshot(snapshot, *data);
@@ -80,6 +82,16 @@ bool ImportBellTimes(TScheduleLabels& labels, TKoData* data, const QString& file
             return x.Start < y.Start;
         });
     }
-    RegisterHourNames(labels, names, data);
+    const QStringList days = labels.DayStrings();
+    RegisterBellTimes(labels, names, days, data);
+    ui.ShowMessage(BellTimesImportedText(fileName, names));
     return true;
+}
+
+QString BellTimesImportedText(const QString& fileName, const QStringList& hourNames)
+{
+    const auto bellTimes = std::count_if(hourNames.begin(), hourNames.end(), [](const QString& n) {
+        return TScheduleLabels::isHourNameTimeIntervalValid(n);
+    });
+    return GetUIText(1362, QString::number(hourNames.size()), QString::number(bellTimes), fileName);
 }

@@ -23,6 +23,8 @@ const QString kUidDomain = QStringLiteral("korvela.dk");
 const QString kDateTimeForm = QStringLiteral("yyyyMMdd'T'HHmmss");
 
 QString NameOf(const TGreloObject* r) { return r ? r->ResName : QString(); }
+// Empty for the placeholder resource ("-") that stands for none.
+QString RealName(const TGreloObject* r) { return r && !r->StandardRessource ? r->ResName : QString(); }
 
 // A local date and time without zone, as the calendar writes it. The sum is
 // taken in UTC so that no daylight-saving change moves it.
@@ -216,13 +218,18 @@ void TICalendar::AddLesson(const TTouple* t, TRessourceType kind)
     const QDate date = LessonDate(t->Day());
     if (!date.isValid()) return;
     const TCalendarHourTimes times = CalendarHourTimes(fLabels, t->Hour());
-    const QString space = QStringLiteral(" ");
-    QString summary;
+    // The summary names what the calendar's owner does not know already; a
+    // lesson without a class (a meeting, a supervision) names its subject
+    // and its teacher instead, and no placeholder "-" stands in it.
+    const QString clas = RealName(t->Clas()), teacher = RealName(t->Teacher()), subject = RealName(t->Subject());
+    QStringList parts;
     switch (kind) {
-    case rtTeacher: summary = NameOf(t->Clas()) + space + NameOf(t->Subject()); break;
-    case rtClas: summary = NameOf(t->Teacher()) + space + NameOf(t->Subject()); break;
-    default: summary = NameOf(t->Teacher()) + space + NameOf(t->Clas()) + space + NameOf(t->Subject()); break;
+    case rtTeacher: parts = clas.isEmpty() ? QStringList{subject, teacher} : QStringList{clas, subject}; break;
+    case rtClas: parts = {teacher, subject}; break;
+    default: parts = clas.isEmpty() ? QStringList{subject, teacher} : QStringList{teacher, clas, subject}; break;
     }
+    parts.removeAll(QString());
+    const QString summary = parts.join(QLatin1Char(' '));
     fStrList << QStringLiteral("BEGIN:VEVENT");
     fStrList << QStringLiteral("UID:") + QUuid::createUuid().toString(QUuid::WithBraces).toUpper() +
                     QLatin1Char('@') + kUidDomain;

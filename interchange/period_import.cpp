@@ -30,7 +30,9 @@ bool ReadPeriodFile(const QString& fileName, QStringList& names, TInteraction& u
     if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
     const QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.isEmpty() || lines[0].toLower() != PeriodImportTexts::Header) {
-        ui.ShowMessage(PeriodImportTexts::WrongFormat);
+        // The refusal names the header that was expected and the line found.
+        ui.ShowMessage(PeriodImportTexts::WrongFormat + QLatin1Char('\n') +
+                       GetUIText(1361, PeriodImportTexts::Header, lines.isEmpty() ? QString() : lines[0]));
         return false;
     }
     QStringList read;
@@ -69,6 +71,19 @@ int ImportPeriods(TKoData& data, const QString& fileName, TInteraction& ui,
     QStringList names;
     if (!ReadPeriodFile(fileName, names, ui)) return -1;
     const int added = AddPeriods(data, names);
-    ui.ShowMessage(PeriodImportTexts::Done);
+    ui.ShowMessage(PeriodsImportedText(added, DistinctNames(names) - added));
     return added;
+}
+
+int DistinctNames(const QStringList& names)
+{
+    QSet<QString> distinct;
+    for (const QString& n : names)
+        if (!n.isEmpty()) distinct.insert(n);
+    return static_cast<int>(distinct.size());
+}
+
+QString PeriodsImportedText(int added, int present)
+{
+    return PeriodImportTexts::Done + QLatin1Char(' ') + GetUIText(1360, QString::number(added), QString::number(present));
 }

@@ -35,6 +35,11 @@ bool ReadPeriodFile(const QString& fileName, QStringList& names, TInteraction& u
 // document has (compared case-sensitively), in the order of the names.
 // Returns the number of periods added.
 int AddPeriods(TKoData& data, const QStringList& names);
+// The names that are not empty, each counted once.
+int DistinctNames(const QStringList& names);
+// The done message: the fixed text, then how many periods were added and how
+// many names the document had already.
+QString PeriodsImportedText(int added, int present);
 // The import: status, reading the whole file, then the new periods and the
 // done message. A refused file changes nothing. Returns the number of
 // periods added, or -1 when the file was refused.

@@ -8,6 +8,7 @@
 #include "persistence/windows_1252.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -206,6 +207,10 @@ bool ExportWinLD(const TKoData& data, const QString& fileName, const QString& sc
                        error);
         return false;
     }
+    // Both files named, so that the placements are found beside the
+    // distribution.
+    TextParams[0] = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    TextParams[1] = QDir::toNativeSeparators(QFileInfo(written).absoluteFilePath());
     ui.Inform(WinLDUITexts::CaptionDone, WinLDUITexts::Done);
     return true;
 }

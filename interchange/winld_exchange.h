@@ -29,7 +29,7 @@ inline const QString DefaultExt = QStringLiteral("txt");
 
 namespace WinLDUITexts {
 constexpr int CaptionDone = 248;
-constexpr int Done = 180;        // the placements are written
+constexpr int Done = 1363;       // both files are written: %1 distribution, %2 placements
 constexpr int WriteFailed = 751; // %1 file; followed by the reason
 } // namespace WinLDUITexts
 

@@ -7,6 +7,7 @@
 #include "model/ui_texts.h"
 #include "persistence/program_settings.h"
 #include "persistence/schedule_labels.h"
+#include "controls/typed_date_edit.h"
 #include "controls/ui_services.h"
 
 #include <QDateEdit>
@@ -19,7 +20,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
 // UI texts of the dialog.
 constexpr int Heading = 510;        // "Vælg ressourcer"
 constexpr int Classes = 90;
@@ -79,14 +83,10 @@ TICalendarForm::TICalendarForm(const TKoData& data, const TScheduleLabels& label
     ressources->setObjectName(QStringLiteral("gbRessources"));
     ressources->setLayout(lists);
 
-    dtFirst = new QDateEdit(fToday, this);
+    dtFirst = new TTypedDateEdit(fToday, this);
     dtFirst->setObjectName(QStringLiteral("dtFirst"));
-    dtLast = new QDateEdit(fToday, this);
+    dtLast = new TTypedDateEdit(fToday, this);
     dtLast->setObjectName(QStringLiteral("dtLast"));
-    for (QDateEdit* d : {dtFirst, dtLast}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    }
     auto* period = new QGroupBox(GetUIText(PeriodGroup), this);
     period->setObjectName(QStringLiteral("gbPeriod"));
     auto* dates = new QFormLayout(period);

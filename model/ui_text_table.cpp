@@ -925,6 +925,38 @@ const TUITextEntry DanishUITexts[] = {
     {1300, "Erstat ændrede %1 af %2 listede bindinger."},
     {1301, "Erstat ændrede %1 af %2 listede bindinger; %3 kunne ikke tage erstatningen og er uændrede."},
     {1302, "Søgningen nævner stadig de gamle ressourcer, så de ændrede bindinger står ikke længere i listen."},
+    // logic report: settings no week can meet
+    {1350, "Mødepligt %1 dage med seneste møde i time %2 og tidligste fri efter time %3"},
+    {1351, "Mødedagenes seneste møde, tidligste fri og mindste antal timer kræver mindst %1 lektioner om ugen, men der er kun %2."},
+    {1352, "%1: Mindste antal timer (%2) er større end højeste antal timer (%3)."},
+    {1353, "Mindste antal timer pr. dag (%1) er større end højeste antal timer pr. dag (%2)."},
+    {1354, "er længere end den længste række af frie timer på en dag (%1)."},
+    {1355, " kræver mindst %1 lektioner om ugen, men der er kun %2."},
+    // period and bell-time import
+    {1360, "%1 nye perioder tilføjet; %2 fandtes allerede."},
+    {1361, "Første linje skal være \"%1\", men filen begynder med \"%2\"."},
+    {1362, "%1 timenavne indlæst, heraf %2 ringetider, fra filen %3."},
+    {1363, "Eksporten er gennemført.\nFordelingen: %1\nPlaceringerne: %2"},
+    // the main window without an open timetable
+    {1370, "Intet grelo er åbent"},
+    {1371, "Begynd med et nyt grelo, hent et grelo du har gemt, eller byg et grelo af en CSV-lektionsliste fra skolens administrationssystem."},
+    {1372, "Opret nyt grelo..."},
+    {1373, "Vælg antal dage og timer; derefter oprettes klasser, lærere, lokaler og bindinger."},
+    {1374, "Hent grelo..."},
+    {1375, "Åbn en grelofil (.grl) eller en sikkerhedskopi (.bak)."},
+    {1376, "Importer fra CSV-fil..."},
+    {1377, "Et nyt grelo med listens ressourcer og lektioner, klar til lægning."},
+    {1378, "Senest åbnede greloer"},
+    {1379, "Ingen endnu. De greloer, du åbner eller gemmer, vises her."},
+    {1380, "Hjælpen (grelo.pdf) blev ikke fundet. Der blev søgt i mappen %1."},
+    // the lesson list's import summary
+    {1385, "Oprettet: %1 klasser og hold, %2 lærere, %3 lokaler"},
+    {1386, "%1 fag og %2 perioder"},
+    {1387, "%1 bindinger med i alt %2 lektioner"},
+    {1388, "Listens dag og time (%1 linjer) er ikke overtaget: alle lektioner er uplacerede og lægges i planlægningen."},
+    {1389, "Listen bruger disse lokaler til flere lektioner i samme time:"},
+    {1390, "%1: op til %2 lektioner i samme time (%3 timer)"},
+    {1391, "Som enkelte lokaler giver de dobbeltbookinger, som ingen lægning kan fjerne. Gør dem til lokalegrupper med det antal lokaler, der findes."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -187,6 +187,7 @@ private:
                 Add(r, GetUIText(339, DayName(d), Num(r->GetMinLessons(d)), Num(dayUsable)));
         }
         if ((clas || r->AdvParm) && minSum > n) Add(r, GetUIText(328));
+        PresenceChecks(r, n);
         if (clas ? (maxSum < D * H && maxSum < n) : (r->AdvParm && maxSum < n)) Add(r, GetUIText(324));
         if (static_cast<int>(bindings.size()) < presentDays) Add(r, GetUIText(340));
         // Bindings without any allowed position, or longer than the longest day.
@@ -196,9 +197,63 @@ private:
             if (s->HasNoFreePositions()) Add(r, BindingText(s, GetUIText(350, Num(s->GetModuleSize()))), s);
             if (s->GetModuleSize() > longestDay) Add(r, BindingText(s, GetUIText(349)), s);
         }
+        // Bindings longer than every run of free hours the resource has.
+        const int run = LongestFreeRun(r);
+        for (TTouple* s : bindings)
+            if (s->GetModuleSize() > run) Add(r, BindingText(s, GetUIText(1354, Num(run))), s);
         // Unmovable lessons on blocked hours.
         for (TTouple* l : lessons)
             if (l->Scheduled() && l->Unmovable() && r->GetBlock(l->Day(), l->Hour()) < 0) Add(r, GetUIText(322));
+    }
+
+    // The longest run of consecutive hours on one day that the resource's
+    // blocking does not forbid.
+    int LongestFreeRun(const TDayRules* r) const
+    {
+        int longest = 0;
+        for (int d = 1; d <= D; ++d) {
+            int run = 0;
+            for (int h = 1; h <= H; ++h) {
+                run = r->GetBlock(d, h) >= 0 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    }
+
+    // Settings no week can meet: a day whose minimum lies above its maximum,
+    // and days of presence that need more lessons than the resource has.
+    // On a day it must be present the resource starts at its latest start
+    // or before and finishes at its earliest finish or after, so it holds
+    // every hour in between (less the gaps it may have over the week) and
+    // at least its minimum; the planner cannot help leaving a day empty or
+    // a start or finish broken when the week falls short of that.
+    void PresenceChecks(TDayRules* r, int n)
+    {
+        if (r->AdvParm) {
+            for (int d = 1; d <= D; ++d)
+                if (r->GetMinLessons(d) > r->GetMaxLessons(d))
+                    Add(r, GetUIText(1352, DayName(d), Num(r->GetMinLessons(d)), Num(r->GetMaxLessons(d))));
+        } else if (r->SimpleMinLessons > r->SimpleMaxLessons) {
+            Add(r, GetUIText(1353, Num(r->SimpleMinLessons), Num(r->SimpleMaxLessons)));
+        }
+        int need = 0, presentDays = 0;
+        bool spanCounts = false;
+        for (int d = 1; d <= D; ++d) {
+            if (!r->GetMustBePresent(d)) continue;
+            ++presentDays;
+            const int span = std::min(r->GetEarliestAllowedFinish(d), H) - r->GetLatestAllowedStart(d) + 1;
+            spanCounts = spanCounts || span > r->GetMinLessons(d);
+            need += std::max(r->GetMinLessons(d), span);
+        }
+        need -= std::max(0, r->MaxFreePeriods);
+        // Without a span above the minimum the minimum's check says it already.
+        if (!spanCounts || need <= n) return;
+        if (r->AdvParm)
+            Add(r, GetUIText(1351, Num(need), Num(n)));
+        else
+            Add(r, GetUIText(1350, Num(presentDays), Num(r->SimpleLatestStart), Num(r->SimpleEarliestFinish)) +
+                       GetUIText(1355, Num(need), Num(n)));
     }
 
     // --- the placeholder class --------------------------------------------------------

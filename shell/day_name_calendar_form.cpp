@@ -1,5 +1,6 @@
 #include "shell/day_name_calendar_form.h"
 
+#include "controls/typed_date_edit.h"
 #include "model/ui_texts.h"
 #include "persistence/schedule_labels.h"
 
@@ -15,14 +16,10 @@ TDayNameCalendarForm::TDayNameCalendarForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TDayNameCalendarForm"));
     setWindowTitle(GetUIText(126));
-    fStart = new QDateEdit(this);
+    fStart = new TTypedDateEdit(QDate(2000, 1, 1), this);
     fStart->setObjectName(QStringLiteral("dtStart"));
-    fStart->setCalendarPopup(true);
-    fStart->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-    fEnd = new QDateEdit(this);
+    fEnd = new TTypedDateEdit(QDate(2000, 1, 1), this);
     fEnd->setObjectName(QStringLiteral("dtEnd"));
-    fEnd->setCalendarPopup(true);
-    fEnd->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     fWeekends = new QCheckBox(GetUIText(247), this);
     fWeekends->setObjectName(QStringLiteral("cbWeekends"));
     fCount = new QLabel(this);

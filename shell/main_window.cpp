@@ -18,6 +18,7 @@
 #include "shell/new_schedule.h"
 #include "controls/select_ressource_dialogs.h"
 #include "shell/settings_form.h"
+#include "shell/start_panel.h"
 #include "controls/toolbar_icons.h"
 #include "controls/ui_services.h"
 
@@ -43,6 +44,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -159,6 +161,17 @@ TKorvelaApp::TKorvelaApp(const QStringList& args, TKDM* kdm, QWidget* parent, TO
     fBackground = new TMainBackground(this);
     fBackground->OnRightClick = [this] { BackgroundRightClick(); };
     layout->addWidget(fBackground, 1);
+    // Without an open timetable the background shows the ways in.
+    auto* startLayout = new QHBoxLayout(fBackground);
+    startLayout->setContentsMargins(24, TMainBackground::GradientHeight + 16, 24, 24);
+    fStartPanel = new TStartPanel(fBackground);
+    startLayout->addStretch(1);
+    startLayout->addWidget(fStartPanel, 3, Qt::AlignTop);
+    startLayout->addStretch(1);
+    fStartPanel->NewTimetable = [this] { Command(QStringLiteral("menuOpretnytgrelo"))->trigger(); };
+    fStartPanel->OpenTimetable = [this] { Command(QStringLiteral("menuHentGrelo"))->trigger(); };
+    fStartPanel->ImportCsv = [this] { Command(QStringLiteral("MenuItem_CSV_Import"))->trigger(); };
+    fStartPanel->OpenRecent = [this](const QString& file) { OpenRecentFile(file); };
     fFlashPanel = new TFlashPanel(statusBar(), central);
     layout->addWidget(fFlashPanel);
     setCentralWidget(central);
@@ -297,6 +310,7 @@ void TKorvelaApp::SetButtonsActive(bool enable)
     state.Plannable = state.HasLessons && d->Greloperiod() + d->Grelotimer() > 2;
     state.Undoable = fDocument.UndoHistory().GetExistMovesToUndo();
     fCommands->Enable(state);
+    UpdateStartPanel();
 }
 
 TCommandStep TKorvelaApp::CommandStep(QAction* sender) const
@@ -406,6 +420,35 @@ bool TKorvelaApp::LukGrelo()
 void TKorvelaApp::CloseCommand()
 {
     if (LukGrelo()) ProgramSettings.sStartup.LastSchedule.clear();
+}
+
+void TKorvelaApp::OpenRecentFile(const QString& fileName)
+{
+    RunCommand(Command(QStringLiteral("menuHentGrelo")), false, true, [this, fileName] {
+        if (!LukGrelo()) return;
+        LoadDocument(fileName, true);
+    });
+}
+
+void TKorvelaApp::UpdateStartPanel()
+{
+    if (!fStartPanel) return;
+    const TGrelo* g = fDocument.Grelo();
+    // Every timetable opened or saved joins the recent files.
+    if (g && !g->FileName().isEmpty() && g->FileName() != fRememberedFile) {
+        fRememberedFile = g->FileName();
+        RememberRecentFile(fRememberedFile);
+    }
+    const bool show = !g;
+    if (show && !fStartPanel->isVisible()) fStartPanel->Refresh();
+    fStartPanel->setVisible(show);
+    auto enabled = [this](const char* name) {
+        const QAction* a = Command(QLatin1String(name));
+        return a && a->isEnabled() && a->isVisible();
+    };
+    // Buttons and list follow the commands they run, and rest while one runs.
+    fStartPanel->SetEnabledCommands(enabled("menuOpretnytgrelo") && fButtonsEnabled, enabled("menuHentGrelo"),
+                                    enabled("MenuItem_CSV_Import") && fButtonsEnabled);
 }
 
 void TKorvelaApp::OpenCommand()
@@ -534,7 +577,11 @@ void TKorvelaApp::AboutCommand()
 void TKorvelaApp::HelpCommand()
 {
     const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("grelo.pdf"));
-    if (!QFileInfo::exists(path) || !OpenExternal(QUrl::fromLocalFile(path))) {
+    if (!QFileInfo::exists(path)) {
+        // Where the guide was looked for, so that it can be put there.
+        TextParams[0] = QDir::toNativeSeparators(QDir(ProgramFolder()).absolutePath());
+        Ui().Error(163, 1380);
+    } else if (!OpenExternal(QUrl::fromLocalFile(path))) {
         TextParams[0] = path;
         Ui().Error(163, 78);
     }
@@ -675,6 +722,7 @@ void TKorvelaApp::UpdateStatusPanels()
     const QFontMetrics fm(fPanels[2]->font());
     fPanels[2]->setFixedWidth(fm.horizontalAdvance(backup + QLatin1Char('w')) + 20);
     LayoutStatusPanels();
+    UpdateStartPanel();
     if (!g) {
         fPanels[1]->setText(GetUIText(403));
         return;

@@ -30,6 +30,7 @@ class TGreloObject;
 class TInteraction;
 class TKDM;
 class TMainBackground;
+class TStartPanel;
 class TNewSchedule;
 class TSelectNewDlg;
 class TSettingsForm;
@@ -192,6 +193,12 @@ private:
 
     // Commands
     void OpenCommand();
+    // Opens a file of the start panel's recent files, as the open command
+    // opens the file chosen.
+    void OpenRecentFile(const QString& fileName);
+    // The start panel shown without an open timetable, its buttons following
+    // their commands; the open timetable's file joins the recent files.
+    void UpdateStartPanel();
     void CloseCommand();
     void CsvImport();
     void CsvExport(bool dayText, bool partClas);
@@ -222,6 +229,8 @@ private:
     QToolBar* fSpeedPanel = nullptr;
     QMenu* fUndoPopup = nullptr;
     TMainBackground* fBackground = nullptr;
+    TStartPanel* fStartPanel = nullptr;
+    QString fRememberedFile; // the last file put in the recent files
     TFlashPanel* fFlashPanel = nullptr;
     QLabel* fPanels[3] = {nullptr, nullptr, nullptr};
     QTimer* fMainTimer = nullptr;

@@ -1,5 +1,7 @@
 #include "shell/settings_form.h"
 
+#include "interchange/bell_time_import.h"
+
 #include "model/interaction.h"
 #include "model/kodata.h"
 #include "model/ui_texts.h"
@@ -870,15 +872,8 @@ bool TSettingsForm::SaveDayNameFile(const QString& path) const { return SaveName
 
 void TSettingsForm::DoRegisterBellTimes()
 {
-    std::vector<TSnapshotRecord> snapshot;
-    if (fData) fData->SnapshotSchedule(snapshot, *fData);
-    fSettings.sGrelo.SetHourStrings(HourNames());
-    fSettings.sGrelo.SetDayStrings(DayNames());
     fSettings.sGrelo.BeregnGrelotid = cbBeregnGrelotid->isChecked();
-    if (fData) {
-        ApplyLabelsToDocument(fSettings.sGrelo, *fData);
-        fData->RestoreSnapshot(snapshot, *fData);
-    }
+    RegisterBellTimes(fSettings.sGrelo, HourNames(), DayNames(), fData);
 }
 
 void TSettingsForm::CalendarClick()

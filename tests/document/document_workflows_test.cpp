@@ -5,6 +5,7 @@
 #include "tests/model/fault_recount.h"
 
 #include "model/ui_texts.h"
+#include "interchange/period_import.h"
 #include "persistence/program_settings.h"
 #include "persistence/table_options.h"
 
@@ -108,6 +109,54 @@ TEST_F(DocumentFixture, CsvImportBuildsATimetableSavesItAndReadsItBack)
     EXPECT_EQ(TGreloSandbox::Bytes(path), document.Grelo()->FileBytes());
 }
 
+// The import ends with what it made, that the list's days and hours are not
+// taken over, and the rooms the list uses for several lessons at one hour.
+TEST_F(DocumentFixture, CsvImportSummarySaysWhatWasMadeAndNamesTheCrowdedRooms)
+{
+    OpenSchool();
+    // Two classes, three teachers; HAL holds two lessons at day 1 hour 1 and
+    // three at day 2 hour 3; R1 one at a time; one line without a place.
+    const QString csv = sandbox.Path(QStringLiteral("liste.csv"));
+    TGreloSandbox::Write(csv, "[PERIODEBETEGNELSE;L\xC6RERBETEGNELSE;KLASSEBETEGNELSE;FAGBETEGNELSE;LOKALEBETEGNELSE;$DAG;$LEKTION]\r\n"
+                              "\xC5R;AN;7a;IDR;HAL;1;1\r\n"
+                              "\xC5R;BO;7b;IDR;HAL;1;1\r\n"
+                              "\xC5R;AN;7a;IDR;HAL;2;3\r\n"
+                              "\xC5R;BO;7b;IDR;HAL;2;3\r\n"
+                              "\xC5R;CE;7b;IDR;HAL;2;3\r\n"
+                              "\xC5R;AN;7a;DA;R1;1;2\r\n"
+                              "\xC5R;AN;7a;DA;R1;2;2\r\n"
+                              "\xC5R;CE;7b;DA;R1;;\r\n");
+    document.ChooseNewTimetable = [] { return TNewTimetableChoice{QStringLiteral("fra liste"), 5, 8}; };
+    ASSERT_TRUE(document.ImportCsv(csv));
+    ASSERT_EQ(ui.Reports.size(), 1u);
+    EXPECT_EQ(ui.Reports[0].first, 248);
+    // 7a: IDR/HAL/AN twice (one double), DA/R1/AN twice (one double); 7b:
+    // IDR/HAL/BO twice (one double), IDR/HAL/CE once, DA/R1/CE once.
+    const QStringList expected = {
+        GetUIText(1385, "2", "3", "2"), GetUIText(1386, "2", "1"), GetUIText(1387, "5", "8"),
+        GetUIText(1388, "7"), QString(), GetUIText(1389), GetUIText(1390, "HAL", "3", "2"), GetUIText(1391)};
+    EXPECT_EQ(ui.Reports[0].second, expected.join('\n'));
+    EXPECT_EQ(document.Data()->ToupleList.Count(), 8);
+    for (const TTouple* t : document.Data()->ToupleList) EXPECT_FALSE(t->Scheduled());
+
+    // The sample list's hall and labs are named; its class rooms are not.
+    ui.Forget();
+    document.ChooseNewTimetable = [] { return TNewTimetableChoice{QStringLiteral("fra sample"), 5, 8}; };
+    ASSERT_TRUE(document.ImportCsv(QStringLiteral(GRELO_SOURCE_DIR "/samples/M_school.csv")));
+    ASSERT_EQ(ui.Reports.size(), 1u);
+    const QString summary = ui.Reports[0].second;
+    EXPECT_TRUE(summary.contains(QStringLiteral("\nHAL: "))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("\nLAB"))) << summary.toStdString();
+    EXPECT_FALSE(summary.contains(QStringLiteral("\n0A: "))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(GetUIText(1387, QString::number([&] {
+                                               int n = 0;
+                                               for (const TTouple* t : document.Data()->ToupleList) n += t->IsStart();
+                                               return n;
+                                           }()),
+                                           QString::number(document.Data()->ToupleList.Count()))))
+        << summary.toStdString();
+}
+
 // The built timetable is kept open when its file cannot be written: the user
 // is told, and nothing that was read is lost for an empty file.
 TEST_F(DocumentFixture, CsvImportWhoseSaveFailsKeepsTheBuiltTimetableOpen)
@@ -188,11 +237,13 @@ TEST_F(DocumentFixture, PeriodAndBellTimeImportsAnnounceWhatTheyChanged)
     EXPECT_EQ(document.ImportPeriods(periods), 1);
     EXPECT_EQ(document.ImportPeriods(periods), 0);
     EXPECT_EQ(listener.Heard, std::vector<TDocumentChanges>{TDocumentChange::Resources});
-    EXPECT_EQ(ui.Messages, QStringList({QStringLiteral("Perioder indl\u00E6st!"), QStringLiteral("Perioder indl\u00E6st!")}));
+    EXPECT_EQ(ui.Messages, QStringList({PeriodsImportedText(1, 0), PeriodsImportedText(0, 1)}));
 
     const QString hours = sandbox.Path(QStringLiteral("timer.ths"));
     TGreloSandbox::Write(hours, "08:00-08:45\r\n08:50-09:35\r\n");
+    ui.Forget();
     ASSERT_TRUE(document.ImportBellTimes(hours));
+    EXPECT_EQ(ui.Messages, QStringList{GetUIText(1362, QStringLiteral("2"), QStringLiteral("2"), hours)});
     EXPECT_EQ(listener.Heard.back(), TDocumentChange::LabelsAndSize | TDocumentChange::Placements);
     EXPECT_EQ(ProgramSettings.sGrelo.HourName(2), QStringLiteral("08:50-09:35"));
 

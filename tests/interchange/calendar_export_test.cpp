@@ -315,6 +315,24 @@ TEST_F(CalendarWriteTest, AClassCalendarHoldsItsOwnAndItsGroupsLessons)
     EXPECT_EQ(Lines(room).filter("SUMMARY:"), QStringList({"SUMMARY:AN 7a DA", "SUMMARY:AN 7a DA"}));
 }
 
+// A lesson without a class (a supervision) names its subject and teacher;
+// no placeholder "-" stands in a summary.
+TEST_F(CalendarWriteTest, ALessonWithoutAClassIsSummedUpBySubjectAndTeacher)
+{
+    TSubject* uu = school.Subject("UU");
+    school.Reset();
+    EXPECT_TRUE(school.Place(school.Binding(1, school->NoClas, an, room, uu), 1, 1));
+    EXPECT_TRUE(school.Place(school.Binding(1, a, school->NoTeacher, room, da), 1, 2));
+    auto summaries = [this](TGreloObject* r) {
+        QStringList out = Lines(r).filter("SUMMARY:");
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(summaries(an), QStringList({"SUMMARY:7a DA", "SUMMARY:7a DA", "SUMMARY:UU AN"}));
+    EXPECT_EQ(summaries(room), QStringList({"SUMMARY:7a DA", "SUMMARY:AN 7a DA", "SUMMARY:AN 7a DA", "SUMMARY:UU AN"}));
+    EXPECT_EQ(summaries(a), QStringList({"SUMMARY:AN DA", "SUMMARY:AN DA", "SUMMARY:BO IDR", "SUMMARY:DA"}));
+}
+
 // A late hour without a bell time starts past midnight: the weekly rule
 // repeats on the weekday the first event starts on, so that every repetition
 // stays at the first one's time of the week.
@@ -493,10 +511,15 @@ protected:
 
     QString Summary(const TTouple* t, TRessourceType kind) const
     {
-        const QString c = t->Clas()->ResName, te = t->Teacher()->ResName, s = t->Subject()->ResName;
-        if (kind == rtTeacher) return c + ' ' + s;
-        if (kind == rtClas) return te + ' ' + s;
-        return te + ' ' + c + ' ' + s;
+        auto name = [](const TGreloObject* r) { return r->StandardRessource ? QString() : r->ResName; };
+        const QString c = name(t->Clas()), te = name(t->Teacher()), s = name(t->Subject());
+        QStringList parts;
+        if (c.isEmpty() && kind != rtClas) parts = {s, te};
+        else if (kind == rtTeacher) parts = {c, s};
+        else if (kind == rtClas) parts = {te, s};
+        else parts = {te, c, s};
+        parts.removeAll(QString());
+        return parts.join(' ');
     }
     // Hand-kept times of the hours above; the default hour from 8 o'clock
     // otherwise.

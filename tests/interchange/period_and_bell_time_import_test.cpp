@@ -49,7 +49,11 @@ TEST(PeriodImportHeader, TheHeaderMustBeExactlyTheThreeColumnsInAnyCase)
         TScriptedInteraction ui;
         const QString file = folder.WriteLines("perioder.csv", {header, "Efterår;01-08-2025;31-12-2025"});
         EXPECT_EQ(ImportPeriods(school.Data(), file, ui), accepted ? 1 : -1) << header.toStdString();
-        EXPECT_EQ(ui.Messages, QStringList{accepted ? "Perioder indlæst!" : "Forkert filformat. Import afbrudt."})
+        // A refusal names the header expected and the line found.
+        const QString refused = "Forkert filformat. Import afbrudt.\nFørste linje skal være \"betegnelse;startdato;slutdato\", "
+                                "men filen begynder med \"" + header + "\".";
+        EXPECT_EQ(ui.Messages, QStringList{accepted ? "Perioder indlæst! 1 nye perioder tilføjet; 0 fandtes allerede."
+                                                    : refused})
             << header.toStdString();
         EXPECT_EQ(PeriodNames(school.Data()), accepted ? QStringList{"Efterår"} : QStringList{});
         EXPECT_TRUE(ui.Errors.empty());
@@ -59,7 +63,8 @@ TEST(PeriodImportHeader, TheHeaderMustBeExactlyTheThreeColumnsInAnyCase)
     TCsvFolder folder;
     TScriptedInteraction ui;
     EXPECT_EQ(ImportPeriods(school.Data(), folder.Write("tom.csv", {}), ui), -1);
-    EXPECT_EQ(ui.Messages, QStringList{"Forkert filformat. Import afbrudt."});
+    ASSERT_EQ(ui.Messages.size(), 1);
+    EXPECT_TRUE(ui.Messages[0].startsWith("Forkert filformat. Import afbrudt.\nFørste linje skal være \"betegnelse;"));
 }
 
 TEST_F(PeriodImportTest, AddsEveryNewNameOnce)
@@ -75,10 +80,13 @@ TEST_F(PeriodImportTest, AddsEveryNewNameOnce)
                               ""};
     EXPECT_EQ(Import(file), 4);
     EXPECT_EQ(statuses, QStringList{"Indlæser perioder fra filen " + folder.Path("perioder.csv")});
-    EXPECT_EQ(ui.Messages, QStringList{"Perioder indlæst!"});
+    // Five distinct names, "ÅR" among them already there.
+    EXPECT_EQ(ui.Messages, QStringList{"Perioder indlæst! 4 nye perioder tilføjet; 1 fandtes allerede."});
     EXPECT_EQ(PeriodNames(school.Data()), QStringList({"1. periode", "2. periode", "3. periode", "ÅR", "år"}));
-    // The same file again adds nothing.
+    // The same file again adds nothing, and says so.
+    ui.Forget();
     EXPECT_EQ(Import(file), 0);
+    EXPECT_EQ(ui.Messages, QStringList{"Perioder indlæst! 0 nye perioder tilføjet; 5 fandtes allerede."});
     EXPECT_EQ(PeriodNames(school.Data()).size(), 5);
 }
 
@@ -132,6 +140,7 @@ TEST_F(BellTimeImportTest, TheFileBecomesTheHourNamesAndThePlacementStays)
     EXPECT_EQ(labels.DayStrings(), QStringList({"Mandag", "Tirsdag"}));
     EXPECT_EQ(Positions(), before);
     EXPECT_TRUE(ui.Said.empty());
+    EXPECT_EQ(ui.Messages, QStringList{"3 timenavne indlæst, heraf 2 ringetider, fra filen " + folder.Path("ringetider.ths") + "."});
 }
 
 TEST_F(BellTimeImportTest, WithBellTimesForTimetableTimeNamesThatAreNoBellTimesMayGo)
@@ -142,6 +151,8 @@ TEST_F(BellTimeImportTest, WithBellTimesForTimetableTimeNamesThatAreNoBellTimesM
     EXPECT_EQ(ui.Said, (std::vector<std::pair<int, int>>{{663, 520}}));
     // Sorted by their start, as the settings window keeps them.
     EXPECT_EQ(labels.HourStrings(), QStringList({"08:00-08:45", "08:50-09:35"}));
+    EXPECT_EQ(ui.Messages, QStringList{BellTimesImportedText(folder.Path("ringetider.ths"), labels.HourStrings())});
+    EXPECT_TRUE(ui.Messages[0].startsWith("2 timenavne indlæst, heraf 2 ringetider"));
     EXPECT_TRUE(labels.BeregnGrelotid);
     ASSERT_TRUE(school->TimeSpanOfHours);
     EXPECT_DOUBLE_EQ(school->TimeSpanOfHours(1, 2), 95.0 / 60.0);

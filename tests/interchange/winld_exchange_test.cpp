@@ -124,9 +124,12 @@ TEST_F(WinLDExchangeTest, ExportWritesTheDistributionAndThePlacements)
     QString placements;
     ASSERT_TRUE(ExportWinLD(school.Data(), file, "SC123", folder.Path(""), ui, &placements))
         << ui.Messages.join('\n').toStdString();
-    EXPECT_EQ(ui.Said, (std::vector<std::pair<int, int>>{{248, 180}}));
+    EXPECT_EQ(ui.Said, (std::vector<std::pair<int, int>>{{248, 1363}}));
     EXPECT_EQ(TCsvFolder::Read(file), CsvBytes(WinLDExportLines(school.Data(), "SC123")));
     EXPECT_EQ(QFileInfo(placements).fileName(), "Platzierungen.csv");
+    // The done message names both files.
+    EXPECT_EQ(GetUIText(1363), GetUIText(1363, QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()),
+                                         QDir::toNativeSeparators(QFileInfo(placements).absoluteFilePath())));
     TCsvExportOptions options;
     EXPECT_EQ(TCsvFolder::Read(placements), CsvBytes(CsvExportLines(school.Data(), options)));
     for (const TTouple* t : school->ToupleList) EXPECT_EQ(t->Tag, 0) << "the document is left as it was";

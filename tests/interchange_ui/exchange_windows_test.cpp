@@ -251,6 +251,32 @@ TEST_F(ExchangeWindowsTest, CalendarFormListsTheResourcesCountsTheChosenAndEnabl
     EXPECT_FALSE(form.btnExport->isEnabled());
 }
 
+// The dates are typed as a user types them: the day, the month and the year
+// in digits, the separators coming by themselves; a typed separator is
+// taken too.
+TEST_F(ExchangeWindowsTest, TheCalendarDatesTakeTypedDigits)
+{
+    const TKoData& d = OpenSchool();
+    TICalendarForm form(d, ProgramSettings.sGrelo, MessageBoxes(), nullptr, D(2025, 9, 3));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const struct {
+        QDateEdit* Edit;
+        const char* Typed;
+        QDate Expected;
+    } cases[] = {
+        {form.dtFirst, "24122025", D(2025, 12, 24)},
+        {form.dtLast, "01012026", D(2026, 1, 1)},
+        {form.dtLast, "5-2-2026", D(2026, 2, 5)},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseClick(c.Edit, Qt::LeftButton, {}, QPoint(6, c.Edit->height() / 2));
+        QTest::keyClick(c.Edit, Qt::Key_Home);
+        QTest::keyClicks(c.Edit, QLatin1String(c.Typed));
+        EXPECT_EQ(c.Edit->date(), c.Expected) << c.Typed << " gave " << c.Edit->date().toString().toStdString();
+    }
+}
+
 TEST_F(ExchangeWindowsTest, APeriodTimetableNeedsDatedDaysAndTakesTheirDates)
 {
     const TKoData& d = OpenSchool();
@@ -377,7 +403,9 @@ TEST_F(ExchangeWindowsTest, WinLDExportWritesTheDistributionAndThePlacementsBesi
     driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, chosen); }).Answer(QMessageBox::Ok);
     Trigger("MenuItem_WinLD_Export");
     ASSERT_TRUE(driver.Done());
-    EXPECT_EQ(driver.Texts, QStringList{GetUIText(180)});
+    // Both files named.
+    EXPECT_EQ(driver.Texts, QStringList{GetUIText(1363, QDir::toNativeSeparators(QFileInfo(chosen + ".txt").absoluteFilePath()),
+                                                  QDir::toNativeSeparators(QFileInfo(sandbox.Path(QStringLiteral("ud/Platzierungen.csv"))).absoluteFilePath()))});
 
     // The same bytes as the exchange writes them itself.
     QTemporaryDir reference;
@@ -402,10 +430,15 @@ TEST_F(ExchangeWindowsTest, WinLDImportMakesANewTimetableOfTheFilesLessons)
             n->OKButton->click();
         })
         .Answer(QMessageBox::Ok)  // created
-        .Answer(QMessageBox::Ok); // imported
+        .Answer(QMessageBox::Ok)  // imported
+        .Answer(QMessageBox::Ok); // what was made
     Trigger("MenuItem_WinLD_Import");
     ASSERT_TRUE(driver.Done());
-    EXPECT_EQ(driver.Texts, (QStringList{GetUIText(255), GetUIText(595), GetUIText(243)}));
+    ASSERT_EQ(driver.Texts.size(), 4);
+    EXPECT_EQ(driver.Texts.mid(0, 3), (QStringList{GetUIText(255), GetUIText(595), GetUIText(243)}));
+    // Two classes, one teacher each; 6 lessons.
+    EXPECT_TRUE(driver.Texts[3].contains(GetUIText(1387, QStringLiteral("%1"), QStringLiteral("6")).section('%', 1).mid(1)))
+        << driver.Texts[3].toStdString();
 
     ASSERT_TRUE(document.IsOpen());
     EXPECT_EQ(QFileInfo(document.Grelo()->FileName()).fileName(), QStringLiteral("fra winld.grl"));
@@ -511,7 +544,8 @@ TEST_F(ExchangeWindowsTest, PeriodImportAddsTheNewPeriodsAndAnnouncesThem)
         driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, file); }).Answer(QMessageBox::Ok);
         Trigger("MenuItem_CSV_Import_Periods");
         ASSERT_TRUE(driver.Done());
-        EXPECT_EQ(driver.Texts.value(run), PeriodImportTexts::Done);
+        // What was added, and what the timetable had already.
+        EXPECT_EQ(driver.Texts.value(run), run == 0 ? PeriodsImportedText(2, 0) : PeriodsImportedText(0, 2));
         EXPECT_EQ(d.PeriodList.Count(), periods + 2) << "run " << run;
         EXPECT_EQ(bool(Heard() & TDocumentChange::Resources), run == 0) << "run " << run;
     }
@@ -527,7 +561,9 @@ TEST_F(ExchangeWindowsTest, PeriodImportAddsTheNewPeriodsAndAnnouncesThem)
     driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, wrong); }).Answer(QMessageBox::Ok);
     Trigger("MenuItem_CSV_Import_Periods");
     ASSERT_TRUE(driver.Done());
-    EXPECT_EQ(driver.Texts.value(2), PeriodImportTexts::WrongFormat);
+    EXPECT_EQ(driver.Texts.value(2), PeriodImportTexts::WrongFormat + QStringLiteral("\n") +
+                                         GetUIText(1361, PeriodImportTexts::Header,
+                                                   QStringLiteral("betegnelse;startdato;slutdato;")));
     EXPECT_EQ(d.PeriodList.Count(), periods + 2);
     EXPECT_FALSE(Heard() & TDocumentChange::Resources);
 }
@@ -541,10 +577,13 @@ TEST_F(ExchangeWindowsTest, BellTimeImportReplacesTheHourNamesAndKeepsThePlaceme
     for (int h = 0; h < d.Grelotimer(); ++h)
         times << QStringLiteral("%1:00-%1:45").arg(8 + h, 2, 10, QLatin1Char('0'));
     TGreloSandbox::Write(file, (times.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
-    driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, file); });
+    const QStringList days = ProgramSettings.sGrelo.DayStrings();
+    driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, file); }).Answer(QMessageBox::Ok);
     Trigger("MenuItem_CSV_Import_BellTime");
     ASSERT_TRUE(driver.Done());
-    EXPECT_TRUE(driver.Texts.isEmpty());
+    EXPECT_EQ(driver.Texts, QStringList{GetUIText(1362, QString::number(d.Grelotimer()),
+                                                  QString::number(d.Grelotimer()), file)});
+    EXPECT_EQ(ProgramSettings.sGrelo.DayStrings(), days);
     for (int h = 1; h <= d.Grelotimer(); ++h) EXPECT_EQ(ProgramSettings.sGrelo.HourName(h), times[h - 1]) << h;
     EXPECT_EQ(TGreloSandbox::Placements(), placements);
     EXPECT_TRUE(TotalsMatchRecount(d));
@@ -555,6 +594,7 @@ TEST_F(ExchangeWindowsTest, BellTimeImportReplacesTheHourNamesAndKeepsThePlaceme
     const QString bad = sandbox.Path(QStringLiteral("skadet.ths"));
     TGreloSandbox::Write(bad, QByteArray("08:00-08:45\r\n\x01\x02\r\n"));
     heard.clear();
+    driver.Texts.clear();
     driver.Then<QFileDialog>([&](QFileDialog* f) { TypeIntoFileDialog(f, bad); }).Answer(QMessageBox::Ok);
     Trigger("MenuItem_CSV_Import_BellTime");
     ASSERT_TRUE(driver.Done());

@@ -8,12 +8,15 @@
 #include "persistence/timetable_file.h"
 #include "samples/school_generator.h"
 #include "samples/tight_school.h"
+#include "model/planning_thread.h"
+#include "persistence/program_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -159,7 +162,44 @@ INSTANTIATE_TEST_SUITE_P(
                     x->SetUnmovable(true);
                     return s.ra;
                 },
-                323, false}),
+                323, false},
+        // Present every day from the first hour until after the fifth: 25
+        // lessons a week, and the class has 20.
+        TSeeded{"presenceNeedsMoreLessons",
+                [](TCleanSchool& s) {
+                    s.a->SimpleMinLessons = 1;
+                    s.a->SimpleEarliestFinish = 5;
+                    s.b.Reset();
+                    return s.a;
+                },
+                1350, false},
+        // A class with more lessons than the week has hours.
+        TSeeded{"classWithMoreLessonsThanCells",
+                [](TCleanSchool& s) {
+                    for (int i = 0; i < 11; ++i) s.b.Binding(1, s.c, s.tc, s.rc, s.da);
+                    s.b.Reset();
+                    return s.c;
+                },
+                338, false},
+        // A day's minimum above its maximum.
+        TSeeded{"minimumAboveMaximum",
+                [](TCleanSchool& s) {
+                    s.tc->SimpleMinLessons = 5;
+                    s.tc->SimpleMaxLessons = 3;
+                    s.b.Reset();
+                    return s.tc;
+                },
+                1353, false},
+        // The third hour blocked every day leaves runs of 2 and 3 hours: a
+        // binding of 4 fits nowhere.
+        TSeeded{"bindingLongerThanAnyFreeRun",
+                [](TCleanSchool& s) {
+                    for (int d = 1; d <= 5; ++d) s.a->SetBlock(d, 3, bvRedBlocking);
+                    s.b.Binding(4, s.a, s.ta, s.ra, s.da);
+                    s.b.Reset();
+                    return s.a;
+                },
+                1354, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogicChecksTest, UsableHoursCountTheDaysThatAreNotBlocked)
@@ -182,10 +222,135 @@ TEST(LogicChecksTest, UsableHoursCountTheDaysThatAreNotBlocked)
     EXPECT_NE(tooFew, GetUIText(338, QStringLiteral("24"), QStringLiteral("30")));
 }
 
-// The findings that say a class's lessons cannot fit its week.
+// The findings that say a class's lessons cannot fit its week, or that its
+// days of presence need more lessons than it has.
 bool NoRoomForLessons(const TFaultObject& f)
 {
-    return f.Desc.startsWith(GetUIText(338).left(4)) || f.Desc == GetUIText(324) || f.Desc == GetUIText(314);
+    const QString tooFewForPresence = GetUIText(1355, QStringLiteral("%1")).section(QLatin1Char('%'), 0, 0);
+    return f.Desc.startsWith(GetUIText(338).left(4)) || f.Desc == GetUIText(324) || f.Desc == GetUIText(314) ||
+           f.Desc.contains(tooFewForPresence) || f.Desc.startsWith(GetUIText(1351).left(20));
+}
+
+// A new school's three classes, each with its own teacher and room and 20
+// single lessons, present every day from the first hour with at least 4
+// lessons: with the earliest finish after the fifth hour no week can hold
+// them (the minimums alone ask for 20); after the fourth, 20 lessons are
+// just enough.
+struct TNewSchool {
+    TSchoolBuilder b{5, 8};
+    std::vector<TClas*> classes;
+    explicit TNewSchool(int earliestFinish)
+    {
+        for (int i = 0; i < 3; ++i) {
+            TClas* c = b.Class(QStringLiteral("%1a").arg(i + 1));
+            c->SimpleMinLessons = 4;
+            c->SimpleEarliestFinish = earliestFinish;
+            TTeacher* t = b.Teacher(QStringLiteral("T%1").arg(i + 1));
+            TRoom* r = b.Room(QStringLiteral("R%1").arg(i + 1));
+            for (int k = 0; k < 20; ++k) b.Binding(1, c, t, r);
+            classes.push_back(c);
+        }
+        b.Reset();
+    }
+    // What a planned week breaks of the class's days, counted from the
+    // lessons' positions: empty days of presence, late starts, early
+    // finishes, gaps and days below the minimum.
+    int PresenceFaults()
+    {
+        int faults = 0;
+        for (TClas* c : classes) {
+            for (int d = 1; d <= 5; ++d) {
+                std::set<int> hours;
+                for (const TTouple* t : b->ToupleList)
+                    if (t->Clas() == c && t->Day() == d) hours.insert(t->Hour());
+                if (hours.empty()) {
+                    ++faults;
+                    continue;
+                }
+                const int first = *hours.begin(), last = *hours.rbegin(), n = int(hours.size());
+                faults += (first > c->SimpleLatestStart) + (last < c->SimpleEarliestFinish) +
+                          (last - first + 1 - n) + (n < c->SimpleMinLessons);
+            }
+        }
+        return faults;
+    }
+    void Plan()
+    {
+        TKoData& d = b.Data();
+        d.FillTables();
+        TPlanningRunner runner(d, 1);
+        // The class's days weigh as much as double bookings.
+        runner.ApplyLevels = [](TKoData& copy) {
+            copy.ClassifyPhysicalHard();
+            for (int c : {biClasPresentEveryDay, biClasStart, biClasFinish, biClasFreePeriod, biClasLessonsPerDay})
+                copy.Classify(c, TKoData::lvHard);
+        };
+        TPlanningBudget budget;
+        budget.Seconds = 3;
+        runner.RunBlocking(true, budget);
+    }
+};
+
+TEST(LogicChecksTest, PresenceThatNeedsMoreLessonsIsFoundAndCannotBePlanned)
+{
+    TNewSchool school(5);
+    const auto findings = Check(school.b.Data());
+    const QString expected = GetUIText(1350, "5", "1", "5") + GetUIText(1355, "25", "20");
+    for (TClas* c : school.classes)
+        EXPECT_TRUE(Has(findings, c, expected)) << Texts(findings).join('\n').toStdString();
+    school.Plan();
+    EXPECT_GT(school.PresenceFaults(), 0);
+}
+
+TEST(LogicChecksTest, ASchoolTheChecksPassHasAWeekWithoutBrokenDaysOfPresence)
+{
+    TNewSchool school(4);
+    const auto findings = Check(school.b.Data());
+    EXPECT_TRUE(findings.empty()) << Texts(findings).join('\n').toStdString();
+    // Four lessons a day from the first hour: every day of every class kept.
+    std::map<const TClas*, int> next;
+    for (TTouple* t : school.b->ToupleList) {
+        const int i = next[t->Clas()]++;
+        ASSERT_TRUE(school.b.Place(t, i / 4 + 1, i % 4 + 1));
+    }
+    EXPECT_EQ(school.PresenceFaults(), 0);
+    const TBugCounters& total = school.b->Total;
+    EXPECT_EQ(total.ClasPresentEveryDay + total.ClasStart + total.ClasFinish + total.ClasFreePeriod +
+                  total.ClasLessonsPerDay,
+              0);
+}
+
+TEST(LogicChecksTest, AllowedGapsAndAdvancedDaysCountInThePresenceCheck)
+{
+    // Two gaps a week allowed: 25 - 2 = 23 lessons are enough for 23.
+    TNewSchool school(5);
+    TClas* c = school.classes[0];
+    c->MaxFreePeriods = 2;
+    for (int k = 0; k < 3; ++k) school.b.Binding(1, c, school.b->TeacherList[1], school.b->RoomList[1]);
+    school.b.Reset();
+    for (const TFaultObject& f : Check(school.b.Data())) EXPECT_FALSE(f.Ressource == c && NoRoomForLessons(f)) << f.Desc.toStdString();
+    // A day off in advanced mode needs one day less.
+    TClas* other = school.classes[1];
+    other->AdvParm = true;
+    for (int d = 1; d <= 5; ++d) {
+        other->SetMustBePresent(d, d != 3);
+        other->SetMinLessons(d, 1);
+        other->SetMaxLessons(d, 8);
+        for (int h = 1; h <= 8; ++h) {
+            other->SetAllowedStart(d, h, h <= 1 ? 0 : 1);
+            other->SetAllowedFinish(d, h, h >= 5 ? 0 : 1);
+        }
+    }
+    school.b.Reset();
+    for (const TFaultObject& f : Check(school.b.Data()))
+        EXPECT_FALSE(f.Ressource == other && NoRoomForLessons(f)) << f.Desc.toStdString();
+    other->SetMustBePresent(3, true);
+    other->SetMinLessons(2, 6);
+    other->SetMaxLessons(2, 4);
+    school.b.Reset();
+    const auto findings = Check(school.b.Data());
+    EXPECT_TRUE(Has(findings, other, GetUIText(1351, "26", "20"))) << Texts(findings).join('\n').toStdString();
+    EXPECT_TRUE(Has(findings, other, GetUIText(1352, ProgramSettings.sGrelo.DayName(2), "6", "4")));
 }
 
 TEST(LogicChecksTest, ParallelGroupsOfAClassCountOnce)

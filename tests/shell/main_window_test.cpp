@@ -5,6 +5,7 @@
 #include "persistence/settings_store.h"
 #include "planning/bookmark_library.h"
 #include "shell/new_schedule.h"
+#include "shell/start_panel.h"
 
 #include <QDialog>
 #include <QDir>
@@ -12,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -381,7 +384,8 @@ TEST_F(MainWindowTest, CsvImportReportsTheLinesReadOtherwiseThanTheyStand)
             d->OKButton->click();
         })
         .Answer(QMessageBox::Ok)  // created
-        .Answer(QMessageBox::Ok); // imported
+        .Answer(QMessageBox::Ok)  // imported
+        .Answer(QMessageBox::Ok); // what was made
     Trigger("MenuItem_CSV_Import");
     ASSERT_TRUE(driver.Done());
     ASSERT_FALSE(driver.Texts.isEmpty());
@@ -431,6 +435,75 @@ TEST_F(MainWindowTest, ClosingTheProgramConfirmsAndWritesTheSettings)
     EXPECT_EQ(OpenGreloSettings()->value(QStringLiteral("10/Backup/AutomatiskBackupInterval")).toInt(), 17);
 }
 
+// With no timetable open the window shows the ways in and the recent files;
+// each is reached by a click and by the keys, and runs the command it names.
+TEST_F(MainWindowTest, WithoutATimetableTheWindowShowsTheWaysInAndTheRecentFiles)
+{
+    const QString path = WriteSchool(QStringLiteral("skole.grl"));
+    auto* panel = Window().findChild<TStartPanel*>(QStringLiteral("StartPanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    for (QPushButton* b : {panel->btnNew, panel->btnOpen, panel->btnCsv}) {
+        EXPECT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << "text not clipped";
+    }
+    EXPECT_EQ(panel->btnNew->text(), GetUIText(1372));
+    EXPECT_FALSE(panel->lbRecent->isVisible());
+    EXPECT_TRUE(panel->lblNoRecent->isVisible());
+
+    // Open by a click: the panel gives way to the timetable.
+    Window().OpenNames = {path};
+    QTest::mouseClick(panel->btnOpen, Qt::LeftButton);
+    ASSERT_NE(OpenDocument().Grelo(), nullptr);
+    EXPECT_FALSE(panel->isVisible());
+
+    // Closed again: the file is first among the recent ones.
+    Trigger("menuLukgrelo");
+    ASSERT_EQ(OpenDocument().Grelo(), nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->lbRecent->count(), 1);
+    EXPECT_TRUE(panel->lbRecent->isVisible());
+    EXPECT_FALSE(panel->lblNoRecent->isVisible());
+    EXPECT_EQ(QFileInfo(panel->lbRecent->item(0)->data(Qt::UserRole).toString()), QFileInfo(path));
+    EXPECT_TRUE(panel->lbRecent->item(0)->text().startsWith(QStringLiteral("skole")));
+
+    // Enter on the list opens it.
+    panel->lbRecent->setFocus();
+    QTest::keyClick(panel->lbRecent, Qt::Key_Return);
+    ASSERT_NE(OpenDocument().Grelo(), nullptr);
+    EXPECT_EQ(QFileInfo(OpenDocument().Grelo()->FileName()), QFileInfo(path));
+    Trigger("menuLukgrelo");
+
+    // A file gone since is not offered.
+    const QString other = WriteSchool(QStringLiteral("anden.grl"));
+    Window().LoadDocument(other, true);
+    Trigger("menuLukgrelo");
+    ASSERT_EQ(panel->lbRecent->count(), 2);
+    EXPECT_EQ(QFileInfo(panel->lbRecent->item(0)->data(Qt::UserRole).toString()), QFileInfo(other));
+    QFile::remove(other);
+    Window().LoadDocument(path, true);
+    Trigger("menuLukgrelo");
+    ASSERT_EQ(panel->lbRecent->count(), 1);
+
+    // The new timetable's button by the keys: its dialog opens.
+    bool asked = false;
+    driver.Then<TNewSchedule>([&asked](TNewSchedule* d) {
+        asked = true;
+        d->reject();
+    });
+    panel->btnNew->setFocus();
+    QTest::keyClick(panel->btnNew, Qt::Key_Space);
+    ASSERT_TRUE(driver.Done());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(OpenDocument().Grelo(), nullptr);
+
+    // The CSV list's button asks for the list; cancelled, nothing opens.
+    Window().CsvOpenName.clear();
+    QTest::mouseClick(panel->btnCsv, Qt::LeftButton);
+    EXPECT_EQ(OpenDocument().Grelo(), nullptr);
+    EXPECT_TRUE(panel->isVisible());
+}
+
 TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheProgram)
 {
     ProgramSettings.SetProgramDir(sandbox.Path(QString()));
@@ -456,6 +529,7 @@ TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheProgram)
     EXPECT_EQ(Window().Opened.size(), 2);
     ASSERT_EQ(driver.Texts.size(), 1);
     EXPECT_TRUE(driver.Texts[0].contains(QStringLiteral("grelo.pdf"))) << driver.Texts[0].toStdString();
+    EXPECT_EQ(driver.Texts[0], GetUIText(1380, QDir::toNativeSeparators(QDir(sandbox.Path(QString())).absolutePath())));
 }
 
 TEST_F(MainWindowTest, AChangeMadeByAnotherWindowReachesTheCommandsAndTheStatusBar)

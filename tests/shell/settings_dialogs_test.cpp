@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 class SettingsDialogsTest : public ::testing::Test {
@@ -61,7 +62,15 @@ TEST_F(SettingsDialogsTest, CalendarFormCountsAndBuildsNames)
     EXPECT_EQ(form.Names().first(), QStringLiteral("Mo 01-09-2025"));
     EXPECT_EQ(form.Names().last(), QStringLiteral("Mo 08-09-2025"));
 
+    // The dates take typed digits: day, month and year.
     form.Prepare(5, QDate(2025, 9, 3));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.EndDate(), Qt::LeftButton, {}, QPoint(6, form.EndDate()->height() / 2));
+    QTest::keyClick(form.EndDate(), Qt::Key_Home);
+    QTest::keyClicks(form.EndDate(), QStringLiteral("12092025"));
+    EXPECT_EQ(form.EndDate()->date(), QDate(2025, 9, 12));
+    EXPECT_EQ(form.CountLabel()->text(), QStringLiteral("8")); // Wednesday 3 to Friday 12 September
     form.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_TRUE(form.Names().isEmpty());
