@@ -910,6 +910,15 @@ const TUITextEntry DanishUITexts[] = {
     {1188, "Maximale Freistunden der Lehrer möglichst erreichen"},
     {1189, "Lærernes mellemtimer søges op mod det tilladte (summen af lærernes max. mellemtimer): hver mellemtime inden for det tilladte tæller som én hård fejl mindre. Tallene er (nu/tilladt)."},
     {1190, "(%1/%2)"},
+    // normal view: the colours while a binding is dragged, and what a drop did
+    {1200, "Farver ved træk:"},
+    {1201, "kan ikke placeres"},
+    {1202, "nye hårde fejl"},
+    {1203, "flere bløde fejl"},
+    {1204, "fejlene uændret"},
+    {1205, "færre fejl"},
+    {1206, "%1 (hårde fejl %2, bløde fejl %3)"},
+    {1207, "Ny hård fejl: %1"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

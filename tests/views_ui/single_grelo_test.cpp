@@ -2,7 +2,9 @@
 // offscreen platform, on a small school opened through the open-document
 // layer. After every change the fault totals equal the independent recount;
 // undoing every step gives back the saved file byte for byte.
+#include "bindings_ui/binding_editor.h"
 #include "bindings_ui/binding_list_box.h"
+#include "persistence/timetable_file.h"
 #include "bindings_ui/touple_drag.h"
 #include "model/clas.h"
 #include "tests/model/fault_recount.h"
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
@@ -36,6 +39,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+TTouple* StartOfBinding(TTouple* t) { return t && t->StartTouple() ? t->StartTouple() : t; }
 
 QByteArray ReadAll(const QString& path)
 {
@@ -752,4 +757,107 @@ TEST_F(SingleGreloTest, KeepsItsSizeAndColourModeForTheNextShowing)
     EXPECT_TRUE(colourItem(again, 87)->isChecked());
     EXPECT_FALSE(colourItem(again, 606)->isChecked());
     again.reject();
+}
+
+// While a binding is dragged, a legend over the grid names the five colours
+// and the information label what the colour under the mouse means; a drop
+// that double-books a teacher is made, and the label says which hard fault
+// it added.
+TEST_F(SingleGreloTest, TheTintIsExplainedAndADropNamesTheHardFaultItMade)
+{
+    Open("7a");
+    TBindingListBox* list = view->BindingList();
+    ASSERT_EQ(list->count(), 2); // `pair` (AN, two hours), one row per hour
+    bool legendShown = false;
+    QString legend;
+    onEnter = [&] {
+        legendShown = view->TintLegend() && view->TintLegend()->isVisible();
+        if (legendShown) legend = view->TintLegend()->text();
+    };
+    // Thursday 1 and 2: AN teaches 7b in the first hour, R1 is taken in the second.
+    DragListRow(0, 4, 1);
+    onEnter = nullptr;
+    ASSERT_TRUE(legendShown);
+    for (const char* words : {"kan ikke placeres", "nye hårde fejl", "flere bløde fejl", "fejlene uændret", "færre fejl"})
+        EXPECT_TRUE(legend.contains(QString::fromUtf8(words))) << words;
+    EXPECT_TRUE(refusalShown.startsWith(QString::fromUtf8("nye hårde fejl (hårde fejl +2,"))) << refusalShown.toStdString();
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(Lesson("7a", "AN", 2)->Day(), 4);
+    // AN teaches 7b in the first hour, and room R1 holds 7b in the second.
+    EXPECT_EQ(view->InfoLabel()->text(),
+              QString::fromUtf8("Ny hård fejl: Lærer: Overbelægning, Lokale: Overbelægning (høj)"));
+    EXPECT_FALSE(view->TintLegend()->isVisible());
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    // A drop that adds no hard fault leaves the label to the day's figures.
+    ClickUndo();
+    const int steps = Steps();
+    DragListRow(0, 2, 1);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_FALSE(view->InfoLabel()->text().startsWith(QString::fromUtf8("Ny hård fejl")));
+}
+
+// "Ret" (Shift+Insert) and a double click on a lesson open the binding
+// editor on its binding; its edit reaches the document and the grid. The
+// binding list's double click opens it too; a cancelled edit changes nothing.
+TEST_F(SingleGreloTest, RetAndDoubleClicksOpenTheBindingEditor)
+{
+    TBindingEditor editor(nullptr, &document);
+    view->EditBinding = [&editor](TTouple* t) { return editor.EditBinding(t); };
+    Open("7b");
+    TTouple* triple = Lesson("7b", "CE", 3);
+    ASSERT_EQ(triple->Day(), 3);
+    // Offered on a lesson, not on an empty cell.
+    Click(2, 1);
+    emit view->TableMenu()->aboutToShow();
+    EXPECT_FALSE(view->EditAction()->isEnabled());
+    Click(3, 2);
+    emit view->TableMenu()->aboutToShow();
+    EXPECT_TRUE(view->EditAction()->isEnabled());
+
+    // Shift+Insert: CE becomes BO in the three hours, in the same place.
+    driver.Then<TBindingEditor>([&](TBindingEditor* e) {
+        EXPECT_EQ(e->OldStartTouple(), triple);
+        e->TeacherCombo->setFocus();
+        QTest::keyClick(e->TeacherCombo, Qt::Key_Up);
+        QTest::mouseClick(e->BtnSave, Qt::LeftButton);
+    });
+    QTest::keyClick(view->Grid(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_TRUE(driver.Done());
+    for (int h = 1; h <= 3; ++h) {
+        TTouple* t = view->Model().GetTouple(3, h);
+        ASSERT_NE(t, nullptr) << h;
+        EXPECT_EQ(t->GetResName(rtTeacher), QStringLiteral("BO")) << h;
+    }
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // A double click on a lesson; cancelled, the document stays as it was.
+    const QByteArray edited = WriteTimetable(Data(), TTimetableExtras{});
+    bool opened = false;
+    driver.Then<TBindingEditor>([&](TBindingEditor* e) {
+        opened = e->OldStartTouple() == StartOfBinding(Lesson("7b", "AN"));
+        e->reject();
+    });
+    QTest::mouseDClick(Cells(), Qt::LeftButton, Qt::NoModifier, Cell(4, 1));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(WriteTimetable(Data(), TTimetableExtras{}), edited);
+    // On an empty cell nothing opens.
+    QTest::mouseDClick(Cells(), Qt::LeftButton, Qt::NoModifier, Cell(2, 1));
+    EXPECT_TRUE(driver.Unexpected.isEmpty());
+
+    // The list of unplaced bindings: `long` (CE, three hours).
+    TBindingListBox* list = view->BindingList();
+    ASSERT_GT(list->count(), 0);
+    TTouple* longBinding = StartOfBinding(Lesson("7b", "CE", 3));
+    ASSERT_FALSE(longBinding->Scheduled());
+    opened = false;
+    driver.Then<TBindingEditor>([&](TBindingEditor* e) {
+        opened = e->OldStartTouple() == longBinding;
+        e->reject();
+    });
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(WriteTimetable(Data(), TTimetableExtras{}), edited);
 }
