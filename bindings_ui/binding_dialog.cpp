@@ -18,10 +18,8 @@
 #include "controls/ui_services.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,7 +27,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QToolTip>
 #include <QVBoxLayout>

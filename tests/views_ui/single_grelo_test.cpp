@@ -12,6 +12,7 @@
 #include "tests/persistence/grelo_sandbox.h"
 #include "tests/support/scripted_interaction.h"
 #include "views/drop_trial.h"
+#include "controls/copies_dialog.h"
 #include "controls/lesson_cell_painter.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/offscreen_app.h"
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -860,4 +862,36 @@ TEST_F(SingleGreloTest, RetAndDoubleClicksOpenTheBindingEditor)
     EXPECT_TRUE(driver.Done());
     EXPECT_TRUE(opened);
     EXPECT_EQ(WriteTimetable(Data(), TTimetableExtras{}), edited);
+}
+
+// The list menu's Copy -> "Andet" asks with the copies dialog; the number
+// typed is made as one undo step, a cancel makes none.
+TEST_F(SingleGreloTest, ListMenuCopyOtherAsksTheNumberOfCopies)
+{
+    Open("7a");
+    TBindingListBox* list = view->BindingList();
+    ASSERT_EQ(list->count(), 2); // `pair`
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    QAction* other = nullptr;
+    for (QMenu* m : view->ListMenu()->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (a->text() == GetUIText(156)) other = a;
+    ASSERT_NE(other, nullptr);
+    const int lessons = Data().ToupleList.Count();
+    const int steps = Steps();
+    driver.Then<TChooseCopiesForm>([](TChooseCopiesForm* form) {
+        EXPECT_EQ(form->Spin()->maximum(), 30); // 5 days x 6 hours
+        QTest::keyClicks(form->Spin(), QStringLiteral("2"));
+        QTest::keyClick(form->Spin(), Qt::Key_Return);
+    });
+    other->trigger();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Data().ToupleList.Count(), lessons + 2 * 2);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    driver.Then<TChooseCopiesForm>([](TChooseCopiesForm* form) { QTest::keyClick(form->Spin(), Qt::Key_Escape); });
+    other->trigger();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Data().ToupleList.Count(), lessons + 2 * 2);
+    EXPECT_EQ(Steps(), steps + 1);
 }
