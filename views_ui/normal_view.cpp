@@ -253,10 +253,14 @@ void TSingleGrelo::BuildControls()
     fColorMatch->addItem(QStringLiteral("-"));
     for (int n : {606, 87, 473, 573, 480, 425}) fColorMatch->addItem(T(n));
     tabsRow->addWidget(fColorMatch);
-    tabsRow->addStretch(1);
     fInfoLabel = new QLabel(bottom);
     fInfoLabel->setObjectName(QStringLiteral("InfoLabel"));
-    tabsRow->addWidget(fInfoLabel);
+    // The label takes the room left in the row: a long text (what a drop
+    // did) neither widens the window nor pushes the other controls aside.
+    fInfoLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fInfoLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fInfoLabel->setWordWrap(true);
+    tabsRow->addWidget(fInfoLabel, 1);
     fPlannedLabel = new QLabel(QStringLiteral("(0 / 0)"), bottom);
     fPlannedLabel->setObjectName(QStringLiteral("STPlannedVsNotPlanned"));
     fPlannedLabel->setToolTip(T(236));

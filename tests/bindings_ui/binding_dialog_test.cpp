@@ -605,8 +605,8 @@ TEST_F(BindingDialogTest, TheHintsCountTheLessonsOfBindingsJustMade)
     QToolTip::hideText();
 }
 
-// A large school at the dialog's first size: every list wraps row by row and
-// scrolls only downwards, and most of each list is in view.
+// A large school at the dialog's first size: every list wraps row by row in
+// full-width columns and scrolls only downwards, and most of each list is in view.
 class BindingDialogListsTest : public BindingWindowsFixture {};
 
 TEST_F(BindingDialogListsTest, ALargeSchoolsListsScrollOnlyDownwardsAndShowMostEntries)
@@ -631,6 +631,8 @@ TEST_F(BindingDialogListsTest, ALargeSchoolsListsScrollOnlyDownwardsAndShowMostE
             // Never beside the view: nothing to scroll sideways to.
             EXPECT_GE(r.left(), 0) << l->objectName().toStdString() << " " << i;
             EXPECT_LE(r.right(), view.right()) << l->objectName().toStdString() << " " << i;
+            // Each entry fills its column, however short its name.
+            EXPECT_GE(r.width(), l->gridSize().width() - 1) << l->objectName().toStdString() << " " << i;
             inView += view.contains(r) ? 1 : 0;
         }
         EXPECT_GE(inView * 3, l->count() * 2) << l->objectName().toStdString();
