@@ -1441,8 +1441,13 @@ void TSingleGrelo::DropFromList(TTouple* touple)
     drop.Hour = HourFrom(fGrid->Row());
     drop.Target = ToupleAt(fGrid->Col(), fGrid->Row());
     drop.Ressource = ViewRessource();
-    if (const int refusal = fEditing.Drop(drop)) ShowRefusal(refusal);
-    else AfterEdit({drop.Day});
+    const TBugCounters before = Data() ? Data()->Total : TBugCounters{};
+    if (const int refusal = fEditing.Drop(drop)) {
+        ShowRefusal(refusal);
+    } else {
+        AfterEdit({drop.Day});
+        SayNewHardFaults(before);
+    }
 }
 
 void TSingleGrelo::TakeBackToList(TTouple* touple, TDragMode mode)

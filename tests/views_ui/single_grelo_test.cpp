@@ -895,3 +895,25 @@ TEST_F(SingleGreloTest, ListMenuCopyOtherAsksTheNumberOfCopies)
     EXPECT_EQ(Data().ToupleList.Count(), lessons + 2 * 2);
     EXPECT_EQ(Steps(), steps + 1);
 }
+
+// The cell menu's keys work in the grid without opening the menu: Ctrl+Insert
+// locks and unlocks, Delete takes the lesson off the grid.
+TEST_F(SingleGreloTest, CtrlInsertLocksAndDeleteRemovesFromTheGrid)
+{
+    Open("7b");
+    TTouple* first = Lesson("7b", "AN");
+    ASSERT_EQ(first->Day(), 4);
+    Click(4, 1);
+    QTest::keyClick(view->Grid(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_TRUE(first->fUnmovable);
+    QTest::keyClick(view->Grid(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_FALSE(first->fUnmovable);
+    QTest::keyClick(view->Grid(), Qt::Key_Delete);
+    EXPECT_FALSE(first->Scheduled());
+    EXPECT_EQ(view->Model().GetTouple(4, 1), nullptr);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    // Undone step by step, the file is as it was.
+    while (Steps() > 0) ClickUndo();
+    EXPECT_TRUE(document.Grelo()->SavetoFile(false));
+    EXPECT_EQ(ReadAll(path), before);
+}
