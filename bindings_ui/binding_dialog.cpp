@@ -10,6 +10,7 @@
 #include "model/ui_texts.h"
 #include "persistence/form_placement_store.h"
 #include "persistence/table_options.h"
+#include "controls/copies_dialog.h"
 #include "controls/ctrl_list_box.h"
 #include "controls/num_pad.h"
 #include "document/open_document.h"
@@ -17,10 +18,8 @@
 #include "controls/ui_services.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,8 +27,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSplitter>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,8 +73,6 @@ constexpr int EntrySaveSel = 491;
 constexpr int EntryRessources = 469;
 constexpr int EntryTimetable = 540;
 constexpr int EntryOverview = 383;
-constexpr int CaptionCopies = 83;
-constexpr int LabelCopies = 410;
 constexpr int BlockLongerThanDay = 850;
 
 // Captions of the toggles, in list order: teachers, classes, subjects, rooms, rules.
@@ -95,25 +92,6 @@ void FillList(TCtrlListBox* box, const List& list)
     }
 }
 
-// The copies dialog: how many copies, 0 .. maximum; 0 on cancel.
-int AskCopies(QWidget* parent, int maximum)
-{
-    QDialog form(parent);
-    form.setObjectName(QStringLiteral("ChooseCopiesForm"));
-    form.setWindowTitle(GetUIText(CaptionCopies));
-    auto* spin = new QSpinBox(&form);
-    spin->setObjectName(QStringLiteral("CopiesSpin"));
-    spin->setRange(0, maximum);
-    spin->setValue(0);
-    spin->selectAll();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
-    auto* layout = new QFormLayout(&form);
-    layout->addRow(GetUIText(LabelCopies), spin);
-    layout->addRow(buttons);
-    return form.exec() == QDialog::Accepted ? spin->value() : 0;
-}
 } // namespace
 
 void TToggleButton::mouseReleaseEvent(QMouseEvent* event)
@@ -161,6 +139,7 @@ TBindingDialog::TBindingDialog(QWidget* parent, TOpenDocument* document, TBindin
         list->SetItemHeight(19);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->UsePlainDrawing();
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -320,8 +299,8 @@ TBindingDialog::TBindingDialog(QWidget* parent, TOpenDocument* document, TBindin
 
     // The widths persist between sessions.
     const TFormPlacementStore store(objectName());
-    const QList<int> outer = store.ReadIntList(QStringLiteral("Widths"), {330, 520});
-    const QList<int> inner = store.ReadIntList(QStringLiteral("RightWidths"), {260, 260});
+    const QList<int> outer = store.ReadIntList(QStringLiteral("Widths"), {500, 420});
+    const QList<int> inner = store.ReadIntList(QStringLiteral("RightWidths"), {240, 180});
     fSplitter->setSizes(outer);
     fRightSplitter->setSizes(inner);
     // The dialog as wide as the stored panes with the divider and the margins
@@ -441,7 +420,7 @@ void TBindingDialog::BuildMenus()
         ActEdit->setEnabled(t && fEditor);
         ActActive->setEnabled(t && !placed);
         ActActive->setChecked(t && t->Enabled());
-        ActDisbandSecondary->setEnabled(t != nullptr);
+        ActDisbandSecondary->setEnabled(IsCompositeBinding(t));
         ActDisbandSingles->setEnabled(t != nullptr);
         ActTextMode->setChecked(TBindingListBox::TextMode());
         ActShowPeriod->setChecked(TableOptions.GetShowPeriod());
@@ -575,11 +554,8 @@ void TBindingDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // The lists have their widths now: as many columns as the names need.
-    for (TCtrlListBox* l : Lists) {
-        QStringList names;
-        for (int k = 0; k < l->count(); ++k) names << l->item(k)->text();
-        l->SetColumns(std::max(1, l->ColumnsFor(names)));
-    }
+    for (TCtrlListBox* l : Lists) FitColumns(l);
+    FitGroups();
     if (SelectedBinding) {
         BindingListBox->setFocus();
         BindingListBox->ShowTouple(SelectedBinding);
@@ -635,25 +611,10 @@ void TBindingDialog::FillLists(TGreloObject* r)
         case rtRoom: FillList(l, d->RoomList); break;
         default: FillList(l, d->RuleList); break;
         }
-        // Tool tips: rules and subjects their comment, the others their lessons.
-        for (int k = 0; k < l->count(); ++k) {
-            TGreloObject* res = l->RessourceAt(k);
-            if (!res) continue;
-            if (KindOf[i] == rtRule || KindOf[i] == rtSubject) {
-                l->item(k)->setToolTip(res->ResName + QStringLiteral(": ") + res->ResComment);
-            } else {
-                const int enabled = d->TimeDeplacement(res, true);
-                l->item(k)->setToolTip(QStringLiteral("%1 %2 (%3)")
-                                           .arg(res->ResName)
-                                           .arg(enabled)
-                                           .arg(enabled + d->TimeDeplacementDisabledTouples(res)));
-            }
-        }
+        // The hints are worked out when they show (RessourceHint), so that
+        // they count the bindings made since.
         if (l->count() == 0) continue;
-        // As many columns as the names need.
-        QStringList names;
-        for (int k = 0; k < l->count(); ++k) names << l->item(k)->text();
-        l->SetColumns(std::max(1, l->ColumnsFor(names)));
+        FitColumns(l);
         if (!r) {
             for (int s : selected)
                 if (s < l->count()) l->item(s)->setSelected(true);
@@ -668,10 +629,12 @@ void TBindingDialog::FillLists(TGreloObject* r)
         for (int k = 0; k < l->count(); ++k)
             if (l->RessourceAt(k) == r) l->setCurrentRow(k, QItemSelectionModel::ClearAndSelect);
         fFilling = false;
+        FitGroups();
         SetControlling(r->Kind());
         return;
     }
     fFilling = false;
+    FitGroups();
 }
 
 // ---------------------------------------------------------------------------
@@ -1058,7 +1021,7 @@ void TBindingDialog::CopyCurrent(int count, const QString& itemCaption)
     }
     if (count < 0) {
         const int maximum = d->Greloperiod() * d->Grelotimer();
-        count = ChooseCopies ? ChooseCopies(maximum) : AskCopies(this, maximum);
+        count = ChooseCopies ? ChooseCopies(maximum) : ::ChooseCopies(this, maximum);
     }
     if (count <= 0) return;
     RecordStep(GetUIText(EntryCopy) + QLatin1Char(' ') + itemCaption + QLatin1Char('|') + BindingText(t) +
@@ -1124,14 +1087,16 @@ void TBindingDialog::ResizeGroup(int list, int rows)
     // changes the subject group the other way.
     const int row = std::max(1, Lists[0]->ItemHeight());
     if (fGroupRows[0] == 0)
-        for (size_t i = 0; i < fGroupRows.size(); ++i) fGroupRows[i] = std::max(1, Lists[i]->height() / row);
+        for (size_t i = 0; i < fGroupRows.size(); ++i) fGroupRows[i] = std::max(row, Lists[i]->parentWidget()->height());
+    rows *= row;
     int group = list;
     if (list == 3) {
         group = 2;
         rows = -rows;
     }
+    fGroupsSized = true;
     int& n = fGroupRows[static_cast<size_t>(group)];
-    n = std::max(1, n + rows);
+    n = std::max(row, n + rows);
     for (size_t i = 0; i < fGroupRows.size(); ++i) fRessourceLayout->setStretch(static_cast<int>(i), fGroupRows[i]);
 }
 
@@ -1140,6 +1105,19 @@ bool TBindingDialog::eventFilter(QObject* watched, QEvent* event)
     TCtrlListBox* list = nullptr;
     for (TCtrlListBox* l : Lists)
         if (watched == l || watched == l->viewport()) list = l;
+    if (list && watched == list->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = list->indexAt(help->pos());
+        const QString hint = index.isValid() ? RessourceHint(list, index.row()) : QString();
+        if (hint.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), hint, list->viewport(), list->visualRect(index));
+        return true;
+    }
+    if (list && watched == list && event->type() == QEvent::Resize && list->count() > 0 &&
+        list->property("fittedWidth").toInt() != list->viewport()->width()) {
+        // A splitter moved: as many columns as the new width allows.
+        FitColumns(list);
+    }
     if (list && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // A digit goes to the number pad and never to the list.
@@ -1188,5 +1166,80 @@ void TBindingDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (NumPadCtrl->HandleKeyDown(event)) return;
+    if (event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_F4: OpenFaultList(); return;
+        case Qt::Key_F12: OpenLogicReport(); return;
+        case Qt::Key_F11:
+            emit BindingMenu->aboutToShow();
+            if (ActSearch->isEnabled()) ActSearch->trigger();
+            return;
+        default: break;
+        }
+    }
     QDialog::keyPressEvent(event);
+}
+
+void TBindingDialog::OpenFaultList()
+{
+    TKoData* d = Data();
+    if (!d || !ShowFaultList) return;
+    if (!SecondaryBindingBox->Empty()) {
+        d->Interaction().Error(CaptionError, LessonsOnTable);
+        return;
+    }
+    ShowFaultList();
+    activateWindow();
+}
+
+void TBindingDialog::OpenLogicReport()
+{
+    TKoData* d = Data();
+    if (!d || !RunLogicReport) return;
+    if (!SecondaryBindingBox->Empty()) {
+        d->Interaction().Error(CaptionError, LessonsOnTable);
+        return;
+    }
+    // The report asked to go to a lesson: the main window shows it.
+    if (RunLogicReport()) reject();
+    else activateWindow();
+}
+
+QString TBindingDialog::RessourceHint(TCtrlListBox* list, int row) const
+{
+    TKoData* d = Data();
+    TGreloObject* res = list && row >= 0 && row < list->count() ? list->RessourceAt(row) : nullptr;
+    if (!d || !res) return {};
+    if (res->Kind() == rtRule || res->Kind() == rtSubject) return res->ResName + QStringLiteral(": ") + res->ResComment;
+    if (!SecondaryBindingBox->Empty()) return res->ResName;
+    const int enabled = d->TimeDeplacement(res, true);
+    return QStringLiteral("%1 %2 (%3)").arg(res->ResName).arg(enabled).arg(enabled + d->TimeDeplacementDisabledTouples(res));
+}
+
+void TBindingDialog::FitColumns(TCtrlListBox* l)
+{
+    QStringList names;
+    for (int k = 0; k < l->count(); ++k) names << l->item(k)->text();
+    const int columns = std::max(1, l->ColumnsFor(names));
+    l->SetColumns(columns);
+    // Row by row: a list too long for its group scrolls down.
+    if (columns > 1) l->setFlow(QListView::LeftToRight);
+    l->setProperty("fittedWidth", l->viewport()->width());
+}
+
+void TBindingDialog::FitGroups()
+{
+    // Once the user has sized the groups (Ctrl with plus or minus), they stay.
+    if (fGroupsSized) return;
+    // In pixels: the group's frame and toggle, and its rows (at least two).
+    auto need = [this](int i) {
+        TCtrlListBox* l = Lists[static_cast<size_t>(i)];
+        const int rows = (l->count() + l->Columns() - 1) / std::max(1, l->Columns());
+        const int frame = l->parentWidget()->height() - l->height();
+        return std::max(2, rows) * l->ItemHeight() + (frame > 0 ? frame : 55);
+    };
+    for (int i = 0; i < 4; ++i) fGroupRows[static_cast<size_t>(i)] = need(i);
+    // The rules share their row with the number pad.
+    fGroupRows[4] = std::max(need(4), NumPadCtrl->minimumHeight());
+    for (size_t i = 0; i < fGroupRows.size(); ++i) fRessourceLayout->setStretch(static_cast<int>(i), fGroupRows[i]);
 }

@@ -102,6 +102,14 @@ public:
     void SetStatusReport(TBindingStatusReport* report);
     // Search and replace (F11), when the program has it.
     std::function<void()> ShowSearchAndReplace;
+    // The fault list (F4) and the logic report (F12; true when it asks to go
+    // to a lesson, and the dialog closes), when the program has them.
+    std::function<void()> ShowFaultList;
+    std::function<bool()> RunLogicReport;
+    // The hint of a resource list's entry: for rules and subjects the name and
+    // the comment; for the others, while the editing table is empty, the name,
+    // the resource's lessons and in parentheses those with its disabled ones.
+    QString RessourceHint(TCtrlListBox* list, int row) const;
 
     // --- controls ---
     std::array<TCtrlListBox*, Kinds> Lists{};
@@ -166,6 +174,13 @@ private:
     bool DisbandTable();
     void OpenStatusReport();
     void RequestWindow(int kind);
+    // F4 and F12: refused while lessons lie on the editing table.
+    void OpenFaultList();
+    void OpenLogicReport();
+    // Columns side by side as the names need, wrapped row by row (the list
+    // scrolls down, never sideways), and the groups' heights after their rows.
+    void FitColumns(TCtrlListBox* list);
+    void FitGroups();
     TCtrlListBox* FocusedList() const;
 
     QPointer<TOpenDocument> fDocument;
@@ -175,7 +190,9 @@ private:
     QSplitter* fRightSplitter = nullptr;
     // Ctrl with plus or minus on a resource list: its group one row taller or shorter.
     QVBoxLayout* fRessourceLayout = nullptr;
+    // The groups' shares of the height, in pixels.
     std::array<int, 5> fGroupRows{};
+    bool fGroupsSized = false;
     void ResizeGroup(int list, int rows);
     TRessourceType fControlType = rtTeacher;
     TTouple* SelectedBinding = nullptr;

@@ -18,6 +18,17 @@
 
 #include <algorithm>
 
+bool IsCompositeBinding(TTouple* touple)
+{
+    TTouple* start = touple && touple->StartTouple() ? touple->StartTouple() : touple;
+    if (!start) return false;
+    bool composite = false;
+    start->ForEachInBinding([&composite](TTouple* x) {
+        if (x->fStartTouple != x->fPrimStartTouple || x->fConcurrentTouple || x->fRessourceTouple) composite = true;
+    });
+    return composite;
+}
+
 namespace {
 bool gTextMode = false;
 std::vector<TBindingListBox*>& AllListBoxes()
@@ -26,16 +37,7 @@ std::vector<TBindingListBox*>& AllListBoxes()
     return boxes;
 }
 
-// A binding made of more than one primary binding, or with lessons side by
-// side (other classes, extra teachers or rooms).
-bool IsComposite(TTouple* start)
-{
-    bool composite = false;
-    start->ForEachInBinding([&composite](TTouple* x) {
-        if (x->fStartTouple != x->fPrimStartTouple || x->fConcurrentTouple || x->fRessourceTouple) composite = true;
-    });
-    return composite;
-}
+bool IsComposite(TTouple* start) { return IsCompositeBinding(start); }
 
 QColor Contrast(const QColor& back)
 {

@@ -35,6 +35,11 @@ class QPalette;
 class TGreloObject;
 class TOpenDocument;
 class TTouple;
+
+// A binding made of more than one primary binding, or with lessons side by
+// side (other classes, extra teachers or rooms): one that can be disbanded
+// into primary bindings ("Sekundær binding").
+bool IsCompositeBinding(TTouple* touple);
 struct TFontChoice;
 
 // The colour of a binding in lists and views: no lesson: navy when selected,

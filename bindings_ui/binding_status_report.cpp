@@ -1,5 +1,6 @@
 #include "bindings_ui/binding_status_report.h"
 
+#include "controls/copies_dialog.h"
 #include "controls/ui_services.h"
 #include "bindings_ui/binding_editor.h"
 #include "bindings_ui/binding_list_box.h"
@@ -10,7 +11,14 @@
 #include "persistence/table_options.h"
 #include "document/open_document.h"
 
+#include "printing_ui/report_print.h"
+#include "persistence/grelo_document.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <memory>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -196,9 +204,10 @@ TBindingStatusReport::TBindingStatusReport(QWidget* parent, TOpenDocument* docum
     BtnNext->setObjectName(QStringLiteral("BtnNext"));
     BtnPrint = new QPushButton(GetUIText(ButtonPrint), this);
     BtnPrintAll = new QPushButton(GetUIText(ButtonPrintAll), this);
-    // Printing comes with the print window.
-    BtnPrint->setEnabled(false);
-    BtnPrintAll->setEnabled(false);
+    BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
+    BtnPrintAll->setObjectName(QStringLiteral("BtnPrintAll"));
+    connect(BtnPrint, &QPushButton::clicked, this, [this] { PrintShown(); });
+    connect(BtnPrintAll, &QPushButton::clicked, this, [this] { PrintAll(); });
     Undobutton = new QToolButton(this);
     Undobutton->setObjectName(QStringLiteral("Undobutton"));
     Undobutton->setText(GetUIText(ButtonUndo));
@@ -273,7 +282,10 @@ void TBindingStatusReport::BuildMenu()
                 return;
             }
             int n = count;
-            if (n < 0) n = ChooseCopies ? ChooseCopies(d->Greloperiod() * d->Grelotimer()) : 0;
+            if (n < 0) {
+                const int maximum = d->Greloperiod() * d->Grelotimer();
+                n = ChooseCopies ? ChooseCopies(maximum) : ::ChooseCopies(this, maximum);
+            }
             if (n <= 0) return;
             Command(GetUIText(EntryCopy) + QLatin1Char(' ') + caption,
                     [n](TKoData& data, TTouple* t) { return CopyBinding(data, t, n, false) != nullptr; }, true);
@@ -637,6 +649,86 @@ void TBindingStatusReport::MoveFocus(int key)
         break;
     default: break;
     }
+}
+
+TBindingStatusReport::TPrintPage TBindingStatusReport::PageShown() const
+{
+    TPrintPage page;
+    for (int c = 0; c < Header->count(); ++c) page.Header << Header->model()->headerData(c, Qt::Horizontal).toString();
+    for (const TRow& r : fRows) page.Rows.push_back(r.Texts());
+    page.Title = windowTitle() + QLatin1Char('\n') + HoursLabel->text();
+    if (!ControlLabel->text().isEmpty()) page.Title += QLatin1Char('\n') + ControlLabel->text();
+    return page;
+}
+
+namespace {
+QString FileNameOf(const TOpenDocument* document)
+{
+    const TGrelo* g = document ? document->Grelo() : nullptr;
+    return g ? QDir::toNativeSeparators(g->FileName()) : QString();
+}
+
+void ShowPrintError(const QString& error)
+{
+    UIMessageBox(QStringLiteral("Report not printed due to error:\n ") + error, QStringLiteral("Internal error"),
+                 TButtons::Ok, TMessageKind::Error);
+}
+} // namespace
+
+void TBindingStatusReport::PrintShown()
+{
+    if (!FRessource || !Data()) return;
+    const TPrintPage page = PageShown();
+    if (!PrintPage) {
+        PreviewReport(page.Rows, page.Header, page.Title, FileNameOf(fDocument), this);
+        return;
+    }
+    QString error;
+    if (!PrintPage(page, error)) ShowPrintError(error);
+}
+
+void TBindingStatusReport::PrintAll()
+{
+    TKoData* d = Data();
+    if (!d || !FRessource) return;
+    const TRessourceType kind = FRessource->Kind();
+    if (kind != rtTeacher && kind != rtClas && kind != rtRoom && kind != rtSubject) {
+        ShowPrintError(QStringLiteral("Illegal Ressourcetype"));
+        return;
+    }
+    // Without a printer of the caller's, the user chooses one for all pages.
+    std::unique_ptr<QPrinter> printer;
+    std::function<bool(const TPrintPage&, QString&)> print = PrintPage;
+    if (!print) {
+        printer = std::make_unique<QPrinter>();
+        QPrintDialog dialog(printer.get(), this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        QPrinter* p = printer.get();
+        const QString file = FileNameOf(fDocument);
+        print = [p, file](const TPrintPage& page, QString& error) {
+            if (PrintReport(page.Rows, page.Header, page.Title, file, *p)) return true;
+            error = QStringLiteral("the printer could not be drawn on");
+            return false;
+        };
+    }
+    // From the first resource of the kind after its placeholder, resource
+    // after resource until the next one is the one just printed.
+    TRessourceList* list = d->GetListFromRessource(kind);
+    if (!list || list->Count() < 2) return;
+    TGreloObject* r = (*list)[1];
+    for (;;) {
+        SetRessource(r);
+        QString error;
+        if (!print(PageShown(), error)) {
+            ShowPrintError(error);
+            break;
+        }
+        TGreloObject* next = Neighbour(*d, r, true);
+        if (!next || next == r) break;
+        r = next;
+    }
+    // The window closes when the command ends.
+    reject();
 }
 
 void TBindingStatusReport::Step(bool next)

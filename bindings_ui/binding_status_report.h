@@ -97,6 +97,24 @@ public:
     // The copies dialog of "other" (0: nothing).
     std::function<int(int maximum)> ChooseCopies;
     int UndoButtonZeroCount = 0;
+
+    // "Udskriv": the rows shown, in their order, under the header's columns
+    // and a title of the caption and the footer's figures. "Alle drucken":
+    // the same for every resource of the kind, one after another, from the
+    // first after the kind's placeholder; the window closes afterwards.
+    void PrintShown();
+    void PrintAll();
+    // What a print gives to the printer.
+    struct TPrintPage {
+        std::vector<QStringList> Rows;
+        QStringList Header;
+        QString Title;
+    };
+    TPrintPage PageShown() const;
+    // Prints one page; false when it failed (the text says why). Without it
+    // "Udskriv" shows the print preview and "Alle drucken" asks for the
+    // printer once and prints every page on it.
+    std::function<bool(const TPrintPage& page, QString& error)> PrintPage;
     // Restores undo step no and deletes it with every later one.
     void UndoTo(int no);
 

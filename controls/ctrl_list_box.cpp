@@ -23,6 +23,8 @@ public:
     {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         s.setHeight(fList->ItemHeight());
+        // In columns every item fills its cell, whichever way the list wraps.
+        if (fList->Columns() > 1 && fList->gridSize().isValid()) s.setWidth(fList->gridSize().width());
         return s;
     }
 

@@ -111,9 +111,13 @@ TSelectNewDlg::TSelectNewDlg(QWidget* parent) : TRessourceChooserBase(parent)
     MIResourceColors->setCheckable(true);
     CtrlListBox->setContextMenuPolicy(Qt::ActionsContextMenu);
     CtrlListBox->addAction(MIResourceColors);
+    // The choice holds for every later chooser, in this run and the next.
+    RestoreCheckedActions(objectName(), {MIResourceColors});
+    if (MIResourceColors->isChecked()) CtrlListBox->UseColourDrawing();
     connect(MIResourceColors, &QAction::toggled, this, [this](bool on) {
         if (on) CtrlListBox->UseColourDrawing();
         else CtrlListBox->UsePlainDrawing();
+        SaveCheckedActions(objectName(), {MIResourceColors});
     });
     connect(OkButton, &QPushButton::clicked, this, &TSelectNewDlg::Choose);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -408,6 +412,9 @@ TFormVaelgFlereRessourcer::TFormVaelgFlereRessourcer(QWidget* parent) : TRessour
     MIResourceColors->setCheckable(true);
     ListBox->setContextMenuPolicy(Qt::ActionsContextMenu);
     ListBox->addActions({MILoadSelections, MISaveSelections, MIResourceColors});
+    // The choice holds for every later chooser, in this run and the next.
+    RestoreCheckedActions(objectName(), {MIResourceColors});
+    if (MIResourceColors->isChecked()) ListBox->UseColourDrawing();
     connect(MILoadSelections, &QAction::triggered, this, [this] {
         const QString file = ChooseSelectionFileToLoad();
         if (!file.isEmpty()) LoadSelectionLists({file}, {ListBox}, DefaultInteraction());
@@ -420,6 +427,7 @@ TFormVaelgFlereRessourcer::TFormVaelgFlereRessourcer(QWidget* parent) : TRessour
         // Off: plain drawing without the teaching-group shading.
         if (on) ListBox->UseColourDrawing();
         else ListBox->OnCustomDraw = nullptr, ListBox->viewport()->update();
+        SaveCheckedActions(objectName(), {MIResourceColors});
     });
 
     auto* buttons = new QHBoxLayout;

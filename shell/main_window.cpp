@@ -643,11 +643,30 @@ bool TKorvelaApp::OpenRequested(int kind, TGreloObject* ressource, TTouple* toup
     return true;
 }
 
+// Whether the document still holds the object (compared by address only: a
+// request may name one that a command freed since it was posted).
+static bool DocumentHolds(const TKoData* d, const void* object)
+{
+    if (!d || !object) return false;
+    for (const TRessourceList* l : {static_cast<const TRessourceList*>(&d->TeacherList), static_cast<const TRessourceList*>(&d->ClasList),
+                                    static_cast<const TRessourceList*>(&d->RoomList), static_cast<const TRessourceList*>(&d->SubjectList),
+                                    static_cast<const TRessourceList*>(&d->RuleList), static_cast<const TRessourceList*>(&d->PeriodList)})
+        for (int i = 0; i < l->Count(); ++i)
+            if (l->Item(i) == object) return true;
+    for (int i = 0; i < d->ToupleList.Count(); ++i)
+        if (d->ToupleList[i] == object) return true;
+    return false;
+}
+
 void TKorvelaApp::ShowRequest()
 {
     const int kind = ShowRequestKind;
     TGreloObject* ressource = ShowRequestRessource;
     TTouple* touple = ShowRequestTouple;
+    // A command run after the request was posted may have changed the
+    // document: what it no longer holds is not shown.
+    if (ressource && !DocumentHolds(fDocument.Data(), ressource)) ressource = nullptr;
+    if (touple && !DocumentHolds(fDocument.Data(), touple)) touple = nullptr;
     ShowRequestKind = srNone;
     if (kind > 0) OpenRequested(kind, ressource, touple);
     if (ShowRequestKind == srNone && !fWantsToShow.isEmpty()) {

@@ -55,6 +55,8 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
     TUdskrifter* printWindow = nullptr;
     TSingleGrelo* normalView = nullptr;
     TRessourceWindow* ressourceEditor = nullptr;
+    TFaultForm* faultList = nullptr;
+    TLogicReport* logicReport = nullptr;
     // The views' settings item: the settings window on its display page for that view.
     auto displaySettings = [&main, &document](TTableType type) {
         return [&main, &document, type] {
@@ -210,6 +212,7 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
     // the fault status, the lock and the freeze dialogs ---
     {
         auto* logic = new TLogicReport(document, &main);
+        logicReport = logic;
         fWindows.emplace_back(logic);
         main.Windows().ShowLogicReport = [logic] {
             bool goTo = false;
@@ -267,6 +270,7 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
                            400});
 
         auto* faults = new TFaultForm(document, &main);
+        faultList = faults;
         fWindows.emplace_back(faults);
         main.Windows().ShowFaultList = [faults, &main] {
             const std::optional<TFaultObject> f = faults->ShowFaultList(fkAllKinds, nullptr, true);
@@ -342,6 +346,18 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         fWindows.emplace_back(dialog);
         main.Windows().ShowBindingWindow = [dialog](TGreloObject* r, TTouple* t) { dialog->ShowBindingWindow(r, t); };
         main.Windows().EditBinding = [editor](TTouple* t) { return editor->EditBinding(t); };
+        if (normalView) normalView->EditBinding = [editor](TTouple* t) { return editor->EditBinding(t); };
+        // F11 (search and replace, made below), F4 and F12 of the binding dialog.
+        dialog->ShowSearchAndReplace = [&main] {
+            if (main.Windows().ShowSearchAndReplace) main.Windows().ShowSearchAndReplace();
+        };
+        if (faultList) dialog->ShowFaultList = [faultList] { faultList->ShowFaultList(fkAllKinds, nullptr, false); };
+        if (logicReport)
+            dialog->RunLogicReport = [logicReport] {
+                bool goTo = false;
+                logicReport->RunLogicReport(fkAllKinds, nullptr, false, goTo);
+                return goTo;
+            };
         // Pictures on the open sample school: its first teacher and its first binding.
         auto firstTeacher = [&document]() -> TGreloObject* {
             TKoData* d = document.Data();

@@ -8,10 +8,10 @@
 #include "persistence/table_options.h"
 #include "planning/move_library.h"
 #include "document/open_document.h"
+#include "controls/copies_dialog.h"
 #include "controls/ui_services.h"
 #include "views/view_editing.h"
 
-#include <QInputDialog>
 
 namespace {
 QString T(int n) { return GetUIText(n); }
@@ -46,9 +46,15 @@ TBindingListMenu::TBindingListMenu(TBindingListBox& list, TOpenDocument& documen
         connect(CopyMenu->addAction(QStringLiteral("x %1").arg(n)), &QAction::triggered, this,
                 [this, n] { CopyListBinding(n); });
     CopyMenu->addAction(T(156), this, [this] {
-        bool ok = false;
-        const int n = QInputDialog::getInt(parentWidget(), T(110), T(156), 1, 1, 99, 1, &ok);
-        if (ok) CopyListBinding(n);
+        // "Andet": the copies dialog asks; 0 (cancelled) makes none.
+        TKoData* d = fDocument.Data();
+        if (!d) return;
+        if (!Chosen()) {
+            CopyListBinding(0); // says that no binding is chosen
+            return;
+        }
+        const int n = ChooseCopies(parentWidget(), d->Greloperiod() * d->Grelotimer());
+        if (n > 0) CopyListBinding(n);
     });
     ActiveAction = addAction(T(638));
     ActiveAction->setCheckable(true);
@@ -63,13 +69,7 @@ TBindingListMenu::TBindingListMenu(TBindingListBox& list, TOpenDocument& documen
         for (QAction* a : {PrimaryAction, CompletelyAction, RemoveAction, ActiveAction}) a->setEnabled(t != nullptr);
         DisbandMenu->setEnabled(t != nullptr);
         EditAction->setEnabled(t && EditBinding);
-        bool composite = false;
-        if (t)
-            t->ForEachInBinding([&](TTouple* x) {
-                composite = composite || x->fConcurrentTouple || x->fPrimStartOffSet != x->fStartOffSet ||
-                            x->fPrimModuleSize != t->GetModuleSize();
-            });
-        PrimaryAction->setEnabled(composite);
+        PrimaryAction->setEnabled(IsCompositeBinding(t));
         ActiveAction->setChecked(t && t->fEnabled);
     });
     connect(PrimaryAction, &QAction::triggered, this,

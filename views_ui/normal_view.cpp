@@ -14,6 +14,7 @@
 #include "persistence/program_settings.h"
 #include "persistence/table_options.h"
 #include "planning/fault_list.h"
+#include "controls/counter_caption.h"
 #include "controls/form_placement.h"
 #include "views_ui/binding_list_menu.h"
 #include "controls/lesson_cell_painter.h"
@@ -26,6 +27,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGroupBox>
@@ -100,6 +102,15 @@ void TSingleGreloGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     fView.fIgnoreNextPress = true;
     event->accept();
+    // A double click on a lesson edits its binding.
+    int col = 0, row = 0;
+    const QPoint pos = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier || !MouseToCell(pos, col, row) ||
+        col < 1 || row < 1 || HitDonkey(CellRect(col, row), pos))
+        return;
+    if (col != Col() || row != Row()) SetCurrent(col, row);
+    fView.fPressed = false;
+    if (fView.CurrentTouple()) fView.EditCurrentBinding();
 }
 void TSingleGreloGrid::keyPressEvent(QKeyEvent* event)
 {
@@ -242,10 +253,14 @@ void TSingleGrelo::BuildControls()
     fColorMatch->addItem(QStringLiteral("-"));
     for (int n : {606, 87, 473, 573, 480, 425}) fColorMatch->addItem(T(n));
     tabsRow->addWidget(fColorMatch);
-    tabsRow->addStretch(1);
     fInfoLabel = new QLabel(bottom);
     fInfoLabel->setObjectName(QStringLiteral("InfoLabel"));
-    tabsRow->addWidget(fInfoLabel);
+    // The label takes the room left in the row: a long text (what a drop
+    // did) neither widens the window nor pushes the other controls aside.
+    fInfoLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fInfoLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fInfoLabel->setWordWrap(true);
+    tabsRow->addWidget(fInfoLabel, 1);
     fPlannedLabel = new QLabel(QStringLiteral("(0 / 0)"), bottom);
     fPlannedLabel->setObjectName(QStringLiteral("STPlannedVsNotPlanned"));
     fPlannedLabel->setToolTip(T(236));
@@ -432,9 +447,8 @@ void TSingleGrelo::BuildMenus()
         a->setShortcut(QKeySequence(static_cast<Qt::Key>(Qt::Key_F5 + i)));
         connect(a, &QAction::triggered, this, [this, i] { TypeTabChanged(i); });
     }
-    fEditAction = fTableMenu->addAction(T(155));
+    fEditAction = fTableMenu->addAction(T(155), this, [this] { EditCurrentBinding(); });
     fEditAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    fEditAction->setEnabled(false); // the binding editor is not part of the program yet
     fLockAction = fTableMenu->addAction(T(311), this, [this] { LockSelected(); });
     fLockAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     QAction* remove = fTableMenu->addAction(T(465), this, [this] { RemoveSelected(); });
@@ -531,6 +545,7 @@ void TSingleGrelo::BuildMenus()
         UpdateWindowActions();
         const bool range = fGrid->IsRange();
         fSwitchMenu->setEnabled(!range);
+        fEditAction->setEnabled(!range && EditBinding && CurrentTouple());
         const int kinds[] = {srRessource, srBinding, srMultiTable};
         for (int i = 0; i < 3; ++i) fRequestActions[i]->setEnabled(RequestAvailable && RequestAvailable(kinds[i]));
         const TRessourceType t = ViewRessource() ? ViewRessource()->Kind() : rtAny;
@@ -568,7 +583,26 @@ void TSingleGrelo::BuildListMenu()
     auto* menu = new TBindingListMenu(*fBindingList, fDocument, 143, this);
     menu->AfterChange = [this] { UpdateUndoButton(); };
     menu->AfterPeriodToggled = [this] { fGrid->InvalidateGrid(); };
+    menu->EditBinding = [this](TTouple* t) { return EditBinding && EditBinding(t); };
+    connect(fBindingList, &TBindingListBox::toupleDoubleClicked, this, [this](TTouple* t) {
+        if (EditBinding && t) EditBinding(t);
+    });
     fListMenu = menu;
+}
+
+void TSingleGrelo::EditCurrentBinding()
+{
+    if (!EditBinding || fGrid->IsRange()) return;
+    TTouple* t = CurrentTouple();
+    if (!t) return;
+    if (SelectedTouple) {
+        SelectedTouple = nullptr;
+        fGrid->InvalidateGrid();
+    }
+    // The editor announces its changes; the grid and the list reload from them.
+    EditBinding(t);
+    UpdateUndoButton();
+    fGrid->setFocus();
 }
 
 // --- showing ---
@@ -1248,14 +1282,78 @@ void TSingleGrelo::ComputeTint(TTouple* touple)
     fTintTouple = touple;
     fTint = TDropTrial(*data, fDocument.ChainMode()).TryWeek(touple);
     fGrid->InvalidateGrid();
+    PlaceTintLegend(fGrid->viewport()->mapFromGlobal(QCursor::pos()));
 }
 
 void TSingleGrelo::ClearTint()
 {
+    if (fTintLegend) fTintLegend->hide();
     if (fTint.empty() && !fTintTouple) return;
     fTint.clear();
     fTintTouple = nullptr;
     fGrid->InvalidateGrid();
+}
+
+QString TSingleGrelo::OutcomeText(TDropOutcome outcome)
+{
+    switch (outcome) {
+    case TDropOutcome::Refused: return T(1201);
+    case TDropOutcome::MoreHard: return T(1202);
+    case TDropOutcome::MoreSoft: return T(1203);
+    case TDropOutcome::Same: return T(1204);
+    case TDropOutcome::Fewer: return T(1205);
+    }
+    return {};
+}
+
+void TSingleGrelo::PlaceTintLegend(const QPoint& mouse)
+{
+    if (!fTintLegend) {
+        // A swatch in each tint's colour as it shows on a light cell, and its words.
+        fTintLegend = new QLabel(fGrid->viewport());
+        fTintLegend->setObjectName(QStringLiteral("TintLegend"));
+        fTintLegend->setAttribute(Qt::WA_TransparentForMouseEvents);
+        fTintLegend->setAutoFillBackground(true);
+        fTintLegend->setFrameShape(QFrame::Box);
+        fTintLegend->setMargin(3);
+        fTintLegend->setTextFormat(Qt::RichText);
+        QString html = QStringLiteral("<b>") + T(1200).toHtmlEscaped() + QStringLiteral("</b>");
+        for (TDropOutcome o : {TDropOutcome::Refused, TDropOutcome::MoreHard, TDropOutcome::MoreSoft, TDropOutcome::Same,
+                               TDropOutcome::Fewer}) {
+            const QColor tint = TintColor(o);
+            const double a = tint.alphaF();
+            const QColor shown = QColor::fromRgbF(tint.redF() * a + (1 - a), tint.greenF() * a + (1 - a),
+                                                  tint.blueF() * a + (1 - a));
+            html += QStringLiteral("&nbsp;&nbsp;<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>&nbsp;%2")
+                        .arg(shown.name(), OutcomeText(o).toHtmlEscaped());
+        }
+        fTintLegend->setText(html);
+    }
+    fTintLegend->adjustSize();
+    // At the foot of the grid, or at its head when the mouse is down there.
+    const QRect area = fGrid->viewport()->rect();
+    QRect r(QPoint(area.left() + 2, area.bottom() - fTintLegend->height() - 1), fTintLegend->size());
+    if (r.adjusted(0, -8, 0, 0).contains(mouse)) r.moveTop(area.top() + fGrid->RowHeight(0) + 2);
+    fTintLegend->setGeometry(r);
+    fTintLegend->show();
+    fTintLegend->raise();
+}
+
+void TSingleGrelo::SayNewHardFaults(const TBugCounters& before)
+{
+    TKoData* data = Data();
+    if (!data) return;
+    const TFaultWeights weights = TFaultWeights::Of(*data);
+    QStringList added;
+    for (int c = 0; c < BugCounterCount; ++c) {
+        if (data->Total[c] <= before[c]) continue;
+        // The counter's share of the hard faults before and after.
+        TBugCounters was, is;
+        was[c] = before[c];
+        is[c] = data->Total[c];
+        if (weights.Hard(is) > weights.Hard(was)) added << CounterCaptionWithKind(static_cast<TBugIndex>(c));
+    }
+    if (!added.isEmpty()) fInfoLabel->setText(GetUIText(1207, added.join(QStringLiteral(", "))));
 }
 
 const TDropTrialResult* TSingleGrelo::TintAt(int day, int hour) const
@@ -1282,8 +1380,12 @@ bool TSingleGrelo::DragOver(QDropEvent* event)
     drop.Ressource = ViewRessource();
     const TDropTrialResult* tint = drop.Mode == TDragMode::Plain && fTintTouple == s ? TintAt(drop.Day, drop.Hour) : nullptr;
     fLastRefusal = fEditing.TestDrop(drop, tint);
-    // The reason stands where the user looks while dragging.
+    if (fTintLegend && fTintLegend->isVisible()) PlaceTintLegend(event->position().toPoint());
+    // The reason, or what the cell's colour means, stands where the user
+    // looks while dragging.
+    auto signedNumber = [](int n) { return n > 0 ? QStringLiteral("+%1").arg(n) : QString::number(n); };
     if (fLastRefusal) fInfoLabel->setText(T(fLastRefusal));
+    else if (tint) fInfoLabel->setText(GetUIText(1206, OutcomeText(tint->Outcome), signedNumber(tint->Hard), signedNumber(tint->Soft)));
     else UpdateInfoLabel();
     return fLastRefusal == 0;
 }
@@ -1307,6 +1409,7 @@ void TSingleGrelo::DragDrop(QDropEvent* event)
     drop.Hour = HourFrom(row);
     drop.Target = ToupleAt(col, row);
     drop.Ressource = ViewRessource();
+    const TBugCounters before = Data() ? Data()->Total : TBugCounters{};
     const int refusal = fEditing.Drop(drop);
     event->setDropAction(Qt::MoveAction);
     event->accept();
@@ -1319,6 +1422,7 @@ void TSingleGrelo::DragDrop(QDropEvent* event)
     AfterEdit({drop.Day});
     CellSelected(col, row);
     UpdateDaySums();
+    SayNewHardFaults(before);
 }
 
 void TSingleGrelo::ShowRefusal(int text)
@@ -1337,8 +1441,13 @@ void TSingleGrelo::DropFromList(TTouple* touple)
     drop.Hour = HourFrom(fGrid->Row());
     drop.Target = ToupleAt(fGrid->Col(), fGrid->Row());
     drop.Ressource = ViewRessource();
-    if (const int refusal = fEditing.Drop(drop)) ShowRefusal(refusal);
-    else AfterEdit({drop.Day});
+    const TBugCounters before = Data() ? Data()->Total : TBugCounters{};
+    if (const int refusal = fEditing.Drop(drop)) {
+        ShowRefusal(refusal);
+    } else {
+        AfterEdit({drop.Day});
+        SayNewHardFaults(before);
+    }
 }
 
 void TSingleGrelo::TakeBackToList(TTouple* touple, TDragMode mode)
@@ -1362,8 +1471,13 @@ void TSingleGrelo::PutPicked(TDragMode mode)
     drop.Target = ToupleAt(fGrid->Col(), fGrid->Row());
     drop.Ressource = ViewRessource();
     SelectedTouple = nullptr;
-    if (const int refusal = fEditing.Drop(drop)) ShowRefusal(refusal);
-    else AfterEdit({drop.Day});
+    const TBugCounters before = Data() ? Data()->Total : TBugCounters{};
+    if (const int refusal = fEditing.Drop(drop)) {
+        ShowRefusal(refusal);
+    } else {
+        AfterEdit({drop.Day});
+        SayNewHardFaults(before);
+    }
     fGrid->InvalidateGrid();
 }
 
@@ -1375,6 +1489,16 @@ bool TSingleGrelo::GridKey(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter: ShowCellMenu(false); return true;
     case Qt::Key_Menu: ShowCellMenu(m & Qt::ShiftModifier); return true;
+    // The cell menu's keys.
+    case Qt::Key_Insert:
+        if (m == Qt::ShiftModifier) EditCurrentBinding();
+        else if (m == Qt::ControlModifier) LockSelected();
+        else return false;
+        return true;
+    case Qt::Key_Delete:
+        if (m != Qt::NoModifier) return false;
+        RemoveSelected();
+        return true;
     case Qt::Key_Space:
         if (!SelectedTouple) {
             SelectedTouple = CurrentTouple();

@@ -102,6 +102,9 @@ public:
     std::function<void(TGreloObject* ressource)> PrintTimetable;
     // The settings dialog on the page of the timetable views.
     std::function<void()> ShowSettings;
+    // The binding editor on the binding of a lesson: true when it made the
+    // binding anew. Without it "Ret" stays disabled.
+    std::function<bool(TTouple*)> EditBinding;
 
     // Day and hour of a grid column and row.
     static int DayFrom(int col) { return col; }
@@ -114,6 +117,10 @@ public:
     void SetDragTintOn(bool on) { fDragTint = on; }
     // The tint's outcome of a cell while a drag is over the grid, else nullptr.
     const TDropTrialResult* TintAt(int day, int hour) const;
+    // What the colours of the tint mean, shown over the grid while it is on.
+    QLabel* TintLegend() const { return fTintLegend; }
+    // The words for an outcome ("færre fejl"), as the legend has them.
+    static QString OutcomeText(TDropOutcome outcome);
 
     // The controls, for the tests and the screenshot tour.
     TSingleGreloGrid* Grid() const { return fGrid; }
@@ -139,6 +146,10 @@ public:
     QAction* LogicReportAction() const { return fLogicAction; }
     QAction* PrintAction() const { return fPrintAction; }
     QAction* SettingsAction() const { return fSettingsAction; }
+    QAction* EditAction() const { return fEditAction; }
+    // "Ret": the binding editor on the current lesson's binding (nothing for
+    // an empty cell or a range).
+    void EditCurrentBinding();
     const std::vector<QLabel*>& DaySumLabels() const { return fDaySums; }
     // The refusal shown for the last drop or key action (0 when none).
     int LastRefusal() const { return fLastRefusal; }
@@ -195,6 +206,11 @@ private:
     void DragEnded();
     void ComputeTint(TTouple* touple);
     void ClearTint();
+    void PlaceTintLegend(const QPoint& mouse);
+    // After a drop: the hard faults it added (by the planner's levels, or
+    // double bookings and red blockings without them) stand in the
+    // information label.
+    void SayNewHardFaults(const TBugCounters& before);
     void PutPicked(TDragMode mode);
     void RemoveSelected();
     void LockSelected();
@@ -273,6 +289,7 @@ private:
     bool fDragTint = true;
     TTouple* fTintTouple = nullptr;
     std::vector<TDropTrialResult> fTint;
+    QLabel* fTintLegend = nullptr;
     int fLastRefusal = 0;
     int fSizedDays = 0, fSizedHours = 0;
     bool fUpdatingMemo = false;

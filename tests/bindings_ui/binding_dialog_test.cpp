@@ -17,7 +17,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace {
 // Clicks the entry of the resource in the list (with the keys held).
@@ -496,4 +498,146 @@ TEST_F(BindingDialogTest, TheListMenuSavesAndLoadsTheSelection)
     EXPECT_EQ(selected(dialog->ClasListBox), savedClasses);
     EXPECT_EQ(selected(dialog->TeacherListBox), savedTeachers);
     EXPECT_EQ(Bytes(Data()), before);
+}
+
+// F4 (fault list) and F12 (logic report) from any list, F11 (search and
+// replace, one undo step) from the binding list; all three refused while a
+// lesson lies on the editing table. A logic report that goes to a lesson
+// closes the dialog.
+TEST_F(BindingDialogTest, F11F4AndF12OpenTheirWindowsExceptWhileLessonsLieOnTheTable)
+{
+    int search = 0, faults = 0, logic = 0;
+    bool goTo = false;
+    dialog->ShowSearchAndReplace = [&] { ++search; };
+    dialog->ShowFaultList = [&] { ++faults; };
+    dialog->RunLogicReport = [&] {
+        ++logic;
+        return goTo;
+    };
+    dialog->TeacherListBox->setFocus();
+    QTest::keyClick(dialog->TeacherListBox, Qt::Key_F4);
+    QTest::keyClick(dialog->TeacherListBox, Qt::Key_F12);
+    EXPECT_EQ(faults, 1);
+    EXPECT_EQ(logic, 1);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(dialog->BindingListBox->ShowTouple(existing));
+    dialog->BindingListBox->setFocus();
+    emit dialog->BindingMenu->aboutToShow();
+    EXPECT_TRUE(dialog->ActSearch->isEnabled());
+    QTest::keyClick(dialog->BindingListBox, Qt::Key_F11);
+    EXPECT_EQ(search, 1);
+    ASSERT_EQ(dialog->UndoMenu->actions().size(), 1);
+    EXPECT_TRUE(dialog->UndoMenu->actions()[0]->text().startsWith(GetUIText(502)));
+
+    // A lesson on the table: each key is refused and says why.
+    QTest::keyClick(dialog->BindingListBox, Qt::Key_Return);
+    ASSERT_FALSE(dialog->SecondaryBindingBox->Empty());
+    ui.Forget();
+    for (Qt::Key key : {Qt::Key_F4, Qt::Key_F11, Qt::Key_F12}) QTest::keyClick(dialog->BindingListBox, key);
+    EXPECT_EQ(ui.Errors, (std::vector<int>{650, 650, 650}));
+    EXPECT_EQ(search + faults + logic, 3);
+
+    // The table emptied, a report that goes to a lesson closes the dialog.
+    emit dialog->TableMenu->aboutToShow();
+    dialog->ActDisbandTable->trigger();
+    ASSERT_TRUE(dialog->SecondaryBindingBox->Empty());
+    goTo = true;
+    dialog->TeacherListBox->setFocus();
+    QTest::keyClick(dialog->TeacherListBox, Qt::Key_F12);
+    EXPECT_EQ(logic, 2);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// "Sekundær binding" splits a binding of several primary bindings; a single
+// chain has nothing to split into.
+TEST_F(BindingDialogTest, SecondaryBindingIsOfferedOnlyForACompositeBinding)
+{
+    ASSERT_TRUE(dialog->BindingListBox->ShowTouple(existing));
+    emit dialog->BindingMenu->aboutToShow();
+    EXPECT_FALSE(dialog->ActDisbandSecondary->isEnabled());
+    EXPECT_TRUE(dialog->ActDisbandSingles->isEnabled());
+
+    ClickEntry(dialog->ClasListBox, QStringLiteral("1a"));
+    ClickEntry(dialog->ClasListBox, QStringLiteral("1b"), Qt::ControlModifier);
+    ClickEntry(dialog->TeacherListBox, QStringLiteral("AN"));
+    QTest::mouseClick(dialog->NumPadCtrl->Keys().at(1), Qt::LeftButton);
+    TTouple* both = dialog->BindingListBox->CurrentBinding();
+    ASSERT_NE(both, nullptr);
+    ASSERT_EQ(Hours(both), (QStringList{QStringLiteral("AN 1a, AN 1b"), QStringLiteral("AN 1a, AN 1b")}));
+    emit dialog->BindingMenu->aboutToShow();
+    ASSERT_TRUE(dialog->ActDisbandSecondary->isEnabled());
+    dialog->ActDisbandSecondary->trigger();
+    // One double hour per class.
+    QStringList bindings;
+    for (TTouple* t : Data().ToupleList)
+        if (t->StartTouple() == t && t->Teacher() == an) bindings << Hours(t).join(QLatin1Char('/'));
+    bindings.sort();
+    EXPECT_EQ(bindings, (QStringList{QStringLiteral("AN 1a/AN 1a"), QStringLiteral("AN 1b/AN 1b")}));
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+}
+
+// The lists' hints: for teachers and classes the lessons (and with the
+// disabled ones), counted when the hint shows, so bindings just made count.
+TEST_F(BindingDialogTest, TheHintsCountTheLessonsOfBindingsJustMade)
+{
+    auto hint = [](TCtrlListBox* list, const QString& name) {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text() != name) continue;
+            list->scrollToItem(list->item(i));
+            const QPoint at = list->visualItemRect(list->item(i)).center();
+            QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        }
+        return QStringLiteral("no entry ") + name;
+    };
+    EXPECT_EQ(hint(dialog->TeacherListBox, QStringLiteral("BO")), QStringLiteral("BO 0 (0)"));
+    EXPECT_EQ(hint(dialog->ClasListBox, QStringLiteral("1a")), QStringLiteral("1a 1 (1)"));
+    Make(QStringLiteral("1b"), QStringLiteral("BO"), 2);
+    EXPECT_EQ(hint(dialog->TeacherListBox, QStringLiteral("BO")), QStringLiteral("BO 2 (2)"));
+    EXPECT_EQ(hint(dialog->ClasListBox, QStringLiteral("1b")), QStringLiteral("1b 2 (2)"));
+    // Deactivated, its lessons count only in parentheses.
+    dialog->BindingListBox->setFocus();
+    QTest::keyClick(dialog->BindingListBox, Qt::Key_Insert);
+    EXPECT_EQ(hint(dialog->TeacherListBox, QStringLiteral("BO")), QStringLiteral("BO 0 (2)"));
+    // Subjects and rules: the name and the comment.
+    EXPECT_EQ(hint(dialog->SubjectListBox, QStringLiteral("ma")), QStringLiteral("ma: "));
+    QToolTip::hideText();
+}
+
+// A large school at the dialog's first size: every list wraps row by row in
+// full-width columns and scrolls only downwards, and most of each list is in view.
+class BindingDialogListsTest : public BindingWindowsFixture {};
+
+TEST_F(BindingDialogListsTest, ALargeSchoolsListsScrollOnlyDownwardsAndShowMostEntries)
+{
+    TSchoolBuilder s;
+    for (int i = 0; i < 55; ++i) s.Class(QStringLiteral("%1.%2").arg(i / 3 + 1).arg(QChar(u'a' + i % 3)));
+    for (int i = 0; i < 40; ++i) s.Teacher(QStringLiteral("L%1").arg(i + 1));
+    for (int i = 0; i < 20; ++i) s.Subject(QStringLiteral("F%1").arg(i + 1));
+    for (int i = 0; i < 45; ++i) s.Room(QStringLiteral("%1%2").arg(QChar(u'A' + i % 5)).arg(i / 5 + 1));
+    s.Reset();
+    Open(s);
+    TBindingDialog dialog(nullptr, &document);
+    dialog.PrepareShowing(nullptr, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    for (TCtrlListBox* l : {dialog.TeacherListBox, dialog.ClasListBox, dialog.SubjectListBox, dialog.RoomListBox}) {
+        const QRect view = l->viewport()->rect();
+        int inView = 0;
+        for (int i = 0; i < l->count(); ++i) {
+            const QRect r = l->visualItemRect(l->item(i));
+            // Never beside the view: nothing to scroll sideways to.
+            EXPECT_GE(r.left(), 0) << l->objectName().toStdString() << " " << i;
+            EXPECT_LE(r.right(), view.right()) << l->objectName().toStdString() << " " << i;
+            // Each entry fills its column, however short its name.
+            EXPECT_GE(r.width(), l->gridSize().width() - 1) << l->objectName().toStdString() << " " << i;
+            inView += view.contains(r) ? 1 : 0;
+        }
+        EXPECT_GE(inView * 3, l->count() * 2) << l->objectName().toStdString();
+        // The last entry is reached by scrolling down.
+        l->scrollToItem(l->item(l->count() - 1));
+        EXPECT_TRUE(view.contains(l->visualItemRect(l->item(l->count() - 1)))) << l->objectName().toStdString();
+    }
 }

@@ -4,12 +4,14 @@
 #include "bindings_ui/binding_dialog.h"
 #include "bindings_ui/binding_list_box.h"
 #include "bindings_ui/binding_status_report.h"
+#include "controls/copies_dialog.h"
 #include "controls/ctrl_list_box.h"
 #include "controls/num_pad.h"
 
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 namespace {
@@ -170,4 +172,91 @@ TEST_F(BindingStatusReportTest, TheDialogsF2CountsTheHoursJustMade)
     // Afterwards the teacher controls the binding list.
     EXPECT_EQ(dialog.BindingListBoxControlType(), rtTeacher);
     EXPECT_TRUE(dialog.ToggleOf(rtTeacher)->isChecked());
+}
+
+// "Udskriv" prints the rows as shown under the header, titled with the
+// caption and the footer's hours; "Alle drucken" prints every teacher from
+// the first, one after another, and closes the window.
+TEST_F(BindingStatusReportTest, PrintPrintsTheShownRowsAndPrintAllEveryResourceOfTheKind)
+{
+    // A second teacher with one lesson of Danish in 1b.
+    TTeacher* bo = nullptr;
+    document.Change(TDocumentChange::Resources | TDocumentChange::Bindings, [&](TKoData& d) {
+        bo = d.AddRessource<TTeacher>(QStringLiteral("BO"));
+        TSubject* mu = nullptr;
+        for (TSubject* s : d.SubjectList)
+            if (s->ResName == QLatin1String("mu")) mu = s;
+        d.CreatePrimaryBinding(bo, c1b, d.NoRoom, 1, d.NoPeriod, d.NoRule, mu);
+    });
+    report->PrepareShowing(an);
+    std::vector<TBindingStatusReport::TPrintPage> printed;
+    report->PrintPage = [&](const TBindingStatusReport::TPrintPage& page, QString&) {
+        printed.push_back(page);
+        return true;
+    };
+    QTest::mouseClick(report->BtnPrint, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].Title, GetUIText(570) + QStringLiteral(" AN\n") + GetUIText(146) + QStringLiteral(": 5"));
+    EXPECT_EQ(printed[0].Header, (QStringList{GetUIText(573), GetUIText(469), GetUIText(203), GetUIText(146), GetUIText(147)}));
+    QStringList rows;
+    for (const QStringList& r : printed[0].Rows) rows << r.join(QLatin1Char('|'));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("da|1a|2|2| 2/ "), QStringLiteral("da|1b|2|2| 2/ "),
+                                 QStringLiteral("ma|1a|3|3| 2 | 1 "), QStringLiteral("mu|1b|1|1| 1 ")}));
+    EXPECT_TRUE(report->isVisible());
+
+    // All: from the shown one back to the first teacher, then the next.
+    printed.clear();
+    report->PrepareShowing(bo);
+    QTest::mouseClick(report->BtnPrintAll, Qt::LeftButton);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_TRUE(printed[0].Title.startsWith(GetUIText(570) + QStringLiteral(" AN\n")));
+    EXPECT_TRUE(printed[1].Title.startsWith(GetUIText(570) + QStringLiteral(" BO\n")));
+    ASSERT_EQ(printed[1].Rows.size(), 1u);
+    EXPECT_EQ(printed[1].Rows[0].join(QLatin1Char('|')), QStringLiteral("mu|1b|1|1| 1 "));
+    EXPECT_FALSE(report->isVisible());
+}
+
+// A printer that fails stops "Alle drucken" after the first page and says why.
+TEST_F(BindingStatusReportTest, APrintErrorIsShownAndEndsPrintingAll)
+{
+    int pages = 0;
+    report->PrintPage = [&](const TBindingStatusReport::TPrintPage&, QString& error) {
+        ++pages;
+        error = QStringLiteral("out of paper");
+        return false;
+    };
+    driver.Answer(QMessageBox::Ok);
+    QTest::mouseClick(report->BtnPrintAll, Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(driver.Texts, QStringList{QStringLiteral("Report not printed due to error:\n out of paper")});
+}
+
+// Copy -> "Andet" asks with the copies dialog: 0 .. days x hours, starting
+// at 0; Enter takes the number typed, Esc makes none.
+TEST_F(BindingStatusReportTest, CopyOtherAsksTheNumberOfCopies)
+{
+    report->FocusCell(2, 1); // the double hour of mathematics
+    ASSERT_EQ(report->BindingListBox->CurrentBinding(), doubleMa);
+    const int lessons = Data().ToupleList.Count();
+    driver.Then<TChooseCopiesForm>([](TChooseCopiesForm* form) {
+        EXPECT_EQ(form->Spin()->value(), 0);
+        EXPECT_EQ(form->Spin()->maximum(), 40);
+        QTest::keyClicks(form->Spin(), QStringLiteral("3"));
+        QTest::keyClick(form->Spin(), Qt::Key_Return);
+    });
+    emit report->BindingMenu->aboutToShow();
+    report->ActCopy.back()->trigger();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Data().ToupleList.Count(), lessons + 3 * 2);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    driver.Then<TChooseCopiesForm>([](TChooseCopiesForm* form) {
+        QTest::keyClicks(form->Spin(), QStringLiteral("5"));
+        QTest::keyClick(form->Spin(), Qt::Key_Escape);
+    });
+    emit report->BindingMenu->aboutToShow();
+    report->ActCopy.back()->trigger();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Data().ToupleList.Count(), lessons + 3 * 2);
 }

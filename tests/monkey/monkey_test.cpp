@@ -324,6 +324,10 @@ std::vector<TKey> KeyTable()
                       Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End})
         keys.push_back({k, Qt::ControlModifier});
     keys.push_back({Qt::Key_Tab, Qt::ShiftModifier});
+    // Shift+Insert edits a binding, Ctrl+Insert locks; Ctrl with plus or
+    // minus sizes the binding dialog's groups.
+    for (Qt::Key k : {Qt::Key_Insert, Qt::Key_Plus, Qt::Key_Minus})
+        for (auto m : {Qt::ShiftModifier, Qt::ControlModifier}) keys.push_back({k, m});
     return keys;
 }
 

@@ -18,6 +18,10 @@
 #include "shell/settings_form.h"
 #include "views_ui/normal_view.h"
 #include "bindings_ui/binding_dialog.h"
+#include "bindings_ui/binding_editor.h"
+#include "views_ui/search_and_replace_window.h"
+#include "bindings_ui/binding_list_box.h"
+#include "controls/ctrl_list_box.h"
 #include "resources_ui/ressource_window.h"
 #include "shell/main_window.h"
 #include "tests/model/fault_recount.h"
@@ -325,4 +329,66 @@ TEST_F(NormalViewWindowsTest, TheUndoDropDownAfterTheViewAndTheResourceEditorWer
     }
     EXPECT_TRUE(popup->actions().first()->text().contains(GetUIText(354))) << popup->actions().first()->text().toStdString();
     popup->hide();
+}
+
+// In the program: "Ret" in the view opens the binding editor, and the binding
+// dialog's F4, F12 and F11 open the fault list, the logic report and search
+// and replace over it.
+TEST_F(NormalViewWindowsTest, RetOpensTheEditorAndTheBindingDialogsKeysTheirWindows)
+{
+    // A class blocked every hour: the logic report has something to list.
+    OpenSample([](TKoData& d) {
+        TClas* blocked = d.ClasList[1];
+        for (int day = 1; day <= d.Greloperiod(); ++day)
+            for (int hour = 1; hour <= d.Grelotimer(); ++hour) blocked->SetBlock(day, hour, bvRedBlocking);
+    });
+    TKoData& d = *document.Data();
+    TTouple* placed = nullptr;
+    for (TTouple* t : d.ToupleList)
+        if (!placed && t->Scheduled() && t->Clas() && !t->Clas()->StandardRessource) placed = t;
+    ASSERT_NE(placed, nullptr);
+    OpenView(placed->Clas());
+    QTest::mouseClick(view->Grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->Grid()->CellRect(placed->Day(), placed->Hour()).center());
+    TTouple* shown = view->Model().GetTouple(placed->Day(), placed->Hour());
+    ASSERT_NE(shown, nullptr);
+    TTouple* expected = shown->StartTouple() ? shown->StartTouple() : shown;
+    bool edited = false;
+    driver.Then<TBindingEditor>([&](TBindingEditor* e) {
+        edited = e->OldStartTouple() == expected;
+        e->reject();
+    });
+    QTest::keyClick(view->Grid(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(edited);
+    view->hide();
+
+    TBindingDialog* dialog = Window().findChild<TBindingDialog*>();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!dialog) dialog = qobject_cast<TBindingDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->PrepareShowing(nullptr, nullptr);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QStringList opened;
+    driver.Then<TFaultForm>([&](TFaultForm* f) {
+        opened << QStringLiteral("faults");
+        f->reject();
+    });
+    driver.Then<TLogicReport>([&](TLogicReport* r) {
+        opened << QStringLiteral("logic");
+        r->reject();
+    });
+    driver.Then<TSearchAndReplace>([&](TSearchAndReplace* s) {
+        opened << QStringLiteral("search");
+        s->reject();
+    });
+    dialog->TeacherListBox->setFocus();
+    QTest::keyClick(dialog->TeacherListBox, Qt::Key_F4);
+    QTest::keyClick(dialog->TeacherListBox, Qt::Key_F12);
+    dialog->BindingListBox->setFocus();
+    QTest::keyClick(dialog->BindingListBox, Qt::Key_F11);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("faults"), QStringLiteral("logic"), QStringLiteral("search")}));
+    dialog->hide();
 }

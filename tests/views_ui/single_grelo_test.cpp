@@ -2,7 +2,9 @@
 // offscreen platform, on a small school opened through the open-document
 // layer. After every change the fault totals equal the independent recount;
 // undoing every step gives back the saved file byte for byte.
+#include "bindings_ui/binding_editor.h"
 #include "bindings_ui/binding_list_box.h"
+#include "persistence/timetable_file.h"
 #include "bindings_ui/touple_drag.h"
 #include "model/clas.h"
 #include "tests/model/fault_recount.h"
@@ -10,6 +12,7 @@
 #include "tests/persistence/grelo_sandbox.h"
 #include "tests/support/scripted_interaction.h"
 #include "views/drop_trial.h"
+#include "controls/copies_dialog.h"
 #include "controls/lesson_cell_painter.h"
 #include "tests/support/modal_driver.h"
 #include "tests/support/offscreen_app.h"
@@ -28,7 +31,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -36,6 +41,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+TTouple* StartOfBinding(TTouple* t) { return t && t->StartTouple() ? t->StartTouple() : t; }
 
 QByteArray ReadAll(const QString& path)
 {
@@ -752,4 +759,161 @@ TEST_F(SingleGreloTest, KeepsItsSizeAndColourModeForTheNextShowing)
     EXPECT_TRUE(colourItem(again, 87)->isChecked());
     EXPECT_FALSE(colourItem(again, 606)->isChecked());
     again.reject();
+}
+
+// While a binding is dragged, a legend over the grid names the five colours
+// and the information label what the colour under the mouse means; a drop
+// that double-books a teacher is made, and the label says which hard fault
+// it added.
+TEST_F(SingleGreloTest, TheTintIsExplainedAndADropNamesTheHardFaultItMade)
+{
+    Open("7a");
+    TBindingListBox* list = view->BindingList();
+    ASSERT_EQ(list->count(), 2); // `pair` (AN, two hours), one row per hour
+    bool legendShown = false;
+    QString legend;
+    onEnter = [&] {
+        legendShown = view->TintLegend() && view->TintLegend()->isVisible();
+        if (legendShown) legend = view->TintLegend()->text();
+    };
+    // Thursday 1 and 2: AN teaches 7b in the first hour, R1 is taken in the second.
+    DragListRow(0, 4, 1);
+    onEnter = nullptr;
+    ASSERT_TRUE(legendShown);
+    for (const char* words : {"kan ikke placeres", "nye hårde fejl", "flere bløde fejl", "fejlene uændret", "færre fejl"})
+        EXPECT_TRUE(legend.contains(QString::fromUtf8(words))) << words;
+    EXPECT_TRUE(refusalShown.startsWith(QString::fromUtf8("nye hårde fejl (hårde fejl +2,"))) << refusalShown.toStdString();
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(Lesson("7a", "AN", 2)->Day(), 4);
+    // AN teaches 7b in the first hour, and room R1 holds 7b in the second.
+    EXPECT_EQ(view->InfoLabel()->text(),
+              QString::fromUtf8("Ny hård fejl: Lærer: Overbelægning, Lokale: Overbelægning (høj)"));
+    EXPECT_FALSE(view->TintLegend()->isVisible());
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    // A drop that adds no hard fault leaves the label to the day's figures.
+    ClickUndo();
+    const int steps = Steps();
+    DragListRow(0, 2, 1);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_FALSE(view->InfoLabel()->text().startsWith(QString::fromUtf8("Ny hård fejl")));
+}
+
+// "Ret" (Shift+Insert) and a double click on a lesson open the binding
+// editor on its binding; its edit reaches the document and the grid. The
+// binding list's double click opens it too; a cancelled edit changes nothing.
+TEST_F(SingleGreloTest, RetAndDoubleClicksOpenTheBindingEditor)
+{
+    TBindingEditor editor(nullptr, &document);
+    view->EditBinding = [&editor](TTouple* t) { return editor.EditBinding(t); };
+    Open("7b");
+    TTouple* triple = Lesson("7b", "CE", 3);
+    ASSERT_EQ(triple->Day(), 3);
+    // Offered on a lesson, not on an empty cell.
+    Click(2, 1);
+    emit view->TableMenu()->aboutToShow();
+    EXPECT_FALSE(view->EditAction()->isEnabled());
+    Click(3, 2);
+    emit view->TableMenu()->aboutToShow();
+    EXPECT_TRUE(view->EditAction()->isEnabled());
+
+    // Shift+Insert: CE becomes BO in the three hours, in the same place.
+    driver.Then<TBindingEditor>([&](TBindingEditor* e) {
+        EXPECT_EQ(e->OldStartTouple(), triple);
+        e->TeacherCombo->setFocus();
+        QTest::keyClick(e->TeacherCombo, Qt::Key_Up);
+        QTest::mouseClick(e->BtnSave, Qt::LeftButton);
+    });
+    QTest::keyClick(view->Grid(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_TRUE(driver.Done());
+    for (int h = 1; h <= 3; ++h) {
+        TTouple* t = view->Model().GetTouple(3, h);
+        ASSERT_NE(t, nullptr) << h;
+        EXPECT_EQ(t->GetResName(rtTeacher), QStringLiteral("BO")) << h;
+    }
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+
+    // A double click on a lesson; cancelled, the document stays as it was.
+    const QByteArray edited = WriteTimetable(Data(), TTimetableExtras{});
+    bool opened = false;
+    driver.Then<TBindingEditor>([&](TBindingEditor* e) {
+        opened = e->OldStartTouple() == StartOfBinding(Lesson("7b", "AN"));
+        e->reject();
+    });
+    QTest::mouseDClick(Cells(), Qt::LeftButton, Qt::NoModifier, Cell(4, 1));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(WriteTimetable(Data(), TTimetableExtras{}), edited);
+    // On an empty cell nothing opens.
+    QTest::mouseDClick(Cells(), Qt::LeftButton, Qt::NoModifier, Cell(2, 1));
+    EXPECT_TRUE(driver.Unexpected.isEmpty());
+
+    // The list of unplaced bindings: `long` (CE, three hours).
+    TBindingListBox* list = view->BindingList();
+    ASSERT_GT(list->count(), 0);
+    TTouple* longBinding = StartOfBinding(Lesson("7b", "CE", 3));
+    ASSERT_FALSE(longBinding->Scheduled());
+    opened = false;
+    driver.Then<TBindingEditor>([&](TBindingEditor* e) {
+        opened = e->OldStartTouple() == longBinding;
+        e->reject();
+    });
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(WriteTimetable(Data(), TTimetableExtras{}), edited);
+}
+
+// The list menu's Copy -> "Andet" asks with the copies dialog; the number
+// typed is made as one undo step, a cancel makes none.
+TEST_F(SingleGreloTest, ListMenuCopyOtherAsksTheNumberOfCopies)
+{
+    Open("7a");
+    TBindingListBox* list = view->BindingList();
+    ASSERT_EQ(list->count(), 2); // `pair`
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    QAction* other = nullptr;
+    for (QMenu* m : view->ListMenu()->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (a->text() == GetUIText(156)) other = a;
+    ASSERT_NE(other, nullptr);
+    const int lessons = Data().ToupleList.Count();
+    const int steps = Steps();
+    driver.Then<TChooseCopiesForm>([](TChooseCopiesForm* form) {
+        EXPECT_EQ(form->Spin()->maximum(), 30); // 5 days x 6 hours
+        QTest::keyClicks(form->Spin(), QStringLiteral("2"));
+        QTest::keyClick(form->Spin(), Qt::Key_Return);
+    });
+    other->trigger();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Data().ToupleList.Count(), lessons + 2 * 2);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    driver.Then<TChooseCopiesForm>([](TChooseCopiesForm* form) { QTest::keyClick(form->Spin(), Qt::Key_Escape); });
+    other->trigger();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Data().ToupleList.Count(), lessons + 2 * 2);
+    EXPECT_EQ(Steps(), steps + 1);
+}
+
+// The cell menu's keys work in the grid without opening the menu: Ctrl+Insert
+// locks and unlocks, Delete takes the lesson off the grid.
+TEST_F(SingleGreloTest, CtrlInsertLocksAndDeleteRemovesFromTheGrid)
+{
+    Open("7b");
+    TTouple* first = Lesson("7b", "AN");
+    ASSERT_EQ(first->Day(), 4);
+    Click(4, 1);
+    QTest::keyClick(view->Grid(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_TRUE(first->fUnmovable);
+    QTest::keyClick(view->Grid(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_FALSE(first->fUnmovable);
+    QTest::keyClick(view->Grid(), Qt::Key_Delete);
+    EXPECT_FALSE(first->Scheduled());
+    EXPECT_EQ(view->Model().GetTouple(4, 1), nullptr);
+    EXPECT_TRUE(TotalsMatchRecount(Data()));
+    // Undone step by step, the file is as it was.
+    while (Steps() > 0) ClickUndo();
+    EXPECT_TRUE(document.Grelo()->SavetoFile(false));
+    EXPECT_EQ(ReadAll(path), before);
 }
