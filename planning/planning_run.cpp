@@ -1,8 +1,8 @@
 #include "planning/planning_run.h"
 
-#include "model/gap_moves.h"
-
 #include "model/construction.h"
+#include "model/counter_kinds.h"
+#include "model/gap_moves.h"
 #include "model/kodata.h"
 #include "persistence/scheduling_levels.h"
 #include "persistence/scheduling_options.h"
@@ -84,6 +84,20 @@ public:
 private:
     std::function<bool(const TKoData&)> fPrevious;
 };
+} // namespace
+
+namespace {
+// Whether a double booking or red blocking counted hard is in the timetable.
+bool HardClashesLeft(const TKoData& d)
+{
+    for (int c = 0; c < BugCounterCount; ++c) {
+        if (!IsClashCounter(c) || d.Total[c] == 0) continue;
+        const int32_t* total = &(d.Total.*TBugCounters::Fields[static_cast<size_t>(c)]);
+        for (int i = 0; i < d.NHard; ++i)
+            if (d.TotalHardValue[static_cast<size_t>(i)] == total) return true;
+    }
+    return false;
+}
 } // namespace
 
 int UnplacedBindings(const TKoData& data)
@@ -187,8 +201,13 @@ const TPlanningRunPrepared& TPlanningRun::Prepare()
     fPrepared.UnplacedBefore = UnplacedBindings(d);
     fPrepared.ConflictsBefore = fPrepared.ConflictsAfter = d.PhysicalConflicts();
     // A timetable placed with conflicts (a first fill, an import with
-    // positions, a new blocking) is repaired by the construction first.
-    const bool repair = fSettings.Fill == TFillStrategy::Construct && fPrepared.ConflictsBefore > 0;
+    // positions, a new blocking) is repaired by the construction first,
+    // when the run's levels make those conflicts hard faults.
+    bool repair = false;
+    if (fSettings.Fill == TFillStrategy::Construct && fPrepared.ConflictsBefore > 0) {
+        ApplyPlanningLevels(d, fSettings);
+        repair = HardClashesLeft(d);
+    }
     fPrepared.UnplacedAfter = fPrepared.UnplacedBefore > 0 || repair
                                   ? FillUnplacedBindings(d, fSettings.Fill, fSettings.ConstructionSeconds, &fPrepared.TakenOut)
                                   : fPrepared.UnplacedBefore;

@@ -215,6 +215,15 @@ int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
             std::fflush(out);
         };
         if (planner.RunBlocking() == 0) std::fprintf(out, "planning: nothing to plan\n");
+        // A plan as good as one kept before goes first and moves the others
+        // down a place: where each plan ends up, best first.
+        if (s.Series)
+            for (int place = 0; place < TSeriesResults::Places; ++place) {
+                const TSeriesResult& r = planner.Series().Result(place);
+                if (r.Valid)
+                    std::fprintf(out, "series: place %d: %s (hard %d, soft %d)\n", place + 1, qPrintable(r.FileName),
+                                 r.Hard, r.Soft);
+            }
     }
     d.RecomputeClassSums();
     for (int i = 0; i < BugCounterCount; ++i)
