@@ -1,5 +1,7 @@
 #include "views_ui/search_and_replace_window.h"
 
+#include "controls/copies_dialog.h"
+
 #include "controls/ui_services.h"
 #include "bindings_ui/binding_list_box.h"
 
@@ -19,7 +21,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -192,10 +193,10 @@ TSearchAndReplace::TSearchAndReplace(TOpenDocument& document, QWidget* parent)
         if (n > 0) fEngine.CopyAll(n, QStringLiteral("0"));
         AfterCommand();
     });
+    // The copies dialog every "Andet" asks with.
     AskCopies = [this] {
-        bool ok = false;
-        const int n = QInputDialog::getInt(this, GetUIText(110), GetUIText(156), 1, 1, 100, 1, &ok);
-        return ok ? n : 0;
+        const TKoData* d = fDocument.Data();
+        return d ? ChooseCopies(this, d->Greloperiod() * d->Grelotimer()) : 0;
     };
     PopupMenuBlockSize = new QMenu(this);
     connect(DeleteButton, &QPushButton::clicked, this, [this] {

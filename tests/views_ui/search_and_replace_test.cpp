@@ -11,6 +11,7 @@
 #include "shell/program_windows.h"
 #include "views_ui/search_and_replace_window.h"
 #include "printing_ui/print_preview.h"
+#include "controls/copies_dialog.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -344,4 +346,32 @@ TEST_F(SearchAndReplaceWindowTest, ThePrintButtonShowsTheListedBindingsInThePrev
     Choose(w->SearchLists[skClas], QStringLiteral("SR2"));
     EXPECT_EQ(Rows(), 0);
     EXPECT_FALSE(w->BtnPrint->isEnabled());
+}
+
+// Copy -> "Andet" asks with the copies dialog every "Andet" uses: each listed
+// binding is copied that many times; Esc copies nothing.
+TEST_F(SearchAndReplaceWindowTest, CopyOtherAsksWithTheCopiesDialog)
+{
+    Open(AddSearchFixture);
+    Choose(w->SearchLists[skTeacher], QStringLiteral("SRA"));
+    Choose(w->SearchModuleSize, QStringLiteral("2"));
+    ASSERT_EQ(Rows(), 6);
+    const int lessons = D().ToupleList.Count();
+    driver.Then<TChooseCopiesForm>([this](TChooseCopiesForm* form) {
+        EXPECT_EQ(form->Spin()->maximum(), D().Greloperiod() * D().Grelotimer());
+        QTest::keyClicks(form->Spin(), QStringLiteral("2"));
+        QTest::keyClick(form->Spin(), Qt::Key_Return);
+    });
+    QTest::mouseClick(w->BtnCopy, Qt::LeftButton);
+    ClickMenuItem(w->PopupMenuCopy, GetUIText(156));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_GT(D().ToupleList.Count(), lessons);
+    const int copied = D().ToupleList.Count();
+    EXPECT_TRUE(TotalsMatchRecount(D()));
+
+    driver.Then<TChooseCopiesForm>([](TChooseCopiesForm* form) { QTest::keyClick(form->Spin(), Qt::Key_Escape); });
+    QTest::mouseClick(w->BtnCopy, Qt::LeftButton);
+    ClickMenuItem(w->PopupMenuCopy, GetUIText(156));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(D().ToupleList.Count(), copied);
 }
