@@ -200,6 +200,34 @@ TEST_F(MainWindowTest, WindowRequestOpensTheWindowAndReopensTheCaller)
     EXPECT_EQ(Window().UndoHistory().GetBookMark(1)->Tag, 5);
 }
 
+// A view asks for the overview of a teacher; before the request is served,
+// an import from another timetable (given up at its file dialog) reads the
+// timetable back from its backup, so the teacher asked for is gone: the
+// overview opens without it instead of reading it.
+TEST_F(MainWindowTest, AWindowRequestOutlivedByItsResourceOpensTheWindowWithoutIt)
+{
+    ASSERT_TRUE(Window().LoadDocument(WriteSchool(QStringLiteral("skole.grl")), true));
+    QList<TGreloObject*> shown;
+    bool opened = false;
+    Window().Windows().ShowMultiTable = [&](TGreloObject* r) {
+        opened = true;
+        shown << r;
+    };
+    Window().SetButtonsActive(true);
+    TGreloObject* teacher = OpenDocument().Data()->TeacherList[1];
+    ShowRequestKind = srMultiTable;
+    ShowRequestRessource = teacher;
+    PostShowRequest();
+    Trigger("MenuItem_ImportFromTimetable_Colors"); // no file chosen
+    ASSERT_TRUE(WaitFor([&] { return opened; }));
+    ASSERT_NE(OpenDocument().Data(), nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    // Nothing of the timetable read back can be at the freed teacher's place,
+    // unless the allocator gave the place to a new object of the document.
+    EXPECT_TRUE(shown[0] == nullptr || OpenDocument().Data()->TeacherList.Contains(shown[0]));
+    EXPECT_EQ(ShowRequestKind, srNone);
+}
+
 TEST_F(MainWindowTest, BackupTimerWritesOneRollingBackupAndPausesForEditingTables)
 {
     ProgramSettings.sBackup.Active = true;
