@@ -910,6 +910,13 @@ const TUITextEntry DanishUITexts[] = {
     {1188, "Maximale Freistunden der Lehrer möglichst erreichen"},
     {1189, "Lærernes mellemtimer søges op mod det tilladte (summen af lærernes max. mellemtimer): hver mellemtime inden for det tilladte tæller som én hård fejl mindre. Tallene er (nu/tilladt)."},
     {1190, "(%1/%2)"},
+    // printouts: the free-periods heading, the preview's zoom, the lists' colours
+    {1400, "Mellemtimer – i hver time: de valgte lærere og klasser med mellemtime og de valgte lokaler, der er ledige"},
+    {1401, "Alle frie positioner – i hver time: de valgte lærere, klasser, lokaler og fag, der er ledige"},
+    {1402, "Hel side"},
+    {1403, "Sidebredde"},
+    {1404, "100 %"},
+    {1405, "Vis ressourcernes farver i listerne"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);
