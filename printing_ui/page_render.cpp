@@ -330,7 +330,7 @@ private:
             // the group, so that the group lessons of one hour differ.
             if (!textMode && !classShown && t.RessourceType() == rtClas)
                 if (const TTouple* lesson = t.GetToupleAtLine(d, h, i); lesson && lesson->Clas() && lesson->Clas() != res &&
-                                                                        lesson->Clas()->ID != 0)
+                                                                        !lesson->Clas()->Standard)
                     parts.push_back({lesson->Clas()->ResName, 0, ownColors ? ToQColor(lesson->Clas()->Color) : fg});
             const TLinePlan plan = PlanLine(parts, available, fM->P);
             C().setFont(plan.Font);
@@ -430,9 +430,17 @@ private:
         fM = std::make_unique<TMeasures>(TPagePrinter::Font(fOpt.Font, points));
         if (fCanvas) C().setFont(fM->Font);
     }
-    int ChosenFont(const std::function<bool(const TMeasures&)>& fits) const
+    // The font chosen by hand, or the automatic one. A font chosen by hand
+    // is made smaller when the table would not fit the width of the page
+    // (or book page) with it: a table that ran over the page's edge would
+    // be drawn over the next book page or cut off by the printer.
+    int ChosenFont(const std::function<bool(const TMeasures&)>& fits, bool manualShrinks = true) const
     {
-        if (fOpt.ManualFont) return std::max(2, fOpt.Font.Size);
+        if (fOpt.ManualFont) {
+            int size = std::max(2, fOpt.Font.Size);
+            while (manualShrinks && size > 2 && !fits(TMeasures(TPagePrinter::Font(fOpt.Font, size)))) --size;
+            return size;
+        }
         return FitFont([&](int pt) { return fits(TMeasures(TPagePrinter::Font(fOpt.Font, pt))); });
     }
 
@@ -676,7 +684,7 @@ private:
             double total = freeTextHeight(m) + m.Header;
             for (int d = range.D1; d <= range.D2; ++d) total += dayHeight(m, d) + (fOpt.NamesBetweenDays ? m.Header : 0);
             return total <= fPrinter.Height();
-        }));
+        }, false));
         const TMeasures& m = *fM;
         BeginPages();
         C().setFont(m.Font);
