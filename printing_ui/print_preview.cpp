@@ -159,6 +159,8 @@ void TKoPrn::Build()
         auto* b = new QPushButton(text, top);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
+        // As wide as its caption needs, so the tool bar fits a small screen.
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(text) + 24);
         bar->addWidget(b);
         return b;
     };
@@ -168,7 +170,7 @@ void TKoPrn::Build()
     EndButton = button("EndButton", QStringLiteral(">|"));
     PageLabel = new QLabel(top);
     PageLabel->setObjectName(QStringLiteral("PageLabel"));
-    PageLabel->setMinimumWidth(90);
+    PageLabel->setMinimumWidth(PageLabel->fontMetrics().horizontalAdvance(QStringLiteral("999 / 999")) + 8);
     bar->addWidget(PageLabel);
     FitPageButton = button("FitPageButton", GetUIText(1402));
     FitWidthButton = button("FitWidthButton", GetUIText(1403));
@@ -182,6 +184,7 @@ void TKoPrn::Build()
     PrintProgressBar = new QProgressBar(top);
     PrintProgressBar->setObjectName(QStringLiteral("PrintProgressBar"));
     PrintProgressBar->setRange(0, 100);
+    PrintProgressBar->setMinimumWidth(80);
     bar->addWidget(PrintProgressBar, 1);
     CloseButton = button("CloseButton", GetUIText(93));
     auto* area = new QScrollArea(this);
