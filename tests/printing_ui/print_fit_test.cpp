@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -160,6 +161,13 @@ protected:
         EXPECT_TRUE(doc.WritePdf(pdf, &error)) << qPrintable(error);
         if (const QString keep = qEnvironmentVariable("GRELO_KEEP_PDF"); !keep.isEmpty())
             QFile::copy(pdf, QDir(keep).filePath(name + QStringLiteral(".pdf")));
+        // The pictures of docs/printing: the first page at 70 dpi.
+        if (const QString keep = qEnvironmentVariable("GRELO_KEEP_PICTURES"); !keep.isEmpty() && name == QLatin1String("long_names")) {
+            QProcess p;
+            p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-png"),
+                                                 QStringLiteral("-l"), QStringLiteral("1"), pdf, keep + QStringLiteral("/print_") + name});
+            p.waitForFinished(60000);
+        }
         Words = PdfWords(pdf);
         Drawn = RecordPages(doc);
         EXPECT_EQ(Words.size(), size_t(doc.PageCount()));
@@ -232,6 +240,13 @@ TEST_F(PrintFitTest, LongNamesAndGroupsFitInEveryType)
 {
     const TKoData& data = Long->school.Data();
     const auto all = AllOfKinds(data, {rtTeacher, rtClas, rtRoom, rtSubject});
+    // The classes and groups with their marks, in colour, under the title line.
+    TPrintOptions classes(5, 8);
+    classes.General.Blockings = classes.General.Colors = true;
+    classes.Page(ppSingle).RessourceBefore = true;
+    classes.Page(ppSingle).FreeText = true;
+    classes.Page(ppSingle).FreeTextValue = QStringLiteral("Skoleåret 2026/27");
+    Check(data, Long->labels, AllOfKinds(data, {rtClas}), ptSingle, classes, QStringLiteral("long_names"));
     for (int type = 0; type < PrintTypeCount; ++type) {
         Check(data, Long->labels, all, type, TPrintOptions(5, 8), QStringLiteral("long_%1").arg(type));
         TPrintOptions crowded = Crowded(5, 8);
