@@ -298,7 +298,7 @@ void TKoPrn::Refresh()
     PriorButton->setEnabled(page > 1);
     NextButton->setEnabled(page < count);
     EndButton->setEnabled(page < count);
-    fView->update();
+    fView->SetPage(fView->Page()); // the page size may have come with the first page
 }
 
 void TKoPrn::RenderEnded()
