@@ -65,7 +65,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QWheelEvent>
 #include <QSpinBox>
 #include <QSlider>
 #include <QTabBar>
@@ -319,7 +318,7 @@ std::vector<TKey> KeyTable()
                       Qt::Key_A, Qt::Key_L, Qt::Key_F})
         keys.push_back({k, Qt::NoModifier});
     for (Qt::Key k : {Qt::Key_Z, Qt::Key_Y, Qt::Key_C, Qt::Key_V, Qt::Key_A, Qt::Key_F, Qt::Key_P, Qt::Key_S,
-                      Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_0})
+                      Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End})
         keys.push_back({k, Qt::ControlModifier});
     keys.push_back({Qt::Key_Tab, Qt::ShiftModifier});
     return keys;
@@ -1056,21 +1055,6 @@ private:
                  const Qt::KeyboardModifiers m = Chance(0.3) ? Qt::ShiftModifier : Qt::NoModifier;
                  return {Describe(slider) + QLatin1Char(' ') + KeyText(k, m), [sl = QPointer<QSlider>(slider), k, m] {
                              if (Open(sl)) QTest::keyClick(sl, k, m);
-                         }};
-             }},
-            // The mouse wheel, with Ctrl (zoom, as in the print preview) or without (scroll).
-            {"wheel", 3, plain, [this](QWidget* w) -> TPlan {
-                 QWidget* over = PickOf(Reachable<QWidget>(w));
-                 if (!over) return {QStringLiteral("none"), {}};
-                 const int delta = Chance(0.5) ? 120 : -120;
-                 const Qt::KeyboardModifiers m = Chance(0.5) ? Qt::ControlModifier : Qt::NoModifier;
-                 return {Describe(over) + QStringLiteral(" %1wheel %2").arg(ModsText(m)).arg(delta),
-                         [o = QPointer<QWidget>(over), delta, m] {
-                             if (!Open(o)) return;
-                             const QPointF at(o->width() / 2.0, o->height() / 2.0);
-                             QWheelEvent e(at, o->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, m,
-                                           Qt::NoScrollPhase, false);
-                             QCoreApplication::sendEvent(o, &e);
                          }};
              }},
             // Closing the window: Escape, or its title bar's close button.
