@@ -966,6 +966,13 @@ const TUITextEntry DanishUITexts[] = {
     {1389, "Listen bruger disse lokaler til flere lektioner i samme time:"},
     {1390, "%1: op til %2 lektioner i samme time (%3 timer)"},
     {1391, "Som enkelte lokaler giver de dobbeltbookinger, som ingen lægning kan fjerne. Gør dem til lokalegrupper med det antal lokaler, der findes."},
+    // printouts: the free-periods heading, the preview's zoom, the lists' colours
+    {1400, "Mellemtimer – i hver time: de valgte lærere og klasser med mellemtime og de valgte lokaler, der er ledige"},
+    {1401, "Alle frie positioner – i hver time: de valgte lærere, klasser, lokaler og fag, der er ledige"},
+    {1402, "Hel side"},
+    {1403, "Sidebredde"},
+    {1404, "100 %"},
+    {1405, "Vis ressourcernes farver i listerne"},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -159,6 +159,9 @@ void TPrintOptions::LoadFromRegistry(QSettings& s, int days, int hours)
             i("Ydre margin", po.OuterMargin);
             i("Indre margin", po.InnerMargin);
             i("Top margin", po.BookTopMargin);
+            // A book page per timetable: kept under the book's key with the
+            // single timetable's value name.
+            b("Sideskift efter grelo", po.PageBreak);
         }
         po.FieldSize = std::clamp(po.FieldSize, 0, 999);
         if (po.Font.Size < 1) po.Font.Size = 8;
@@ -236,6 +239,7 @@ void TPrintOptions::SaveToRegistry(QSettings& s) const
             i("Ydre margin", po.OuterMargin);
             i("Indre margin", po.InnerMargin);
             i("Top margin", po.BookTopMargin);
+            b("Sideskift efter grelo", po.PageBreak);
         }
     }
 }

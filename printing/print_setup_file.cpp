@@ -157,6 +157,7 @@ const std::vector<TEntry>& Table()
                 t.PageInt(C::SpinEdit, p, n("InnerMargin"), &TPageOptions::InnerMargin);
                 t.PageInt(C::RadioGroup, p, n("PrinterType"), &TPageOptions::PrinterType);
                 t.PageBool(C::CheckBox, p, n("CuttingFrame"), &TPageOptions::CuttingFrame);
+                t.PageBool(C::CheckBox, p, QStringLiteral("BookPageShift"), &TPageOptions::PageBreak);
             }
         }
         return t.Entries;

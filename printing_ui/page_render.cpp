@@ -4,6 +4,7 @@
 #include "model/kodata.h"
 #include "model/room.h"
 #include "model/teacher.h"
+#include "model/touple.h"
 #include "model/ui_texts.h"
 #include "printing_ui/page_document.h"
 #include "printing_ui/page_printer.h"
@@ -11,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -117,22 +119,74 @@ private:
 
     // --- cells ---------------------------------------------------------------------------------------------------
 
+    // --- text that fits ------------------------------------------------------------------------------------------
+
+    // The smallest size a text is shrunk to before it is cut short.
+    static int FloorPixels() { return std::max(1, static_cast<int>(std::lround(TPagePrinter::Points(2)))); }
+
+    // `font` made smaller one page pixel at a time until `fits` holds, not
+    // below the floor; the floor when it never holds.
+    static QFont Shrunk(const QFont& font, const std::function<bool(const QFontMetricsF&)>& fits)
+    {
+        QFont f = font;
+        for (int px = font.pixelSize(); px > FloorPixels(); --px) {
+            f.setPixelSize(px);
+            if (fits(QFontMetricsF(f))) return f;
+        }
+        f.setPixelSize(std::min(font.pixelSize(), FloorPixels()));
+        return f;
+    }
+
+    // Draws one line of text inside `box`: in the canvas font when it fits,
+    // else smaller, and at the floor cut short with an ellipsis. Nothing is
+    // drawn outside the box.
+    void FittedText(const QRectF& box, const QString& text, Qt::Alignment align)
+    {
+        if (text.isEmpty() || box.width() <= 0 || box.height() <= 0) return;
+        const QFont f = Shrunk(C().font(), [&](const QFontMetricsF& m) {
+            return m.horizontalAdvance(text) <= box.width() && m.height() <= box.height();
+        });
+        const QFontMetricsF m(f);
+        if (m.height() > box.height()) return; // not even the floor fits: nothing rather than a cut glyph
+        const QString shown = m.horizontalAdvance(text) <= box.width() ? text : m.elidedText(text, Qt::ElideRight, box.width());
+        if (shown.isEmpty()) return;
+        C().save();
+        C().setFont(f);
+        C().drawText(box, align | Qt::TextSingleLine, shown);
+        C().restore();
+    }
+
     void HeaderCell(const QRectF& r, const QString& text, bool vertical = false)
     {
         C().setPen(Qt::black);
         C().setBrush(ToQColor(ShadingColor(fOpt.Shading)));
         C().drawRect(r);
         C().setBrush(Qt::NoBrush);
+        if (text.isEmpty()) return;
+        // Clear of the frame: half the inner spacing at the sides, 0.2 mm
+        // above and below.
+        const double side = std::max(1.0, fM->P / 2), edge = TPagePrinter::Mm(0.2);
+        const QRectF inner = r.adjusted(side, edge, -side, -edge);
         if (!vertical) {
-            C().drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
+            FittedText(inner, text, Qt::AlignCenter);
             return;
         }
-        const double w = fM->Text(QStringLiteral("W"));
-        double y = r.center().y() - text.size() * fM->TextLine / 2;
-        for (const QChar c : text) {
-            C().drawText(QRectF(r.center().x() - w / 2, y, w, fM->TextLine), Qt::AlignCenter, QString(c));
-            y += fM->TextLine;
+        // One letter under the other, centred on the width of "W"; the
+        // letters shrink together when the column is too short for them.
+        const QFont f = Shrunk(C().font(), [&](const QFontMetricsF& m) {
+            return m.height() * text.size() <= inner.height() && m.horizontalAdvance(QStringLiteral("W")) <= inner.width();
+        });
+        const QFontMetricsF m(f);
+        const int letters = std::min<int>(static_cast<int>(text.size()), static_cast<int>(inner.height() / m.height()));
+        const double w = m.horizontalAdvance(QStringLiteral("W"));
+        double y = inner.center().y() - letters * m.height() / 2;
+        C().save();
+        C().setFont(f);
+        for (int i = 0; i < letters; ++i) {
+            C().drawText(QRectF(inner.center().x() - w / 2, y, w, m.height()), Qt::AlignCenter, QString(text[i]));
+            y += m.height();
         }
+        C().restore();
     }
 
     int ShownLines(const TTimeTable& t, int d, int h) const
@@ -140,6 +194,82 @@ private:
         if (fSrc.Empty()) return 0;
         const int n = t.GetLineCount(d, h);
         return fOpt.AutoFieldSize ? n : std::min(n, std::max(0, fOpt.FieldSize));
+    }
+
+    // The cell shows its binding's text instead of its lessons (text mode).
+    bool TextModeCell(const TTimeTable& t, int d, int h) const
+    {
+        if (!fTable.TextMode) return false;
+        switch (t.RessourceType()) {
+        case rtTeacher: if (!fTable.TextModeTeacher) return false; break;
+        case rtClas: if (!fTable.TextModeClas) return false; break;
+        case rtRoom: if (!fTable.TextModeRoom) return false; break;
+        default: return false;
+        }
+        const THour* cell = t.Cell(d, h);
+        if (!cell || cell->Empty()) return false;
+        const TTouple* first = cell->Record(0).Touple;
+        const TTouple* start = first->StartTouple() ? first->StartTouple() : first;
+        return start->ResMemo && !start->ResMemo->isEmpty();
+    }
+
+    struct TPart {
+        QString Text;
+        double Slot = 0; // the field's width in the table options (page pixels); 0: as wide as the text
+        QColor Color;
+    };
+
+    // Where the parts of one cell line go and in which font: each part at
+    // its field's place while every text fits there; otherwise a text
+    // wider than its field pushes the next ones on, or the parts close up;
+    // when even that is too wide the line is made smaller, and at the floor
+    // each part is cut short to its share of the line. No part reaches the
+    // next one or the end of the line.
+    struct TLinePlan {
+        QFont Font;
+        std::vector<double> X, Width; // per part
+        std::vector<QString> Shown;
+    };
+    TLinePlan PlanLine(const std::vector<TPart>& parts, double available, double gap)
+    {
+        TLinePlan plan;
+        const size_t n = parts.size();
+        auto place = [&](const QFontMetricsF& m, bool keepSlots) {
+            plan.X.assign(n, 0);
+            plan.Width.assign(n, 0);
+            double x = 0;
+            for (size_t k = 0; k < n; ++k) {
+                const double t = parts[k].Text.isEmpty() ? 0 : m.horizontalAdvance(parts[k].Text);
+                plan.X[k] = x;
+                plan.Width[k] = t;
+                if (t > 0 && x + t > available) return false;
+                const double need = t > 0 ? t + gap : 0;
+                x += keepSlots ? std::max(parts[k].Slot, need) : need;
+            }
+            return true;
+        };
+        const double lineHeight = fLineHeight;
+        plan.Font = Shrunk(C().font(), [&](const QFontMetricsF& m) {
+            return m.height() <= lineHeight && (place(m, true) || place(m, false));
+        });
+        const QFontMetricsF m(plan.Font);
+        plan.Shown.resize(n);
+        for (size_t k = 0; k < n; ++k) plan.Shown[k] = parts[k].Text;
+        if (place(m, true) || place(m, false)) return plan;
+        // At the floor: each text gets its share of the line and is cut short.
+        double total = 0;
+        for (const TPart& p : parts)
+            if (!p.Text.isEmpty()) total += m.horizontalAdvance(p.Text) + gap;
+        double x = 0;
+        for (size_t k = 0; k < n; ++k) {
+            if (parts[k].Text.isEmpty()) continue;
+            const double share = available * (m.horizontalAdvance(parts[k].Text) + gap) / std::max(1.0, total);
+            plan.X[k] = x;
+            plan.Shown[k] = m.elidedText(parts[k].Text, Qt::ElideRight, std::max(0.0, share - gap));
+            plan.Width[k] = plan.Shown[k].isEmpty() ? 0 : m.horizontalAdvance(plan.Shown[k]);
+            x += share;
+        }
+        return plan;
     }
 
     void DataCell(const QRectF& frame, const TTimeTable& t, int d, int h)
@@ -150,23 +280,37 @@ private:
         const double shrink = TPagePrinter::Mm(0.2);
         const QRectF r = frame.adjusted(shrink, shrink, -shrink, -shrink);
         const TGreloObject* res = t.GetRessource();
-        if (fGen.Blockings && fType != ptRessources && res) DrawBlocking(r, BlockOf(res, d, h), !t.Cell(d, h)->Empty());
+        if (fGen.Blockings && fType != ptRessources && res) {
+            DrawBlocking(r, BlockOf(res, d, h), !t.Cell(d, h)->Empty());
+            DrawStartFinishMarks(r, res, d, h);
+        }
         const int lines = ShownLines(t, d, h);
+        // The lines share the cell: a line is as high as the font height,
+        // or less where a small font's cell is tighter than that; the block
+        // of lines starts a quarter line down, or is centred when tighter.
+        const double lineH = lines > 0 ? std::min(fM->F, r.height() / lines) : fM->F;
+        const double top = r.top() + std::max(0.0, std::min(fM->F * 0.25, (r.height() - lines * lineH) / 2));
+        fLineHeight = lineH;
+        // The text keeps the inner spacing from both sides of the cell.
+        const double left = r.left() + fM->P, available = r.width() - 2 * fM->P;
+        const int ww = static_cast<int>(std::lround(fM->Wwww));
+        const bool textMode = TextModeCell(t, d, h);
         C().save();
         C().setClipRect(r);
-        const int ww = static_cast<int>(std::lround(fM->Wwww));
         for (int i = 0; i < lines; ++i) {
             TTAnswer a;
             if (!t.GetText(ww, d, h, i, a)) continue;
-            const double y = r.top() + fM->F * 0.25 + i * fM->F;
+            const double y = top + i * lineH;
             QColor fg = Qt::black;
+            const bool ownColors =
+                fGen.Colors && ColorChoiceType(fGen.FGColor) == rtAny && ColorChoiceType(fGen.BGColor) == rtAny;
             if (fGen.Colors) {
                 const TRessourceType bgType = ColorChoiceType(fGen.BGColor);
                 const TRessourceType fgType = ColorChoiceType(fGen.FGColor);
                 QColor bg = Qt::white;
                 for (size_t k = 0; k < a.RT.size(); ++k)
                     if (bgType != rtAny && a.RT[k] == bgType && a.Col[k] != 0) bg = ToQColor(a.Col[k]);
-                if (bg != Qt::white) C().fillRect(QRectF(r.left(), y, r.width(), fM->F), bg);
+                if (bg != Qt::white) C().fillRect(QRectF(r.left(), y, r.width(), lineH), bg);
                 if (fgType == rtAny && bgType != rtAny) {
                     const TColor c = TColor(bg.red() | (bg.green() << 8) | (bg.blue() << 16));
                     fg = BlackTextOn(c) ? Qt::black : Qt::white;
@@ -175,17 +319,26 @@ private:
                         if (a.RT[k] == fgType) fg = ToQColor(a.Col[k]);
                 }
             }
-            double x = r.left() + fM->P;
+            std::vector<TPart> parts;
+            bool classShown = false;
             for (size_t k = 0; k < a.Txt.size(); ++k) {
                 if (a.Txt[k].isEmpty() && a.Width[k] == 0) continue;
-                QColor c = fg;
-                if (fGen.Colors && ColorChoiceType(fGen.FGColor) == rtAny && ColorChoiceType(fGen.BGColor) == rtAny)
-                    c = ToQColor(a.Col[k]);
-                C().setPen(c);
-                const double w = a.Width[k] > 0 ? a.Width[k] : fM->Text(a.Txt[k]) + fM->P;
-                C().drawText(QRectF(x, y, std::max(w, fM->Text(a.Txt[k])), fM->F), Qt::AlignLeft | Qt::AlignVCenter,
-                             a.Txt[k]);
-                x += w;
+                if (a.RT[k] == rtClas && a.Width[k] > 0) classShown = true;
+                parts.push_back({a.Txt[k], double(a.Width[k]), ownColors ? ToQColor(a.Col[k]) : fg});
+            }
+            // A class's lesson given to one of its teaching groups names
+            // the group, so that the group lessons of one hour differ.
+            if (!textMode && !classShown && t.RessourceType() == rtClas)
+                if (const TTouple* lesson = t.GetToupleAtLine(d, h, i); lesson && lesson->Clas() && lesson->Clas() != res &&
+                                                                        !lesson->Clas()->Standard)
+                    parts.push_back({lesson->Clas()->ResName, 0, ownColors ? ToQColor(lesson->Clas()->Color) : fg});
+            const TLinePlan plan = PlanLine(parts, available, fM->P);
+            C().setFont(plan.Font);
+            for (size_t k = 0; k < parts.size(); ++k) {
+                if (plan.Shown[k].isEmpty()) continue;
+                C().setPen(parts[k].Color);
+                C().drawText(QRectF(left + plan.X[k], y, plan.Width[k] + 1, lineH), Qt::AlignLeft | Qt::AlignVCenter,
+                             plan.Shown[k]);
             }
         }
         C().restore();
@@ -200,22 +353,66 @@ private:
         C().setPen(Qt::black);
     }
 
+    // A class with advanced parameters: an hour the day may not start at
+    // gets a bar with a point to the right at the cell's left edge, an hour
+    // it may not finish at one with a point to the left at the right edge
+    // (drawn, as the printer has no symbol font for them); red and blue in
+    // colour printing, else black. They stay inside the inner spacing, clear
+    // of the text.
+    void DrawStartFinishMarks(const QRectF& r, const TGreloObject* res, int d, int h)
+    {
+        if (res->Kind() != rtClas) return;
+        const auto* c = static_cast<const TClas*>(res);
+        if (!c->AdvParm) return;
+        const bool noStart = c->GetAllowedStart(d, h) != 0, noFinish = c->GetAllowedFinish(d, h) != 0;
+        if (!noStart && !noFinish) return;
+        const double w = std::max(2.0, fM->P * 0.7);
+        auto mark = [&](double edge, double dir, const QColor& color) {
+            // A bar on the edge and a wedge from it, as high as the cell.
+            QPainterPath p;
+            p.moveTo(edge, r.top());
+            p.lineTo(edge + dir * w, r.center().y());
+            p.lineTo(edge, r.bottom());
+            p.closeSubpath();
+            C().setPen(Qt::NoPen);
+            C().setBrush(color);
+            C().drawPath(p);
+            C().setBrush(Qt::NoBrush);
+            C().setPen(Qt::black);
+        };
+        if (noStart) mark(r.left(), 1, fGen.Colors ? QColor(255, 0, 0) : QColor(Qt::black));
+        if (noFinish) mark(r.right(), -1, fGen.Colors ? QColor(0, 0, 255) : QColor(Qt::black));
+    }
+
+    // A blocked hour: a circled cross for a blocking, a tick for a wish, at
+    // the bottom right of the cell, twice as large for the red values. They
+    // are drawn, as the printer has no symbol font.
     void DrawBlocking(const QRectF& r, int value, bool holdsLesson)
     {
         if (value == bvNeutralValue) return;
-        const double size = r.width() > r.height() ? r.height() / 2 : r.width() / 3;
-        QFont f = fM->Font;
-        f.setPixelSize(std::max(1, static_cast<int>(std::lround(size * (std::abs(value) == 2 ? 2 : 1) * 0.6))));
+        const double base = r.width() > r.height() ? r.height() / 2 : r.width() / 3;
+        const double size = std::min(std::min(r.width(), r.height()), base * (std::abs(value) == 2 ? 2 : 1) * 0.6);
         QColor c = Qt::black;
         if (fGen.Colors) {
             if (holdsLesson) c = std::abs(value) == 2 ? QColor(255, 0, 0) : QColor(0, 0, 255);
             else c = value == -2 || value == 1 ? QColor(128, 0, 128) : QColor(0, 0, 128);
         }
+        const QRectF box(r.right() - size, r.bottom() - size, size, size);
+        const QRectF in = box.adjusted(size * 0.1, size * 0.1, -size * 0.1, -size * 0.1);
         C().save();
-        C().setFont(f);
-        C().setPen(c);
-        // A circled cross for a blocking, a tick for a wish.
-        C().drawText(r, Qt::AlignRight | Qt::AlignBottom, value < 0 ? QStringLiteral("\u2297") : QStringLiteral("\u221A"));
+        C().setPen(QPen(c, std::max(1.0, size / 12)));
+        C().setBrush(Qt::NoBrush);
+        if (value < 0) {
+            C().drawEllipse(in);
+            const double k = in.width() * 0.5 * 0.7071;
+            const QPointF o = in.center();
+            C().drawLine(o + QPointF(-k, -k), o + QPointF(k, k));
+            C().drawLine(o + QPointF(-k, k), o + QPointF(k, -k));
+        } else {
+            const QPointF tick[3] = {QPointF(in.left(), in.top() + in.height() * 0.55),
+                                     QPointF(in.left() + in.width() * 0.35, in.bottom()), in.topRight()};
+            C().drawPolyline(tick, 3);
+        }
         C().restore();
     }
 
@@ -233,9 +430,17 @@ private:
         fM = std::make_unique<TMeasures>(TPagePrinter::Font(fOpt.Font, points));
         if (fCanvas) C().setFont(fM->Font);
     }
-    int ChosenFont(const std::function<bool(const TMeasures&)>& fits) const
+    // The font chosen by hand, or the automatic one. A font chosen by hand
+    // is made smaller when the table would not fit the width of the page
+    // (or book page) with it: a table that ran over the page's edge would
+    // be drawn over the next book page or cut off by the printer.
+    int ChosenFont(const std::function<bool(const TMeasures&)>& fits, bool manualShrinks = true) const
     {
-        if (fOpt.ManualFont) return std::max(2, fOpt.Font.Size);
+        if (fOpt.ManualFont) {
+            int size = std::max(2, fOpt.Font.Size);
+            while (manualShrinks && size > 2 && !fits(TMeasures(TPagePrinter::Font(fOpt.Font, size)))) --size;
+            return size;
+        }
         return FitFont([&](int pt) { return fits(TMeasures(TPagePrinter::Font(fOpt.Font, pt))); });
     }
 
@@ -246,7 +451,10 @@ private:
     }
     QString HourLabel(int h) const
     {
-        return fGen.ShowBellTimes ? fSrc.Labels().HourName(h) : QString::number(h);
+        // Hour names that are bell times give way to the hour's number when
+        // bell times are not printed; other hour names are always printed.
+        if (!fGen.ShowBellTimes && fSrc.Labels().IsHourNamesTimeIntervals()) return QString::number(h);
+        return fSrc.Labels().HourName(h);
     }
     double HourColumn(const TMeasures& m, bool nameInCorner) const
     {
@@ -338,16 +546,29 @@ private:
         const TMeasures& m = *fM;
         if (l.Title > 0) {
             C().setPen(Qt::black);
-            if (fOpt.FreeText)
-                C().drawText(QRectF(x, y, l.Width(), l.Title), Qt::AlignRight | Qt::AlignVCenter, fOpt.FreeTextValue);
+            // The name at the left, the free text at the right; when both
+            // are too long for the line each gets its share of it.
+            QString name;
             if (fOpt.RessourceBefore) {
-                QString name = r->ResName;
+                name = r->ResName;
                 if (!r->ResComment.isEmpty()) name += QStringLiteral(", ") + r->ResComment;
-                QFont bold = m.Font;
-                bold.setBold(true);
+            }
+            const QString free = fOpt.FreeText ? fOpt.FreeTextValue : QString();
+            QFont bold = m.Font;
+            bold.setBold(true);
+            const double nameW = name.isEmpty() ? 0 : QFontMetricsF(bold).horizontalAdvance(name);
+            const double freeW = free.isEmpty() ? 0 : m.Text(free);
+            const double gap = name.isEmpty() || free.isEmpty() ? 0 : 2 * m.P;
+            double nameRoom = nameW;
+            if (nameW + gap + freeW > l.Width())
+                nameRoom = freeW == 0 ? l.Width() : (l.Width() - gap) * nameW / std::max(1.0, nameW + freeW);
+            if (!free.isEmpty())
+                FittedText(QRectF(x + nameRoom + gap, y, l.Width() - nameRoom - gap, l.Title), free,
+                           Qt::AlignRight | Qt::AlignVCenter);
+            if (!name.isEmpty()) {
                 C().save();
                 C().setFont(bold);
-                C().drawText(QRectF(x, y, l.Width(), l.Title), Qt::AlignLeft | Qt::AlignVCenter, name);
+                FittedText(QRectF(x, y, nameRoom, l.Title), name, Qt::AlignLeft | Qt::AlignVCenter);
                 C().restore();
             }
             y += l.Title;
@@ -463,7 +684,7 @@ private:
             double total = freeTextHeight(m) + m.Header;
             for (int d = range.D1; d <= range.D2; ++d) total += dayHeight(m, d) + (fOpt.NamesBetweenDays ? m.Header : 0);
             return total <= fPrinter.Height();
-        }));
+        }, false));
         const TMeasures& m = *fM;
         BeginPages();
         C().setFont(m.Font);
@@ -485,7 +706,7 @@ private:
             double y = 0;
             auto freeText = [&] {
                 if (!fOpt.FreeText || (fOpt.FreeTextFirstPageOnly && !firstPage)) return;
-                C().drawText(QRectF(0, y, x, m.TextLine * 1.3), Qt::AlignRight | Qt::AlignVCenter, fOpt.FreeTextValue);
+                FittedText(QRectF(0, y, x, m.TextLine * 1.3), fOpt.FreeTextValue, Qt::AlignRight | Qt::AlignVCenter);
                 y += m.TextLine * 1.3;
             };
             freeText();
@@ -513,7 +734,7 @@ private:
                 const double top = y;
                 for (int h = range.H1; h <= range.H2; ++h) {
                     const double row = cellLines(m, d, h);
-                    if (hourW > 0) HeaderCell(QRectF(dayW, y, hourW, row), QString::number(h));
+                    if (hourW > 0) HeaderCell(QRectF(dayW, y, hourW, row), HourLabel(h));
                     rx = dayW + hourW;
                     for (size_t i = first; i < end; ++i) {
                         const double w = FieldWidth(m, sel[i]->Kind());
@@ -571,7 +792,7 @@ private:
             }
             double y = 0;
             if (fOpt.FreeText && (!fOpt.FreeTextFirstPageOnly || firstPage)) {
-                C().drawText(QRectF(0, y, width, m.TextLine * 1.3), Qt::AlignRight | Qt::AlignVCenter, fOpt.FreeTextValue);
+                FittedText(QRectF(0, y, width, m.TextLine * 1.3), fOpt.FreeTextValue, Qt::AlignRight | Qt::AlignVCenter);
                 y += m.TextLine * 1.3;
             }
             auto headers = [&] {
@@ -626,6 +847,7 @@ private:
             lines << label(965) + (control > 0 ? QString::number(control) : QStringLiteral("-"));
             lines << label(98) + r->ResComment;
             if (r->ResMemo && !r->ResMemo->isEmpty()) lines << label(966) + r->ResMemo->join(QStringLiteral(" / "));
+            if (rules) lines << label(361) + QString::number(rules->MaxFreePeriods);
             if (rules) {
                 if (rules->AdvParm) {
                     for (int d = 1; d <= fDays; ++d)
@@ -645,7 +867,7 @@ private:
             }
             C().fillRect(QRectF(0, y, fPrinter.Width(), TPagePrinter::Mm(0.3)), Qt::black);
             for (const QString& l : lines) {
-                C().drawText(QRectF(0, y, fPrinter.Width(), m.TextLine), Qt::AlignLeft | Qt::AlignVCenter, l);
+                FittedText(QRectF(0, y, fPrinter.Width(), m.TextLine), l, Qt::AlignLeft | Qt::AlignVCenter);
                 y += m.TextLine;
             }
             y += m.TextLine;
@@ -673,10 +895,10 @@ private:
                 NewPage();
                 y = 0;
             }
-            C().drawText(QRectF(0, y, nameW, m.TextLine), Qt::AlignLeft | Qt::AlignVCenter, r->ResName);
+            FittedText(QRectF(0, y, nameW, m.TextLine), r->ResName, Qt::AlignLeft | Qt::AlignVCenter);
             if (!r->ResComment.isEmpty())
-                C().drawText(QRectF(nameW, y, fPrinter.Width() - nameW, m.TextLine), Qt::AlignLeft | Qt::AlignVCenter,
-                             QStringLiteral(" - ") + r->ResComment);
+                FittedText(QRectF(nameW, y, fPrinter.Width() - nameW, m.TextLine), QStringLiteral(" - ") + r->ResComment,
+                           Qt::AlignLeft | Qt::AlignVCenter);
             y += m.TextLine;
             if (!Step(++done)) return EndPages(false);
         }
@@ -701,7 +923,16 @@ private:
         BeginPages();
         C().setFont(m.Font);
         double y = 0;
+        // Every page says what its cells list.
+        const QString heading = GetUIText(fType == ptAllFreePositions ? 1401 : 1400);
+        QFont bold = m.Font;
+        bold.setBold(true);
         auto headers = [&] {
+            C().save();
+            C().setFont(bold);
+            FittedText(QRectF(0, y, fPrinter.Width(), m.TextLine * 1.3), heading, Qt::AlignLeft | Qt::AlignVCenter);
+            C().restore();
+            y += m.TextLine * 1.5;
             HeaderCell(QRectF(0, y, hourW, m.Header), QString());
             for (int d = range.D1; d <= range.D2; ++d)
                 HeaderCell(QRectF(hourW + (d - range.D1) * colW, y, colW, m.Header), fSrc.Labels().DayName(d, fLong));
@@ -839,6 +1070,8 @@ private:
     TPageOptions fOpt;
     TGeneralPrintOptions fGen;
     std::unique_ptr<TMeasures> fM;
+    // The height of a line of the cell being drawn.
+    double fLineHeight = 0;
     QPainter* fCanvas = nullptr;
 };
 
@@ -863,4 +1096,10 @@ QString PrintDocumentTitle(int type)
     case ptBook: return GetUIText(48);
     default: return QString();
     }
+}
+
+QString BookJobTitle(const QString& title, int part)
+{
+    const QString which = part == 1 ? QStringLiteral("1") : part == 2 ? QStringLiteral("2") : QStringLiteral("1+2");
+    return title + QLatin1Char(' ') + which;
 }

@@ -30,3 +30,8 @@ bool RenderPrintDocument(const TPrintSource& source, int type, TPageDocument& do
 // The printed document's title: UI text 451, 449, 448, 450, 471, texts 205
 // and 612 for the free periods, and the book's caption for the book.
 QString PrintDocumentTitle(int type);
+
+// The print job title of the timetable book printed in two passes: the
+// title followed by " 1" for the fronts (part 1), " 2" for the backs (part
+// 2), or " 1+2" when both go in one pass (part 0).
+QString BookJobTitle(const QString& title, int part);

@@ -374,6 +374,7 @@ QWidget* TUdskrifter::MakePage(int p)
     if (p == ppBook) {
         check(QStringLiteral("BookRat"), 995, row, 0);
         check(N(p, "CuttingFrame"), 994, row++, 1);
+        check(QStringLiteral("BookPageShift"), 977, row++, 0, 2);
         spin(N(p, "Width"), 990, 50, 600, row, 0);
         spin(N(p, "Height"), 991, 50, 600, row++, 1);
         spin(N(p, "TopMargin"), 989, 0, 100, row, 0);
@@ -404,6 +405,7 @@ void TUdskrifter::Prepare()
         }
     }
     fSyncing = false;
+    SetListColors(fListColors);
     const int days = data ? data->Greloperiod() : 5, hours = data ? data->Grelotimer() : 8;
     if (days != fDays || hours != fHours) {
         // The range lists follow the timetable's size.
@@ -538,10 +540,7 @@ void TUdskrifter::ViewPrintClick()
     TKoPrn& preview = *made;
     setEnabled(false);
     if (RunPreview) RunPreview(preview);
-    else {
-        preview.setWindowState(Qt::WindowMaximized);
-        preview.exec();
-    }
+    else preview.exec(); // over most of the screen, or as the user left it last time
     setEnabled(true);
     raise();
 }
@@ -584,11 +583,14 @@ void TUdskrifter::PrintDocument(TKoPrn* preview)
     if (type == ptBook && printerType < 3 && doc->PageCount() > 1 && !toFile) {
         // Fronts first; the user turns the stack; then the backs.
         const int half = doc->PageCount() / 2;
+        fPrinter->setDocName(BookJobTitle(doc->Title, 1));
         doc->PrintTo(*fPrinter, 1, half, copies, collate);
         UIMessageBox(GetUIText(457), GetUIText(248), TButtons::Ok, TMessageKind::Warning);
+        fPrinter->setDocName(BookJobTitle(doc->Title, 2));
         doc->PrintTo(*fPrinter, half + 1, doc->PageCount(), copies, collate);
         return;
     }
+    if (type == ptBook) fPrinter->setDocName(BookJobTitle(doc->Title, 0));
     doc->PrintTo(*fPrinter, from, to, copies, collate);
 }
 
@@ -718,6 +720,10 @@ void TUdskrifter::ContextMenu(QListWidget* list, const QPoint& at)
         if (!f.isEmpty()) LoadSelectionLists({f}, all, MessageBoxes());
         UpdateEnabling();
     });
+    QAction* colors = menu.addAction(GetUIText(1405), this, [this] { SetListColors(!fListColors); });
+    colors->setObjectName(QStringLiteral("ListColorsAction"));
+    colors->setCheckable(true);
+    colors->setChecked(fListColors);
     menu.addAction(GetUIText(980), this, [this] { SavePrintSetup(); });
     menu.addAction(GetUIText(982), this, [this] {
         const QString f = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.tps"));
@@ -728,6 +734,24 @@ void TUdskrifter::ContextMenu(QListWidget* list, const QPoint& at)
         if (!r.Error.isEmpty()) UIMessageBox(r.Error, GetUIText(248), TButtons::Ok, TMessageKind::Error);
     });
     menu.exec(list->mapToGlobal(at));
+}
+
+void TUdskrifter::SetListColors(bool on)
+{
+    fListColors = on;
+    for (QListWidget* list : Lists)
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            const auto* r = static_cast<const TGreloObject*>(item->data(Qt::UserRole).value<void*>());
+            if (!on || !r || r->Color == 0) {
+                item->setData(Qt::BackgroundRole, QVariant());
+                item->setData(Qt::ForegroundRole, QVariant());
+                continue;
+            }
+            const TColor c = r->Color;
+            item->setBackground(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+            item->setForeground(BlackTextOn(c) ? Qt::black : Qt::white);
+        }
 }
 
 QWidget* TUdskrifter::ShowPreview()

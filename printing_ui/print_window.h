@@ -82,6 +82,11 @@ public:
 
     void done(int result) override;
 
+    // The resource lists drawn in their resources' colours (the list menu's
+    // switch; off when the window is made).
+    void SetListColors(bool on);
+    bool ListColors() const { return fListColors; }
+
     // The preview of the current choice shown without waiting (the
     // screenshot tour); nullptr without a selection. Closed with the window.
     QWidget* ShowPreview();
@@ -102,5 +107,6 @@ private:
     std::unique_ptr<QPrinter> fPrinter;
     int fDays = 5, fHours = 8;
     bool fSyncing = false;
+    bool fListColors = false;
     std::unique_ptr<TKoPrn> fShownPreview;
 };

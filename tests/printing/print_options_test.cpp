@@ -25,6 +25,7 @@ TEST(PrintOptionsTest, RegistryRoundTripAndExactValueNames)
     o.Page(ppSingle).TopMargin = 33;
     o.Page(ppSingle).FreeTextValue = QStringLiteral("Skoleåret 2026/27");
     o.Page(ppBook).PrinterType = 3;
+    o.Page(ppBook).PageBreak = true; // the book's own page break, beside the single timetable's
     o.SaveToRegistry(store);
     store.sync();
 
@@ -38,6 +39,8 @@ TEST(PrintOptionsTest, RegistryRoundTripAndExactValueNames)
     EXPECT_EQ(value(QStringLiteral("Oversigtsgrelo/Timekolonne kun side 1 ")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("Normalgrelo/Højremargin")).toInt(), 33);
     EXPECT_EQ(value(QStringLiteral("Grelobog/Printertype")).toInt(), 3);
+    EXPECT_EQ(value(QStringLiteral("Grelobog/Sideskift efter grelo")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("Normalgrelo/Sideskift efter grelo")).toInt(), 0);
 
     TPrintOptions back(5, 8);
     back.LoadFromRegistry(store, 5, 8);
@@ -66,7 +69,9 @@ TEST(PrintSetupFileTest, RoundTripsAndSkipsUnknownControls)
     o.Page(ppSingle).FreeTextValue = QStringLiteral("Årgang 7");
     o.Page(ppBook).Font.Name = QStringLiteral("Liberation Serif");
     o.Page(ppBook).Font.Size = 11;
+    o.Page(ppBook).PageBreak = true;
     const QByteArray bytes = PrintSetupBytes(o);
+    EXPECT_TRUE(bytes.contains("[TCheckBox]\r\nBookPageShift\r\nTRUE\r\n"));
     EXPECT_TRUE(bytes.startsWith("[TCheckBox]\r\nphDate\r\nFALSE\r\n"));
     EXPECT_TRUE(bytes.contains("[TFont]\r\nBookFont\r\nLiberation Serif\r\n11\r\nFALSE\r\nFALSE\r\n"));
     EXPECT_TRUE(bytes.contains("\xC5rgang 7")); // the code page

@@ -15,7 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include "model/clas.h"
+#include "model/ui_texts.h"
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -142,6 +148,11 @@ TEST_F(PrintWindowTest, OptionsAreKeptBetweenOpenings)
     window->Pages->setCurrentIndex(ppMulti);
     Tick(Child<QCheckBox>("MultiHourColumnFirstPage"));
     Tick(Child<QCheckBox>("phDate"));
+    window->Pages->setCurrentIndex(ppBook);
+    Tick(Child<QCheckBox>("BookPageShift"));
+    EXPECT_TRUE(window->Options().Page(ppBook).PageBreak);
+    EXPECT_FALSE(window->Options().Page(ppSingle).PageBreak);
+    window->Pages->setCurrentIndex(ppMulti);
     QTest::mouseClick(window->CloseButton, Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     {
@@ -159,6 +170,8 @@ TEST_F(PrintWindowTest, OptionsAreKeptBetweenOpenings)
     EXPECT_TRUE(again.findChild<QCheckBox*>(QStringLiteral("MultiHourColumnFirstPage"))->isChecked());
     EXPECT_FALSE(again.findChild<QCheckBox*>(QStringLiteral("MultiDayColumnFirstPage"))->isChecked());
     EXPECT_TRUE(again.findChild<QCheckBox*>(QStringLiteral("phDate"))->isChecked());
+    EXPECT_TRUE(again.findChild<QCheckBox*>(QStringLiteral("BookPageShift"))->isChecked());
+    EXPECT_FALSE(again.findChild<QCheckBox*>(QStringLiteral("SinglePageShift"))->isChecked());
     EXPECT_EQ(again.PrintTypeList->currentRow(), int(ptOverview));
 }
 
@@ -262,6 +275,45 @@ TEST_F(PrintWindowTest, TheBookPrintedToAFileHoldsEveryPage)
     ASSERT_TRUE(info.waitForFinished());
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages)))) << out.toStdString();
+    // One pass holds both parts of the book: the job's title says "1+2".
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Title:\\s+%1 1\\+2\\n").arg(GetUIText(48)))))
+        << out.toStdString();
+}
+
+// The list menu switches the lists' colours on and off: a coloured
+// resource's row shows its colour, and again the plain list.
+TEST_F(PrintWindowTest, TheListMenuSwitchesTheListsColours)
+{
+    TClas* coloured = document.Data()->ClasList[1];
+    coloured->Color = 0x0000C0; // red 192
+    window->Prepare();
+    QListWidget* classes = window->Lists[1];
+    QListWidgetItem* item = classes->item(0);
+    ASSERT_EQ(item->text(), coloured->ResName);
+    auto pick = [&] {
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            for (QAction* a : menu->actions())
+                if (a->objectName() == QStringLiteral("ListColorsAction")) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                    return;
+                }
+            menu->close();
+            ADD_FAILURE() << "no colour switch in the list menu";
+        });
+        const QPoint at = classes->visualItemRect(item).center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, classes->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(classes->viewport(), &e);
+    };
+    EXPECT_FALSE(item->data(Qt::BackgroundRole).isValid());
+    pick();
+    EXPECT_TRUE(window->ListColors());
+    EXPECT_EQ(item->background().color(), QColor(192, 0, 0));
+    EXPECT_EQ(item->foreground().color(), QColor(Qt::white));
+    pick();
+    EXPECT_FALSE(window->ListColors());
+    EXPECT_FALSE(item->data(Qt::BackgroundRole).isValid());
 }
 
 // The list menu's files: one that cannot be written (its folder is gone) says

@@ -26,6 +26,8 @@
 #include "shell/main_window.h"
 #include "tests/model/fault_recount.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -199,8 +201,16 @@ TEST_F(NormalViewWindowsTest, PrintScreenPrintsTheShownTimetableAtOnce)
     ASSERT_TRUE(p.waitForFinished());
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(text.contains(shown->ResName)) << text.left(400).toStdString();
-    // One timetable: no other class's name as a page title.
-    EXPECT_FALSE(text.contains(document.Data()->ClasList[3]->ResName + QLatin1Char('\n')));
+    // One timetable: no other class's name as a page title. (The shown
+    // class's teaching groups are named in its cells: the other class is one
+    // that is not a group of it.)
+    const TClas* other = nullptr;
+    for (int i = 3; i < document.Data()->ClasList.Count() && !other; ++i) {
+        const auto* c = static_cast<const TClas*>(document.Data()->ClasList[i]);
+        if (std::find(c->fHoldMedlemmer.begin(), c->fHoldMedlemmer.end(), shown) == c->fHoldMedlemmer.end()) other = c;
+    }
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(text.contains(other->ResName + QLatin1Char('\n'))) << qPrintable(other->ResName);
 }
 
 TEST_F(NormalViewWindowsTest, TheSettingsItemOpensTheDisplayPage)
