@@ -636,10 +636,18 @@ private:
         }
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != s.window.get() && w->isVisible() && !qobject_cast<QMenu*>(w) &&
-                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
+                // A window that refuses to close (the resource editor with an
+                // edit pending) gets Escape in turn, as a user cancels the
+                // edit first.
+                if (++fInWindow[w] % 2 == 0)
+                    return Perform({QStringLiteral("end: Escape in ") + Describe(w), [w = QPointer<QWidget>(w)] {
+                                        if (w) QTest::keyClick(w, Qt::Key_Escape);
+                                    }});
                 return Perform({QStringLiteral("end: close ") + Describe(w), [w = QPointer<QWidget>(w)] {
                                     if (w) w->close();
                                 }});
+            }
         if (!fFailures.isEmpty() || fQuit) {
             fQuit = true;
             if (fLoop) fLoop->quit();
