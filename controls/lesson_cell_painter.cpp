@@ -305,3 +305,33 @@ void PaintLessonCell(QPainter& p, const QRect& rect, const TKoData& data, const 
         p.restore();
     }
 }
+
+QString LessonHint(const TKoData& data, TTouple* lesson, const TGreloObject* shown, const TTAnswer& line, int d,
+                   int h, const QRect& rect, const QPoint& pos)
+{
+    int x = rect.left() + 2;
+    for (int c = 0; c < RecordColumns; ++c) {
+        const int w = line.Width[static_cast<size_t>(c)];
+        if (w <= 0) continue;
+        if (pos.x() >= x && pos.x() < x + w) {
+            const TRessourceType rt = line.RT[static_cast<size_t>(c)];
+            const QString fault = FaultDescription(rt, CellFaultBits(data, rt, lesson, shown, d, h));
+            if (!fault.isEmpty()) return fault;
+            break;
+        }
+        x += w;
+    }
+    QStringList parts;
+    TTouple* start = lesson->StartTouple() ? lesson->StartTouple() : lesson;
+    for (int offset = 0; offset < start->GetModuleSize(); ++offset) {
+        QStringList atOffset;
+        start->ForEachInBinding([&](TTouple* x) {
+            if (x->fStartOffSet != offset) return;
+            QString s = x->ToString();
+            if (x != lesson) s.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+            atOffset << s;
+        });
+        parts << atOffset.join(QLatin1Char('\n'));
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}

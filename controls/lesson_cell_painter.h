@@ -22,6 +22,7 @@ class QPoint;
 class THour;
 class TKoData;
 class TTimeTable;
+struct TTAnswer;
 class TTouple;
 
 QColor QColorOf(TColor color);
@@ -40,6 +41,12 @@ int CellFaultBits(const TKoData& data, TRessourceType type, const TTouple* lesso
                   int h);
 // The words of a fault's bits for the hint of a column (empty when none).
 QString FaultDescription(TRessourceType type, int bits);
+// The hint over a lesson's line in a cell drawn at `rect`: the fault of the
+// column text under the mouse at `pos` (the line's parts in `line`), else the
+// binding's composition, the lessons of every hour apart by an empty line and
+// only the lesson under the mouse keeping its brackets.
+QString LessonHint(const TKoData& data, TTouple* lesson, const TGreloObject* shown, const TTAnswer& line, int d,
+                   int h, const QRect& rect, const QPoint& pos);
 
 // Colour matching of the views: for the resource type a view shows, the type
 // by which the lessons of other cells are matched with those of the current

@@ -1,5 +1,7 @@
 #include "planning_ui/fault_form.h"
 
+#include "controls/counter_caption.h"
+
 #include "model/grelo_object.h"
 #include "model/kodata.h"
 #include "model/ui_texts.h"
@@ -21,24 +23,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-// The label of a counter: its row's label in the planner window.
-QString CounterLabel(TBugIndex counter)
-{
-    static const int labels[SchedulingCounterRows] = {205, 1000, 1001, 1002, 1003, 453, 47,  452, 46,  1004, 1005, 1006,
-                                                      584, 584,  576,  1007, 1008, 205, 608, 609, 1000, 1009, 1003, 453,
-                                                      47,  452,  46,   412,  1004, 1005, 453, 452, 412, 453,  452,  412};
-    for (int row = 0; row < SchedulingCounterRows; ++row) {
-        if (SchedulingCounter(row) != counter) continue;
-        QString text = GetUIText(labels[row]);
-        // Subject repetitions and rooms come in a high and a low priority.
-        if (row == 12 || row == 13 || row >= 30)
-            text += QStringLiteral(" (") + GetUIText(row == 12 || (row >= 30 && row < 33) ? 222 : 352) + QLatin1Char(')');
-        return text;
-    }
-    return QString::number(counter);
-}
-} // namespace
 
 TFaultForm::TFaultForm(TOpenDocument& document, QWidget* parent) : QDialog(parent), fDocument(document)
 {
@@ -84,7 +68,7 @@ TFaultForm::TFaultForm(TOpenDocument& document, QWidget* parent) : QDialog(paren
         int n = 0;
         for (const auto& counters : lists)
             for (TBugIndex c : counters) {
-                auto* check = new QCheckBox(CounterLabel(c), box);
+                auto* check = new QCheckBox(CounterCaption(c), box);
                 check->setChecked(true);
                 check->setObjectName(QStringLiteral("Counter%1").arg(int(c)));
                 fCounterBoxes[int(c)] = check;

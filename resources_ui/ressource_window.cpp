@@ -996,20 +996,17 @@ void TRessourceWindow::ShowDayValues()
 
 void TRessourceWindow::DayStartChanged(int latest)
 {
-    TPage& p = CurrentPage();
-    if (fMode == dmUpdate || !fAdvanced || !p.Block) return;
-    TBlockGrid* grid = p.Block->GetBlockGrid();
-    const int day = CurrentDay();
-    fSettingDay = true;
-    for (int h = 1; h < grid->RowCount(); ++h) {
-        const TBlockVal want = h <= latest ? mvAllowMeet : bvNeutral;
-        if (grid->GetData(day, h, blAllowMeet) != want) grid->UpdateDataField(day, h, blAllowMeet, want);
-    }
-    fSettingDay = false;
-    grid->viewport()->update();
+    SetDayLayer(blAllowMeet, mvAllowMeet, [latest](int h) { return h <= latest; });
 }
 
 void TRessourceWindow::DayFinishChanged(int earliest)
+{
+    SetDayLayer(blAllowGo, mvAllowGo, [earliest](int h) { return h >= earliest; });
+}
+
+// The grid's current day gets `value` on the layer in the hours `inside`
+// holds, and neutral in the others.
+void TRessourceWindow::SetDayLayer(int layer, TBlockVal value, const std::function<bool(int)>& inside)
 {
     TPage& p = CurrentPage();
     if (fMode == dmUpdate || !fAdvanced || !p.Block) return;
@@ -1017,8 +1014,8 @@ void TRessourceWindow::DayFinishChanged(int earliest)
     const int day = CurrentDay();
     fSettingDay = true;
     for (int h = 1; h < grid->RowCount(); ++h) {
-        const TBlockVal want = h >= earliest ? mvAllowGo : bvNeutral;
-        if (grid->GetData(day, h, blAllowGo) != want) grid->UpdateDataField(day, h, blAllowGo, want);
+        const TBlockVal want = inside(h) ? value : bvNeutral;
+        if (grid->GetData(day, h, layer) != want) grid->UpdateDataField(day, h, layer, want);
     }
     fSettingDay = false;
     grid->viewport()->update();

@@ -202,6 +202,7 @@ private:
     // allow layers of the grid's current day.
     void DayStartChanged(int latest);
     void DayFinishChanged(int earliest);
+    void SetDayLayer(int layer, TBlockVal value, const std::function<bool(int)>& inside);
     bool StoreMembers(TKoData& d, TGreloObject* target);
     void SaveRules();
     void LoadRules();

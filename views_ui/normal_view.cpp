@@ -1090,32 +1090,7 @@ QString TSingleGrelo::HintAt(const QPoint& pos) const
     TTAnswer answer;
     const int wwww = QFontMetrics(fGrid->font()).horizontalAdvance(QStringLiteral("wwww"));
     fModel.GetText(wwww, d, h, line, answer);
-    int x = rect.left() + 2;
-    for (int c = 0; c < RecordColumns; ++c) {
-        const int w = answer.Width[static_cast<size_t>(c)];
-        if (w <= 0) continue;
-        if (pos.x() >= x && pos.x() < x + w) {
-            const TRessourceType rt = answer.RT[static_cast<size_t>(c)];
-            const QString fault = FaultDescription(rt, CellFaultBits(*data, rt, t, ViewRessource(), d, h));
-            if (!fault.isEmpty()) return fault;
-            break;
-        }
-        x += w;
-    }
-    // The binding's composition: the lessons at every offset.
-    QStringList parts;
-    TTouple* start = StartOfLesson(t);
-    for (int offset = 0; offset < start->GetModuleSize(); ++offset) {
-        QStringList atOffset;
-        start->ForEachInBinding([&](TTouple* x) {
-            if (x->fStartOffSet != offset) return;
-            QString s = x->ToString();
-            if (x != t) s.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-            atOffset << s;
-        });
-        parts << atOffset.join(QLatin1Char('\n'));
-    }
-    return parts.join(QStringLiteral("\n\n"));
+    return LessonHint(*data, t, ViewRessource(), answer, d, h, rect, pos);
 }
 
 void TSingleGrelo::DoDonkeysEar(int d, int h)

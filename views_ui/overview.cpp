@@ -1598,33 +1598,7 @@ QString TMultiGrelo::HintAt(const QPoint& pos) const
     if (!t) return {};
     TTAnswer answer;
     m->GetText(0, d, h, line, answer);
-    int x = rect.left() + 2;
-    for (int c = 0; c < RecordColumns; ++c) {
-        const int w = answer.Width[static_cast<size_t>(c)];
-        if (w <= 0) continue;
-        if (pos.x() >= x && pos.x() < x + w) {
-            const TRessourceType rt = answer.RT[static_cast<size_t>(c)];
-            const QString fault = FaultDescription(rt, CellFaultBits(*data, rt, t, m->GetRessource(), d, h));
-            if (!fault.isEmpty()) return fault;
-            break;
-        }
-        x += w;
-    }
-    // The binding's composition: the lessons of every hour, the hours apart
-    // by an empty line; only the lesson under the mouse keeps its brackets.
-    QStringList parts;
-    TTouple* start = StartOfLesson(t);
-    for (int offset = 0; offset < start->GetModuleSize(); ++offset) {
-        QStringList atOffset;
-        start->ForEachInBinding([&](TTouple* x) {
-            if (x->fStartOffSet != offset) return;
-            QString s = x->ToString();
-            if (x != t) s.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-            atOffset << s;
-        });
-        parts << atOffset.join(QLatin1Char('\n'));
-    }
-    return parts.join(QStringLiteral("\n\n"));
+    return LessonHint(*data, t, m->GetRessource(), answer, d, h, rect, pos);
 }
 
 void TMultiGrelo::DoDonkeysEar(int col, int row)
