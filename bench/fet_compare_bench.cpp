@@ -27,7 +27,8 @@
 // --gaps N makes the school's gap rules hard: no gap for any class, each
 // teacher at most N gaps a week (FET: students' and teachers' max gaps per
 // week at 100 %). --repetition makes each class's subjects taught only in
-// single lessons, at most once a day, a rule of high priority and hard (FET:
+// single lessons (by teachers free on enough days), at most once a day, a
+// rule of high priority and hard (FET:
 // at least one day between the activities of a class and subject). The
 // figures' names then end in "_gapsN" or "_repetition". --nogapmoves plans
 // the gap rules without the moves aimed at gaps.
@@ -124,7 +125,18 @@ int ApplyModeRules(TKoData& d, const TSettings& s)
     if (s.repetition) {
         // A subject qualifies when every class has it in single lessons only,
         // at most once for each day of the week.
+        // ... and its teachers have as many days free of red blockings.
+        auto daysOpen = [&d](const TTeacher* t) {
+            int n = 0;
+            for (int day = 1; day <= d.Greloperiod(); ++day) {
+                bool open = false;
+                for (int h = 1; h <= d.Grelotimer() && !open; ++h) open = t->GetBlock(day, h) != -2;
+                n += open;
+            }
+            return n;
+        };
         std::map<std::pair<const TClas*, const TSubject*>, int> lessons;
+        std::map<std::pair<const TClas*, const TSubject*>, int> fewestDays;
         std::set<const TSubject*> refused;
         for (TTouple* t : d.ToupleList) {
             if (!t->IsStart() || !t->fEnabled) continue;
@@ -132,9 +144,16 @@ int ApplyModeRules(TKoData& d, const TSettings& s)
             t->ForEachInBinding([&](TTouple* x) {
                 if (!x->fSubject || x->fSubject == d.NoSubject || !x->fClas || x->fClas == d.NoClas) return;
                 if (!single) refused.insert(x->fSubject);
-                if (++lessons[{x->fClas, x->fSubject}] > d.Greloperiod()) refused.insert(x->fSubject);
+                const std::pair<const TClas*, const TSubject*> course{x->fClas, x->fSubject};
+                if (++lessons[course] > d.Greloperiod()) refused.insert(x->fSubject);
+                auto [it, made] = fewestDays.try_emplace(course, d.Greloperiod());
+                t->ForEachInBinding([&](TTouple* y) {
+                    if (y->fTeacher && y->fTeacher != d.NoTeacher) it->second = std::min(it->second, daysOpen(y->fTeacher));
+                });
             });
         }
+        for (const auto& [course, n] : lessons)
+            if (n > fewestDays[course]) refused.insert(course.second);
         for (int i = 1; i < d.SubjectList.Count(); ++i) {
             TSubject* sub = d.SubjectList[i];
             const bool on = !refused.count(sub);

@@ -332,8 +332,10 @@ TFetExport ExportFet(const TKoData& data, const QString& institution, const TFet
                     AddOnce(courses[{c, sub}], static_cast<int>(i) + 1);
                 });
             });
+        // Classes taught together share their activities: one constraint each.
+        std::set<std::vector<int>> written;
         for (const auto& [course, ids] : courses) {
-            if (ids.size() < 2) continue;
+            if (ids.size() < 2 || !written.insert(ids).second) continue;
             w.writeStartElement(QStringLiteral("ConstraintMinDaysBetweenActivities"));
             Text(w, "Weight_Percentage", 100);
             Text(w, "Consecutive_If_Same_Day", QStringLiteral("false"));
