@@ -93,3 +93,41 @@ TEST(FetExportTest, CountsWhatFetCannotHold)
     s.Reset();
     EXPECT_EQ(ExportFet(s.Data(), QString()).NotExpressed, 3);
 }
+
+// The rules asked for: gaps a week for teachers and students, and one
+// constraint of days between the activities of a class's restricted subject
+// (classes taught together in one binding share it: written once).
+TEST(FetExportTest, TheGapAndRepetitionRulesAskedFor)
+{
+    TSchoolBuilder s(5, 4);
+    TClas* a = s.Class("7a");
+    TClas* b = s.Class("7b");
+    TClas* both = s.Group("7AB", {a, b});
+    TTeacher* t = s.Teacher("AN");
+    TSubject* restricted = s.Subject("TY", true, true);
+    TSubject* free = s.Subject("MA");
+    for (int i = 0; i < 3; ++i) s.Binding(1, both, t, nullptr, restricted);
+    s.Binding(1, a, t, nullptr, free);
+    s.Reset();
+
+    bool ok = false;
+    const auto plain = Elements(ExportFet(s.Data(), QStringLiteral("S")).Xml, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(plain.count(QStringLiteral("ConstraintTeachersMaxGapsPerWeek")), 0u);
+    EXPECT_EQ(plain.count(QStringLiteral("ConstraintMinDaysBetweenActivities")), 0u);
+
+    TFetRules rules;
+    rules.TeacherMaxGapsPerWeek = 2;
+    rules.StudentsMaxGapsPerWeek = 0;
+    rules.SubjectOncePerDay = true;
+    const auto e = Elements(ExportFet(s.Data(), QStringLiteral("S"), rules).Xml, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(e.count(QStringLiteral("ConstraintTeachersMaxGapsPerWeek")), 1u);
+    EXPECT_EQ(e.count(QStringLiteral("ConstraintStudentsMaxGapsPerWeek")), 1u);
+    QStringList gaps;
+    for (auto [it, end] = e.equal_range(QStringLiteral("Max_Gaps")); it != end; ++it) gaps << it->second;
+    EXPECT_EQ(gaps, (QStringList{QStringLiteral("2"), QStringLiteral("0")}));
+    ASSERT_EQ(e.count(QStringLiteral("ConstraintMinDaysBetweenActivities")), 1u) << "7a and 7b share the three";
+    EXPECT_EQ(e.find(QStringLiteral("Number_of_Activities"))->second, QStringLiteral("3"));
+    EXPECT_EQ(e.find(QStringLiteral("MinDays"))->second, QStringLiteral("1"));
+}
