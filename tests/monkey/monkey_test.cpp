@@ -620,11 +620,28 @@ private:
 
     void Finish()
     {
+        // Closing everything takes a few actions a window; a window that can
+        // never be closed is a trap for the user.
+        if (++fEndActions > 400 && fFailures.isEmpty() && !fQuit)
+            fFailures << QStringLiteral("the windows could not all be closed at the end of the seed");
         if (QWidget* popup = QApplication::activePopupWidget())
             return Perform({QStringLiteral("end: Escape in ") + Describe(popup),
                             [p = QPointer<QWidget>(popup)] { if (p) QTest::keyClick(p, Qt::Key_Escape); }});
         if (QWidget* modal = QApplication::activeModalWidget()) {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) return Perform(AnswerBox(box));
+            // The binding dialog keeps lessons on its editing table until they
+            // form a binding or go back: a user makes the binding, or takes
+            // the last step back.
+            if (fInWindow[modal] > 6)
+                for (const char* name : {"BtnConnectBinding", "Undobutton"}) {
+                    auto* b = modal->findChild<QAbstractButton*>(QLatin1String(name));
+                    if (b && b->isVisible() && b->isEnabled() && fInWindow[modal] % 4 == (name[0] == 'B' ? 0 : 2)) {
+                        ++fInWindow[modal];
+                        return Perform({QStringLiteral("end: click ") + Describe(b), [p = QPointer<QAbstractButton>(b)] {
+                                            if (p) QTest::mouseClick(p, Qt::LeftButton);
+                                        }});
+                    }
+                }
             if (++fInWindow[modal] > 3)
                 return Perform({QStringLiteral("end: close ") + Describe(modal), [m = QPointer<QWidget>(modal)] {
                                     if (!m) return;
@@ -1146,6 +1163,7 @@ private:
     bool fClean = true;
     QHash<QString, bool> fCleanBookmark;
     int fEndPhase = 0;
+    int fEndActions = 0;
     bool fUndoable = false;
     bool fByteChecked = false;
     QString fWhyNot;
