@@ -1416,6 +1416,13 @@ void TSingleGrelo::DropFromList(TTouple* touple)
     drop.Hour = HourFrom(fGrid->Row());
     drop.Target = ToupleAt(fGrid->Col(), fGrid->Row());
     drop.Ressource = ViewRessource();
+    DropAndTell(drop);
+}
+
+// A drop made with the keys: refused with its text, or made, with the new
+// hard faults it brought named.
+void TSingleGrelo::DropAndTell(const TViewDrop& drop)
+{
     const TBugCounters before = Data() ? Data()->Total : TBugCounters{};
     if (const int refusal = fEditing.Drop(drop)) {
         ShowRefusal(refusal);
@@ -1446,13 +1453,7 @@ void TSingleGrelo::PutPicked(TDragMode mode)
     drop.Target = ToupleAt(fGrid->Col(), fGrid->Row());
     drop.Ressource = ViewRessource();
     SelectedTouple = nullptr;
-    const TBugCounters before = Data() ? Data()->Total : TBugCounters{};
-    if (const int refusal = fEditing.Drop(drop)) {
-        ShowRefusal(refusal);
-    } else {
-        AfterEdit({drop.Day});
-        SayNewHardFaults(before);
-    }
+    DropAndTell(drop);
     fGrid->InvalidateGrid();
 }
 

@@ -211,6 +211,7 @@ private:
     // double bookings and red blockings without them) stand in the
     // information label.
     void SayNewHardFaults(const TBugCounters& before);
+    void DropAndTell(const TViewDrop& drop);
     void PutPicked(TDragMode mode);
     void RemoveSelected();
     void LockSelected();
