@@ -236,8 +236,11 @@ void TKoPrn::Build()
 void TKoPrn::FitMinimum()
 {
     // Every caption of the tool bar shown in full, and at least 600 x 420.
+    // The smallest size only grows: the progress bar shown while the pages
+    // are drawn does not leave a window kept at its smallest wider than it
+    // was left at once they are.
     layout()->activate();
-    setMinimumSize(layout()->minimumSize().expandedTo(QSize(600, 420)));
+    setMinimumSize(layout()->minimumSize().expandedTo(QSize(600, 420)).expandedTo(minimumSize()));
 }
 
 void TKoPrn::Start(TRenderRoutine render)

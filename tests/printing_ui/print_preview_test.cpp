@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -139,11 +141,19 @@ TEST_F(PrintPreviewTest, KeysWheelAndButtonsZoomTheDrawnPage)
 TEST_F(PrintPreviewTest, OpensAtTheSizeItWasLeftAt)
 {
     ProgramSettings.sProgram.SaveWindowPosition = true;
+    // A large font: the tool bar, with the progress bar shown while the pages
+    // are drawn, is wider than the window's floor of 600 pixels.
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSizeF(font.pointSizeF() * 1.6);
+    QApplication::setFont(large);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(font); });
     QSize left;
     {
         const auto p = Open();
         const QSize opened = p->size();
-        p->resize(p->minimumSize() + QSize(40, 30));
+        // The smallest it can be.
+        p->resize(p->minimumSize());
         QApplication::processEvents();
         left = p->size();
         ASSERT_NE(left, opened);
