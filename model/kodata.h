@@ -266,6 +266,9 @@ public:
     void SnapshotSchedule(std::vector<TSnapshotRecord>& list, TKoData& data);
     void RestoreSnapshot(const std::vector<TSnapshotRecord>& list, TKoData& data);
     void ClearSnapshot(std::vector<TSnapshotRecord>& list) { list.clear(); }
+    // Every binding's position and locks as they stand, for RestoreSnapshot;
+    // unlike SnapshotSchedule, the planner's best-so-far figures stay as they are.
+    std::vector<TSnapshotRecord> Positions() const;
     void PreserveSchedule(bool preserveLocked);
     void CopyPlanningParameters(const TKoData& data);
     // The planner figures that travel with a snapshot from copy to copy,

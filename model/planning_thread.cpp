@@ -122,6 +122,10 @@ bool TPlanningRunner::Start(bool forceNew, const TPlanningBudget& budget)
     fStopRequested = false;
     if (!fDocument.PrepareToPlan(forceNew)) return false;
     if (PilotRound > 0) fDocument.PilotRound = PilotRound;
+    fStartPositions = fDocument.Positions();
+    fStartHard = fDocument.TotalHard;
+    fStartPhysical = fDocument.PhysicalConflicts();
+    fStartSoft = fDocument.TotalSoft;
     TPlanningShared& shared = PlanningShared();
     shared.PlanningThreadCount.store(fThreadCount);
     fCopies.clear();
@@ -279,10 +283,21 @@ void TPlanningRunner::RoundEnded()
         }
         figures();
     }
+    if (done && WorseThanStart(report)) {
+        fDocument.RestoreSnapshot(fStartPositions, fDocument.PlanningFigures());
+        figures();
+    }
     report.Finished = done;
     if (OnRoundEnd) OnRoundEnd(report);
     if (done || fStopRequested) Finish();
     else StartRound();
+}
+
+bool TPlanningRunner::WorseThanStart(const TRoundReport& r) const
+{
+    if (r.Hard != fStartHard) return r.Hard > fStartHard;
+    if (r.PhysicalConflicts != fStartPhysical) return r.PhysicalConflicts > fStartPhysical;
+    return r.Soft > fStartSoft;
 }
 
 void TPlanningRunner::Finish()

@@ -136,6 +136,7 @@ private:
     void WorkerEnded(TPlanningThread* thread, size_t i);
     void Collect(std::chrono::steady_clock::time_point now); // with no run going
     void RoundEnded();
+    bool WorseThanStart(const TRoundReport& report) const;
     void Finish();
 
     TKoData& fDocument;
@@ -160,6 +161,12 @@ private:
     std::atomic<size_t> fHandedOver{0};           // workers that have taken the round's best
     TRoundGate fCollected;                        // opened when the round's best is collected
     std::mutex fLevelsMutex;
+    // The timetable the run was given, and its figures by the run's levels:
+    // a run never hands back a worse one (more hard faults, or as many and
+    // more double bookings and red blockings, or as many of both and more
+    // soft faults), also when its search never came back to where it began.
+    std::vector<TSnapshotRecord> fStartPositions;
+    int fStartHard = 0, fStartPhysical = 0, fStartSoft = 0;
     int fRound = 0;
     bool fRunning = false;
     bool fStopRequested = false;

@@ -44,6 +44,16 @@ void TKoData::SnapshotSchedule(std::vector<TSnapshotRecord>& list, TKoData& data
     }
 }
 
+std::vector<TSnapshotRecord> TKoData::Positions() const
+{
+    std::vector<TSnapshotRecord> list;
+    for (int i = 0; i < ToupleList.Count(); ++i) {
+        const TTouple* t = ToupleList[i];
+        if (t->IsStart()) list.push_back({i, t->fDay, t->fHour, t->fUnmovable, t->fAutoLock});
+    }
+    return list;
+}
+
 void TKoData::RestoreSnapshot(const std::vector<TSnapshotRecord>& list, TKoData& data)
 {
     if (list.empty()) return;

@@ -153,3 +153,30 @@ TEST(PlannerRoundsTest, AWarmStartKeepsAGoodTimetableAndAppliesTheLevels)
     EXPECT_LE(doc->TotalHard, hardBefore);
     EXPECT_TRUE(TotalsMatchRecount(*doc));
 }
+
+// A run never hands back a worse timetable than it was given: a new plan
+// whose first phase scrambles a timetable without hard faults, stopped after
+// that phase's first round, gives the timetable back as it was.
+TEST(PlannerRoundsTest, ARunThatEndsWorseThanItBeganGivesBackTheTimetableItWasGiven)
+{
+    auto doc = MakeSchool(TSchoolSize::S, 2);
+    doc->ClassifyPhysicalHard();
+    ConstructTimetable(*doc, TConstructionOptions{});
+    doc->RecomputeClassSums();
+    ASSERT_EQ(doc->TotalHard, 0);
+    const auto before = Positions(*doc);
+    const int softBefore = doc->TotalSoft;
+    TPlanningRunner runner(*doc, 2);
+    int roundHard = -1;
+    runner.OnRoundEnd = [&](const TRoundReport& r) { roundHard = r.Hard; };
+    TPlanningBudget budget;
+    budget.Rounds = 1;
+    budget.StopAtZeroHard = false;
+    ASSERT_EQ(runner.RunBlocking(true, budget), 1);
+    doc->RecomputeClassSums();
+    EXPECT_EQ(roundHard, 0) << "the round's report gives the figures handed back";
+    EXPECT_EQ(doc->TotalHard, 0);
+    EXPECT_LE(doc->TotalSoft, softBefore);
+    if (doc->TotalSoft == softBefore) EXPECT_EQ(Positions(*doc), before);
+    EXPECT_TRUE(TotalsMatchRecount(*doc));
+}
