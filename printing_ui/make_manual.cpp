@@ -1,5 +1,6 @@
 // Renders the user guide (Markdown, with its pictures) to the program's help
-// file "grelo.pdf" with the page printer: A4, 20 mm margins, page numbers.
+// file "grelo.pdf" with the page printer: A4, 20 mm margins, page numbers,
+// every chapter on a new page. A picture that cannot be read fails it.
 //   grelo_make_manual GUIDE.md OUT.pdf
 #include "printing_ui/page_document.h"
 #include "printing_ui/page_printer.h"
@@ -41,9 +42,20 @@ int main(int argc, char** argv)
     text.setDefaultFont(TPagePrinter::Font(QStringLiteral("Arial"), 11));
     text.setDocumentMargin(0);
     text.setMarkdown(QString::fromUtf8(in.readAll()));
-    // Pictures as wide as the text at most.
+    // Every chapter (a second-level heading) begins on a page of its own, so
+    // that no heading stands alone at the foot of a page; paragraphs and
+    // headings get air around them, list items stay close to one another.
+    for (QTextBlock b = text.begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        if (f.headingLevel() == 2) f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        if (f.headingLevel() > 0) f.setTopMargin(TPagePrinter::Mm(3));
+        if (!b.textList() || b.next().textList() != b.textList()) f.setBottomMargin(TPagePrinter::Mm(2));
+        QTextCursor(b).setBlockFormat(f);
+    }
+    // Pictures as wide as the text and half as high as the page at most.
     struct TPicture { int Position, Length; QTextImageFormat Format; };
     std::vector<TPicture> pictures;
+    int missing = 0;
     for (QTextBlock b = text.begin(); b != text.end(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             QTextImageFormat f = it.fragment().charFormat().toImageFormat();
@@ -51,13 +63,17 @@ int main(int argc, char** argv)
             const QImage image = text.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
             if (image.isNull()) {
                 std::fprintf(stderr, "grelo_make_manual: picture %s not found\n", qPrintable(f.name()));
+                ++missing;
                 continue;
             }
-            const double w = std::min(width, image.width() * 2.0), h = w * image.height() / image.width();
+            double w = std::min(width, image.width() * 2.0), h = w * image.height() / image.width();
+            if (h > height / 2) w *= height / 2 / h, h = height / 2;
             f.setWidth(w);
             f.setHeight(h);
             pictures.push_back({it.fragment().position(), it.fragment().length(), f});
         }
+    // A guide without one of its pictures is not written.
+    if (missing > 0) return 1;
     for (const TPicture& p : pictures) {
         QTextCursor c(&text);
         c.setPosition(p.Position);

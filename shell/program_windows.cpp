@@ -9,6 +9,7 @@
 #include "persistence/table_options.h"
 #include "planning_ui/fault_form.h"
 #include "planning_ui/fault_status_form.h"
+#include "planning_ui/inform_autopilot_form.h"
 #include "planning_ui/lock_freeze_forms.h"
 #include "planning_ui/logic_report_form.h"
 #include "planning_ui/planner_window.h"
@@ -24,12 +25,20 @@
 #include "views_ui/search_and_replace_window.h"
 #include "shell/settings_form.h"
 #include "views_ui/normal_view.h"
+#include "bindings_ui/touple_drag.h"
+#include "views/drop_trial.h"
 #include "controls/ui_services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QEventLoop>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
@@ -80,6 +89,28 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
         default: return false;
         }
     };
+    // Pictures of the main window's File menu, opened as a click on it opens
+    // it, and of the new-timetable dialog with a name typed in.
+    AddScreenshotStep({QStringLiteral("file_menu"),
+                       [&main]() -> QWidget* {
+                           QMenu* menu = main.menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu"));
+                           if (!menu) return nullptr;
+                           const QRect item = main.menuBar()->actionGeometry(menu->menuAction());
+                           menu->popup(main.menuBar()->mapToGlobal(item.bottomLeft()));
+                           return menu;
+                       },
+                       [&main] {
+                           if (QMenu* menu = main.menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu"))) menu->hide();
+                       }});
+    if (TNewSchedule* n = main.NewScheduleDialog())
+        AddScreenshotStep({QStringLiteral("new_schedule"),
+                           [n]() -> QWidget* {
+                               n->SetFileName(QStringLiteral("Nordskolen 2027"));
+                               n->show();
+                               return n;
+                           },
+                           [n] { n->hide(); }});
+
     {
         // The print window: modal from the main window's print command.
         auto print = std::make_unique<TUdskrifter>(document, &main);
@@ -187,6 +218,88 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
             step.SettleMs = 600;
             AddScreenshotStep(step);
         }
+        // A lesson of that class picked up in the grid and held over the cell
+        // where it would do best: the tint on every cell, its legend, and the
+        // outcome in the information line. The drag is held until the picture
+        // is taken and then let go outside the grid, so nothing moves.
+        auto held = std::make_shared<QPointer<QEventLoop>>();
+        TScreenshotStep drag;
+        drag.Name = QStringLiteral("normal_view_drag");
+        drag.Show = [v, held, &document]() -> QWidget* {
+            // The one-hour lesson, of any class, whose tint shows the most
+            // cells where it would do better.
+            TKoData* data = document.Data();
+            if (!data) return nullptr;
+            TGreloObject* clas = nullptr;
+            int fromDay = 0, fromHour = 0, mostFewer = -1;
+            TTimeTable m(data);
+            TDropTrial trial(*data, document.ChainMode());
+            for (int i = 0; i < data->ClasList.Count(); ++i) {
+                TGreloObject* r = data->ClasList[i];
+                if (r->StandardRessource) continue;
+                m.SetRessource(r);
+                for (int d = 1; d <= m.Days(); ++d)
+                    for (int h = 1; h <= m.Hours(); ++h) {
+                        TTouple* t = m.GetTouple(d, h);
+                        if (!t || t->Unmovable() || t->AutoLock() || m.GetDifferentBindings(d, h) != 1 ||
+                            t->StartTouple()->GetModuleSize() != 1)
+                            continue;
+                        int fewer = 0;
+                        for (const TDropTrialResult& o : trial.TryWeek(t)) fewer += o.Outcome == TDropOutcome::Fewer ? 1 : 0;
+                        if (fewer > mostFewer) mostFewer = fewer, clas = r, fromDay = d, fromHour = h;
+                    }
+            }
+            if (!clas) return nullptr;
+            v->resize(1000, 640);
+            v->Open(clas);
+            ToupleDragRunner = [v, held, fromDay, fromHour](QDrag& run) -> Qt::DropAction {
+                QWidget* cells = v->Grid()->viewport();
+                const QPoint from = v->Grid()->CellRect(1, 1).center();
+                QDragEnterEvent enter(from, Qt::MoveAction, run.mimeData(), Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(cells, &enter);
+                // The best outcome the tint shows, on a cell of its own.
+                QPoint target = from;
+                int best = -1;
+                for (int d = 1; d <= v->Model().Days(); ++d)
+                    for (int h = 1; h <= v->Model().Hours(); ++h)
+                        if (const TDropTrialResult* r = (d != fromDay || h != fromHour) ? v->TintAt(d, h) : nullptr) {
+                            const int rank = r->Outcome == TDropOutcome::Fewer ? 3 : r->Outcome == TDropOutcome::Same ? 2
+                                             : r->Outcome == TDropOutcome::MoreSoft ? 1 : 0;
+                            if (rank > best) best = rank, target = v->Grid()->CellRect(d, h).center();
+                        }
+                QDragMoveEvent move(target, Qt::MoveAction, run.mimeData(), Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(cells, &move);
+                QEventLoop wait;
+                *held = &wait;
+                QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+                wait.exec();
+                QDragLeaveEvent leave;
+                QCoreApplication::sendEvent(cells, &leave);
+                return Qt::IgnoreAction;
+            };
+            // The press and the move that pick the lesson up, once the view shows.
+            QTimer::singleShot(300, v, [v, fromDay, fromHour] {
+                QWidget* cells = v->Grid()->viewport();
+                const QPoint at = v->Grid()->CellRect(fromDay, fromHour).center();
+                const QPoint to = at + QPoint(20, 0);
+                QMouseEvent press(QEvent::MouseButtonPress, at, cells->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                QCoreApplication::sendEvent(cells, &press);
+                QMouseEvent move(QEvent::MouseMove, to, cells->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(cells, &move);
+                QMouseEvent release(QEvent::MouseButtonRelease, to, cells->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                                    Qt::NoModifier);
+                QCoreApplication::sendEvent(cells, &release);
+            });
+            return v;
+        };
+        drag.Close = [v, held] {
+            if (*held) (*held)->quit();
+            ToupleDragRunner = nullptr;
+            v->hide();
+        };
+        drag.SettleMs = 1500;
+        AddScreenshotStep(drag);
         fWindows.push_back(std::move(view));
     }
 
@@ -268,6 +381,32 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
                                planner->close();
                            },
                            400});
+
+        // The planner running with the autopilot (its information box is
+        // answered "not again" for the picture and put back afterwards).
+        AddScreenshotStep({QStringLiteral("planner_autopilot"),
+                           [planner] {
+                               planner->ShowPlanner();
+                               planner->CpuSpin()->setValue(2);
+                               const bool noMore = TFormInformAboutAutopilot::ShownNoMore;
+                               TFormInformAboutAutopilot::ShownNoMore = true;
+                               planner->AutopilotBox()->setChecked(true);
+                               TFormInformAboutAutopilot::ShownNoMore = noMore;
+                               planner->StartPlanning(false);
+                               return static_cast<QWidget*>(planner);
+                           },
+                           [planner] {
+                               if (planner->Running()) {
+                                   QEventLoop wait;
+                                   QObject::connect(planner, &TSchedulingProgressForm::stopped, &wait, &QEventLoop::quit);
+                                   QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+                                   planner->StartButton()->click();
+                                   wait.exec();
+                               }
+                               planner->AutopilotBox()->setChecked(false);
+                               planner->close();
+                           },
+                           2500});
 
         auto* faults = new TFaultForm(document, &main);
         faultList = faults;
