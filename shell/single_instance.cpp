@@ -115,9 +115,15 @@ bool TSingleInstance::Ask(const QByteArray& message, int timeoutMs)
         socket.connectToServer(fServerName);
         if (socket.waitForConnected(std::max<qint64>(1, std::min<qint64>(500, deadline.remainingTime())))) {
             socket.write(message);
+            // Whatever flush leaves unwritten is waited for; when it wrote
+            // everything there is nothing to wait for (the wait says false).
             socket.flush();
-            const bool answered = socket.waitForBytesWritten(1000) && socket.waitForReadyRead(1000) &&
-                                  socket.readLine(16) == Acknowledge;
+            const bool written = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(1000);
+            QDeadlineTimer answer(1000);
+            while (written && !socket.canReadLine() && !answer.hasExpired() &&
+                   socket.waitForReadyRead(int(std::max<qint64>(1, answer.remainingTime())))) {
+            }
+            const bool answered = written && socket.canReadLine() && socket.readLine(16) == Acknowledge;
             socket.disconnectFromServer();
             return answered;
         }

@@ -253,6 +253,33 @@ TEST(SingleInstanceTest, TheLockDecidesAndALeftoverLockIsTakenOver)
     EXPECT_NE(crashed.LockFilePath(), lockPath);
 }
 
+TEST(SingleInstanceTest, AFileNameReachesTheFirstAsWrittenAndAbsolute)
+{
+    EnsureOffscreenApp();
+    const QString key = TestKey();
+    TSingleInstance first(key);
+    ASSERT_TRUE(first.TryBecomeFirst());
+    QStringList received;
+    QObject::connect(&first, &TSingleInstance::openRequested, [&received](const QString& f) { received << f; });
+    // Letters beyond ASCII, spaces, a percent sign, a line break (it would end
+    // the message), and a name relative to the later start's folder.
+    const QStringList names = {QStringLiteral("/tmp/skema æøå 2025.grl"), QStringLiteral("/tmp/100% færdig.grl"),
+                               QStringLiteral("/tmp/to\nlinjer.grl"), QStringLiteral("relativ.grl")};
+    for (const QString& name : names) {
+        std::atomic<int> answered{-1};
+        std::thread later([&] {
+            TSingleInstance second(key);
+            answered = second.AskFirstToOpen(name, 3000) ? 1 : 0;
+        });
+        EXPECT_TRUE(WaitFor([&] { return answered.load() != -1; }));
+        later.join();
+        EXPECT_EQ(answered.load(), 1) << qPrintable(name);
+    }
+    ASSERT_TRUE(WaitFor([&] { return received.size() == names.size(); }));
+    for (int i = 0; i + 1 < names.size(); ++i) EXPECT_EQ(received[i], names[i]);
+    EXPECT_EQ(received.last(), QDir::current().absoluteFilePath(QStringLiteral("relativ.grl")));
+}
+
 TEST(StartupArgumentsTest, WindowlessStartsGoToTheCommandLine)
 {
     struct TCase {
