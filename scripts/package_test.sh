@@ -64,6 +64,11 @@ sample_lessons="$(lessons "$WORK/M_school.grl")"
 [ -n "$sample_lessons" ] && [ "$sample_lessons" = "$(lessons "$WORK/again.grl")" ] ||
   fail "the list made by grelocsv does not convert back with the sample's $sample_lessons lessons"
 
+# What the desktop entry runs (grelo FILE), here without a display: the summary and how to open it.
+run "$ROOT/usr/bin/grelo" "$WORK/M_school.grl" >"$WORK/alone.out" 2>"$WORK/alone.err" || fail "grelo FILE.grl without a display"
+run "$ROOT/usr/bin/grelo" -summary "$WORK/M_school.grl" | cmp -s - "$WORK/alone.out" || fail "grelo FILE.grl printed another summary"
+grep -q 'xvfb-run -a grelo' "$WORK/alone.err" || fail "grelo FILE.grl without a display did not say how to open it"
+
 desktop-file-validate "$ROOT/usr/share/applications/grelo.desktop" || fail "desktop-file-validate"
 grep -q '^Exec=grelo %f$' "$ROOT/usr/share/applications/grelo.desktop" || fail "Exec does not open files"
 
