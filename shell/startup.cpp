@@ -30,12 +30,12 @@
 
 namespace {
 bool Is(const QString& arg, const char* name) { return arg.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
-} // namespace
 
 bool IsLoneFileName(const QStringList& args)
 {
     return args.size() == 1 && !args[0].startsWith(QLatin1Char('-')) && !Is(args[0], "ShowTxtId");
 }
+} // namespace
 
 bool IsWindowlessStart(const QStringList& args, bool display)
 {
