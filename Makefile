@@ -1,4 +1,4 @@
-# The two commands of the README: `make run` and `make test`.
+# The commands of the README: `make run`, `make test` and `make package`.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: deps configure build run test bench asan tsan clean
+.PHONY: deps configure build run test bench package package-test asan tsan clean
 
 deps:
 	@./scripts/deps.sh
@@ -29,6 +29,17 @@ test: build
 
 bench: build
 	./scripts/run_bench.sh $(BUILD)
+
+# The Debian package (grelo_<version>_<arch>.deb in $(BUILD)): only what it
+# installs is built (packaging/CMakeLists.txt).
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target grelo grelocsv grelo_manual grelo_icons
+	rm -f $(BUILD)/grelo_*.deb
+	cd $(BUILD) && cpack -G DEB
+
+# The package installed into a fresh root and checked there.
+package-test: package
+	./scripts/package_test.sh $(BUILD)
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRELO_SANITIZE=ON -DGRELO_BENCH=OFF

@@ -6,6 +6,8 @@ PKGS=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-
 PKGS+=(python3-icalendar)
 # The print tests turn PDFs into pictures and text; the HTML test opens the pages in a headless browser.
 PKGS+=(poppler-utils chromium fonts-liberation2)
+# The Debian package and its install test (make package, make package-test).
+PKGS+=(dpkg-dev desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -18,7 +18,9 @@
 #include "shell/new_schedule.h"
 #include "controls/select_ressource_dialogs.h"
 #include "shell/settings_form.h"
+#include "shell/single_instance.h"
 #include "shell/start_panel.h"
+#include "shell/startup.h"
 #include "controls/toolbar_icons.h"
 #include "controls/ui_services.h"
 
@@ -133,9 +135,9 @@ TKorvelaApp::TKorvelaApp(const QStringList& args, TKDM* kdm, QWidget* parent, TO
     gMainWindow = this;
     SetMainFrame(this);
     setObjectName(QStringLiteral("KorvelaApp"));
-    if (args.size() >= 2 && args[0].compare(QLatin1String("-loadtimetable"), Qt::CaseInsensitive) == 0 &&
-        QFileInfo(args[1]).isFile())
-        fStartFile = args[1];
+    // "-loadtimetable FILE", or a file name alone (a double click in the file manager).
+    if (const QString start = StartFileArgument(args); !start.isEmpty() && QFileInfo(start).isFile())
+        fStartFile = start;
 
     setWindowTitle(GetUIText(605) + QLatin1Char(' ') + GreloVersionText());
     resize(994, 781);
@@ -576,10 +578,15 @@ void TKorvelaApp::AboutCommand()
 
 void TKorvelaApp::HelpCommand()
 {
-    const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("grelo.pdf"));
+    // Beside the program (the build folder, Windows), else where the
+    // installed package keeps it: <prefix>/share/grelo beside <prefix>/bin.
+    const QDir beside(ProgramFolder());
+    const QDir installed(QDir::cleanPath(beside.absoluteFilePath(QStringLiteral("../share/grelo"))));
+    QString path = beside.filePath(QStringLiteral("grelo.pdf"));
+    if (!QFileInfo::exists(path) && installed.exists()) path = installed.filePath(QStringLiteral("grelo.pdf"));
     if (!QFileInfo::exists(path)) {
         // Where the guide was looked for, so that it can be put there.
-        TextParams[0] = QDir::toNativeSeparators(QDir(ProgramFolder()).absolutePath());
+        TextParams[0] = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absolutePath()));
         Ui().Error(163, 1380);
     } else if (!OpenExternal(QUrl::fromLocalFile(path))) {
         TextParams[0] = path;
@@ -799,7 +806,9 @@ void TKorvelaApp::FirstShow()
     update();
     SetButtonsActive(true);
     UpdateStatusPanels();
+    fFirstShowFinished = true;
     emit firstShowDone();
+    if (!fOutsideFiles.isEmpty()) OpenOutsideFiles();
 }
 
 void TKorvelaApp::closeEvent(QCloseEvent* event)
@@ -919,16 +928,56 @@ void TKorvelaApp::HandleDroppedFiles(const QStringList& fileNames)
             Ui().Inform(248, 652);
             continue;
         }
-        bool stop = false;
-        RunCommand(nullptr, false, true, [this, &name, &stop] {
-            if (!LukGrelo()) {
-                stop = true;
-                return;
-            }
-            LoadDocument(name, false);
-        });
-        if (stop) break;
+        if (!ReplaceDocumentWith(name)) break;
     }
+}
+
+bool TKorvelaApp::ReplaceDocumentWith(const QString& fileName)
+{
+    bool replaced = true;
+    RunCommand(nullptr, false, true, [this, &fileName, &replaced] {
+        if (!LukGrelo()) {
+            replaced = false;
+            return;
+        }
+        LoadDocument(fileName, false);
+    });
+    return replaced;
+}
+
+void TKorvelaApp::OpenFileFromOutside(const QString& fileName)
+{
+    BringToFront(this);
+    fOutsideFiles << fileName;
+    OpenOutsideFiles();
+}
+
+void TKorvelaApp::OpenOutsideFiles()
+{
+    // Not under an open dialog (it may hold lessons or the document it
+    // edits), a planning run, a running command or the start-up's own file.
+    const bool busy = !fFirstShowFinished || fClosing || QApplication::activeModalWidget() != nullptr ||
+                      !fButtonsEnabled || !isEnabled() || fDocument.PlannerRunActive();
+    if (busy) {
+        if (!fOutsideTimer) {
+            fOutsideTimer = new QTimer(this);
+            fOutsideTimer->setInterval(200);
+            connect(fOutsideTimer, &QTimer::timeout, this, &TKorvelaApp::OpenOutsideFiles);
+        }
+        if (!fOutsideFiles.isEmpty()) fOutsideTimer->start();
+        return;
+    }
+    if (fOutsideTimer) fOutsideTimer->stop();
+    // The latest request wins when several came while busy: each would have
+    // replaced the one before.
+    if (fOutsideFiles.isEmpty()) return;
+    const QString file = fOutsideFiles.takeLast();
+    fOutsideFiles.clear();
+    if (!QFileInfo(file).isFile()) {
+        UIMessageBox(StartupFileErrorText(file), GetUIText(605), TButtons::Ok, TMessageKind::Error);
+        return;
+    }
+    ReplaceDocumentWith(file);
 }
 
 void TKorvelaApp::ApplyBackground()

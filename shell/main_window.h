@@ -112,6 +112,11 @@ public:
     void ShowRequest() override;
     // Dropped files, handled in order.
     void HandleDroppedFiles(const QStringList& fileNames);
+    // A file another start of the program asks this one to open (a double
+    // click in the file manager): the window comes to the front and the file
+    // is opened as a dropped one is, once no dialog is open, no planning run
+    // is active and no command is running; until then it waits its turn.
+    void OpenFileFromOutside(const QString& fileName);
     // The one-second timer: backups when due and the status panels.
     void MainTimerTick();
 
@@ -215,6 +220,14 @@ private:
     TKDM* fKdm = nullptr;
     QString fStartFile;
     bool fFirstShowDone = false;
+    bool fFirstShowFinished = false;
+    // Files other starts asked to open, oldest first, and what retries them.
+    QStringList fOutsideFiles;
+    QTimer* fOutsideTimer = nullptr;
+    void OpenOutsideFiles();
+    // Closes the open document with its questions and opens fileName; false
+    // when the user kept the open document.
+    bool ReplaceDocumentWith(const QString& fileName);
     bool fClosing = false;
     // A save command with the buttons off and failures reported.
     bool RunSaveCommand(const QString& name, const std::function<bool()>& save);

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -11,7 +12,12 @@
 
 namespace {
 const QByteArray ShowMessage = "SHOW\n";
+// "OPEN " and the file's absolute path, UTF-8 and percent-encoded so that
+// a name holding a line break stays on its line.
+const QByteArray OpenPrefix = "OPEN ";
 const QByteArray Acknowledge = "OK\n";
+// Longer lines are not ours.
+constexpr qint64 MaxMessage = 64 * 1024;
 
 QString UserName()
 {
@@ -71,30 +77,53 @@ void TSingleInstance::Connection()
     while (QLocalSocket* socket = fServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            // Only the one message is understood; anything else is dropped.
-            if (socket->bytesAvailable() < ShowMessage.size() && !socket->canReadLine()) return;
-            const QByteArray line = socket->readLine(64);
-            if (line == ShowMessage) {
+            // One line is understood, SHOW or OPEN; anything else is dropped.
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() > MaxMessage) socket->disconnectFromServer();
+                return;
+            }
+            const QByteArray line = socket->readLine(MaxMessage + 1);
+            QString file;
+            if (line.startsWith(OpenPrefix) && line.endsWith('\n'))
+                file = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(OpenPrefix.size()).chopped(1)));
+            const bool show = line == ShowMessage;
+            const bool open = !file.isEmpty() && QDir::isAbsolutePath(file);
+            if (show || open) {
                 socket->write(Acknowledge);
                 socket->flush();
-                emit showRequested();
             }
             socket->disconnectFromServer();
+            if (show) emit showRequested();
+            if (open) emit openRequested(file);
         });
     }
 }
 
-bool TSingleInstance::AskFirstToShow(int timeoutMs)
+bool TSingleInstance::AskFirstToShow(int timeoutMs) { return Ask(ShowMessage, timeoutMs); }
+
+bool TSingleInstance::AskFirstToOpen(const QString& fileName, int timeoutMs)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    return Ask(OpenPrefix + path.toUtf8().toPercentEncoding("/") + '\n', timeoutMs);
+}
+
+bool TSingleInstance::Ask(const QByteArray& message, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(fServerName);
         if (socket.waitForConnected(std::max<qint64>(1, std::min<qint64>(500, deadline.remainingTime())))) {
-            socket.write(ShowMessage);
+            socket.write(message);
+            // Whatever flush leaves unwritten is waited for; when it wrote
+            // everything there is nothing to wait for (the wait says false).
             socket.flush();
-            const bool answered = socket.waitForBytesWritten(1000) && socket.waitForReadyRead(1000) &&
-                                  socket.readLine(16) == Acknowledge;
+            const bool written = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(1000);
+            QDeadlineTimer answer(1000);
+            while (written && !socket.canReadLine() && !answer.hasExpired() &&
+                   socket.waitForReadyRead(int(std::max<qint64>(1, answer.remainingTime())))) {
+            }
+            const bool answered = written && socket.canReadLine() && socket.readLine(16) == Acknowledge;
             socket.disconnectFromServer();
             return answered;
         }

@@ -1,6 +1,6 @@
 // One running program per user. A lock file decides which start is the
 // first; the first listens on a local socket, and a later start asks it over
-// that socket to come to the front and then ends. No window is looked for by
+// that socket to come to the front, or to open a file, and then ends. No window is looked for by
 // its caption, so a window of another program with the same title can never
 // be taken for ours.
 #pragma once
@@ -26,6 +26,9 @@ public:
     // From a later start: asks the first to come to the front. False when it
     // could not be reached within the time (it may still be starting).
     bool AskFirstToShow(int timeoutMs = 3000);
+    // From a later start: asks the first to open fileName (made absolute
+    // here, since the first runs in another folder); false as above.
+    bool AskFirstToOpen(const QString& fileName, int timeoutMs = 3000);
 
     QString LockFilePath() const { return fLockPath; }
     QString ServerName() const { return fServerName; }
@@ -33,9 +36,12 @@ public:
 signals:
     // The first start was asked to come to the front.
     void showRequested();
+    // The first start was asked to open a file (an absolute path).
+    void openRequested(const QString& fileName);
 
 private:
     void Connection();
+    bool Ask(const QByteArray& message, int timeoutMs);
 
     QString fLockPath;
     QString fServerName;

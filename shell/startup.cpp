@@ -21,20 +21,36 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 bool Is(const QString& arg, const char* name) { return arg.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
+bool IsLoneFileName(const QStringList& args)
+{
+    return args.size() == 1 && !args[0].startsWith(QLatin1Char('-')) && !Is(args[0], "ShowTxtId");
+}
 } // namespace
 
-bool IsWindowlessStart(const QStringList& args)
+bool IsWindowlessStart(const QStringList& args, bool display)
 {
     if (args.isEmpty()) return false;
-    if (Is(args[0], "-dumptext") || Is(args[0], "-autoplan") || Is(args[0], "-ics") || Is(args[0], "-html")) return true;
-    return args.size() == 1 && !args[0].startsWith(QLatin1Char('-')) && !Is(args[0], "ShowTxtId");
+    if (Is(args[0], "-dumptext") || Is(args[0], "-autoplan") || Is(args[0], "-ics") || Is(args[0], "-html") ||
+        Is(args[0], "-summary"))
+        return true;
+    return !display && IsLoneFileName(args);
+}
+
+QString StartFileArgument(const QStringList& args)
+{
+    if (args.size() >= 2 && Is(args[0], "-loadtimetable")) return args[1];
+    if (IsLoneFileName(args)) return args[0];
+    return QString();
 }
 
 QString StartupFileErrorText(const QString& fileName) { return QStringLiteral("Error opening file: ") + fileName; }
@@ -64,9 +80,13 @@ std::optional<int> TGreloStartup::Start(const QStringList& args)
     SetRandomSeedSwitch(Is(first, "-RANDOM"));
     fKdm = std::make_unique<TKDM>();
 
-    if ((Is(first, "-showfaultstatus") || Is(first, "-loadtimetable") || Is(first, "-dumptext")) &&
-        !QFileInfo(file).isFile()) {
+    const QString startFile = StartFileArgument(args);
+    if ((Is(first, "-showfaultstatus") || Is(first, "-dumptext")) && !QFileInfo(file).isFile()) {
         UIMessageBox(StartupFileErrorText(file), GetUIText(605), TButtons::Ok, TMessageKind::Error);
+        return 1;
+    }
+    if ((Is(first, "-loadtimetable") || !startFile.isEmpty()) && !QFileInfo(startFile).isFile()) {
+        UIMessageBox(StartupFileErrorText(startFile), GetUIText(605), TButtons::Ok, TMessageKind::Error);
         return 1;
     }
     if (Is(first, "-showfaultstatus")) {
@@ -77,13 +97,21 @@ std::optional<int> TGreloStartup::Start(const QStringList& args)
     }
     if (Is(first, "-dumptext")) return DumpTextFile(file) ? 0 : 1;
 
-    // One program per user: a later start brings the first to the front.
+    // One program per user: a later start brings the first to the front,
+    // and has it open the later start's file.
     fInstance = std::make_unique<TSingleInstance>(fOptions.InstanceKey);
     if (!fInstance->TryBecomeFirst()) {
-        fInstance->AskFirstToShow(fOptions.AskFirstTimeoutMs);
+        if (startFile.isEmpty()) fInstance->AskFirstToShow(fOptions.AskFirstTimeoutMs);
+        else fInstance->AskFirstToOpen(startFile, fOptions.AskFirstTimeoutMs);
         fInstance.reset();
         return 0;
     }
+    // Files asked for while the windows are still being made wait for them.
+    QObject::connect(fInstance.get(), &TSingleInstance::openRequested, fInstance.get(),
+                     [this](const QString& file) {
+                         if (fMain) fMain->OpenFileFromOutside(file);
+                         else fEarlyFiles << file;
+                     }, Qt::QueuedConnection);
 
     auto splash = std::make_unique<TAboutBox>();
     splash->show();
@@ -102,6 +130,7 @@ std::optional<int> TGreloStartup::Start(const QStringList& args)
     splash.reset();
     if (ProgramSettings.sProgram.APPMaximized) window->showMaximized();
     else window->show();
+    for (const QString& early : std::exchange(fEarlyFiles, {})) window->OpenFileFromOutside(early);
     return std::nullopt;
 }
 
@@ -123,7 +152,7 @@ QString NoDisplayText(const std::function<QString(const char* name)>& env)
     }
     return QStringLiteral("grelo: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                           "start it in a desktop session, under a virtual display (xvfb-run -a make run), or "
-                          "without a window (grelo -autoplan FILE.grl, grelo -dumptext FILE.grl).");
+                          "without a window (grelo -summary FILE.grl, grelo -autoplan FILE.grl, grelo -dumptext FILE.grl).");
 #else
     Q_UNUSED(env);
     return QString();
@@ -141,20 +170,22 @@ int RunGreloApplication(int argc, char** argv, const TCommandLineRunner& command
         if (const std::optional<int> code = commandLine(app.arguments().mid(1))) return *code;
         return 2;
     }
-    if (commandLine && IsWindowlessStart(raw)) {
+    // Without a display Qt would abort with a long report; say what to do.
+    const QString noDisplay = NoDisplayText([](const char* name) { return qEnvironmentVariable(name); });
+    if (commandLine && IsWindowlessStart(raw, noDisplay.isEmpty())) {
         QCoreApplication app(argc, argv);
         if (const std::optional<int> code = commandLine(app.arguments().mid(1))) return *code;
         return 2;
     }
-
-    // Without a display Qt would abort with a long report; say what to do.
-    const QString noDisplay = NoDisplayText([](const char* name) { return qEnvironmentVariable(name); });
     if (!noDisplay.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(noDisplay));
         return 1;
     }
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
+    // The desktop matches the window to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("grelo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("grelo")));
     if (const QString ini = qEnvironmentVariable("GRELO_SETTINGS_INI"); !ini.isEmpty()) SetGreloSettingsFile(ini);
 
     int result = 0;

@@ -3,10 +3,13 @@
 //
 // Switches (first argument, case-insensitive):
 //   -loadtimetable FILE   opens FILE on the first showing of the main window
+//   FILE                  the same (a file manager's "open with"); without a
+//                         display its summary is printed instead
 //   -showfaultstatus FILE shows only the fault status window for FILE
 //   -RANDOM               the planner's random numbers are seeded from the clock
 //   ShowTxtId             (anywhere) every UI text is prefixed with its number
-// Starts without a window (-dumptext, -autoplan, a lone file name) are the
+// With another start running, a later one hands it its file to open and ends.
+// Starts without a window (-dumptext, -autoplan, -summary, ...) are the
 // command-line module's; RunGreloApplication hands them to it.
 #pragma once
 
@@ -29,9 +32,14 @@ class TSingleInstance;
 using TCommandLineRunner = std::function<std::optional<int>(const QStringList& args)>;
 
 // Whether the arguments (without the program name) name a start without a
-// window: "-dumptext", "-autoplan", or one lone argument that is neither a
-// switch nor "ShowTxtId".
-bool IsWindowlessStart(const QStringList& args);
+// window: "-dumptext", "-autoplan", "-ics", "-html", "-summary", or, when no
+// display can be reached, one lone argument that is neither a switch nor
+// "ShowTxtId" (a file name alone: its summary instead of the window).
+bool IsWindowlessStart(const QStringList& args, bool display);
+
+// The file a start with a window opens: "-loadtimetable FILE", or a file
+// name alone; empty when the arguments name none.
+QString StartFileArgument(const QStringList& args);
 
 // The fixed message of a start-up file that does not exist.
 QString StartupFileErrorText(const QString& fileName);
@@ -69,6 +77,7 @@ public:
 private:
     TStartupOptions fOptions;
     std::unique_ptr<TSingleInstance> fInstance;
+    QStringList fEarlyFiles;
     std::unique_ptr<TKDM> fKdm;
     std::unique_ptr<TOpenDocument> fDocument;
     std::unique_ptr<TKorvelaApp> fMain;

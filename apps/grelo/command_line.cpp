@@ -40,6 +40,10 @@ int DumpText(const QString& file, std::FILE* out, std::FILE* err)
 
 int Summary(const QString& file, std::FILE* out, std::FILE* err)
 {
+    if (!QFileInfo(file).isFile()) {
+        std::fprintf(err, "%s\n", qPrintable(StartupFileErrorText(file)));
+        return 1;
+    }
     TConsoleScope console(err);
     TGrelo grelo(file);
     if (!grelo.LoadFromFile(false)) return 1;
@@ -60,6 +64,13 @@ int Summary(const QString& file, std::FILE* out, std::FILE* err)
     return 0;
 }
 } // namespace
+
+QString OpenInWindowHint(const QString& file)
+{
+    return QStringLiteral("grelo: no display, so the summary; to open %1 in the window, run grelo %1 in a desktop "
+                          "session or under a virtual display (xvfb-run -a grelo %1)")
+        .arg(file);
+}
 
 bool ParseAutoPlanOptions(const QStringList& args, TAutoPlanOptions& o, QString& error)
 {
@@ -262,6 +273,19 @@ std::optional<int> RunCommandLine(const QStringList& args, std::FILE* out, std::
     if (IsOption(args[0], "-ics")) return RunIcsCommand(args.mid(1), out, err);
     if (IsOption(args[0], "-print")) return RunPrintCommand(args.mid(1), false, out, err);
     if (IsOption(args[0], "-html")) return RunPrintCommand(args.mid(1), true, out, err);
-    if (args.size() == 1 && !args[0].startsWith(QLatin1Char('-'))) return Summary(args[0], out, err);
+    if (IsOption(args[0], "-summary")) {
+        if (args.size() != 2) {
+            std::fprintf(err, "grelo: usage: grelo -summary FILE.grl\n");
+            return 2;
+        }
+        return Summary(args[1], out, err);
+    }
+    if (args.size() == 1 && !args[0].startsWith(QLatin1Char('-'))) {
+        // A file name alone opens the window; here no display could be
+        // reached, so the summary, and how to get the window.
+        const int code = Summary(args[0], out, err);
+        if (code == 0) std::fprintf(err, "%s\n", qPrintable(OpenInWindowHint(args[0])));
+        return code;
+    }
     return std::nullopt;
 }

@@ -2,7 +2,9 @@
 //   grelo -dumptext FILE.grl        writes FILE.grl.txt
 //   grelo -autoplan FILE.grl [-threads N] [-seconds S] [-out OUT.grl] [-RANDOM]
 //   grelo -ics FILE.grl -from YYYY-MM-DD -to YYYY-MM-DD -out FOLDER [-period]   (ics_command.h)
-//   grelo FILE.grl                  prints a summary of the timetable
+//   grelo -summary FILE.grl         prints a summary of the timetable
+//   grelo FILE.grl                  opens the window; without a display the
+//                                   summary and OpenInWindowHint on stderr
 #pragma once
 
 #include <QStringList>
@@ -12,6 +14,10 @@
 // Runs the command the arguments (without the program name) name and returns
 // the exit code; nothing when they name none (the window starts).
 std::optional<int> RunCommandLine(const QStringList& args, std::FILE* out = stdout, std::FILE* err = stderr);
+
+// The line a file name alone prints after its summary when no display could
+// be reached: how to open the file in the window.
+QString OpenInWindowHint(const QString& file);
 
 // The -autoplan options.
 struct TAutoPlanOptions {

@@ -1,5 +1,5 @@
-// The main program: the window, or a start without one (-dumptext, -autoplan,
-// or a file name alone for its summary).
+// The main program: the window (on a file name alone too), or a start without
+// one (-dumptext, -autoplan, -summary, or a file name alone without a display).
 #include "apps/grelo/command_line.h"
 #include "planning_ui/fault_status_form.h"
 #include "document/open_document.h"

@@ -922,6 +922,16 @@ private:
                              if (a && a->isEnabled()) a->trigger();
                          }};
              }},
+            // Another start of the program hands the running one a file to
+            // open (a double click in the file manager): it comes whatever
+            // window is on top, and waits for that window to close.
+            {"another start", 1, [](QWidget*) { return true; },
+             [this, main](QWidget*) -> TPlan {
+                 const QString copy = s.sandbox.Path(QStringLiteral("kopi.grl"));
+                 const QString file = Chance(0.5) && QFile::exists(copy) ? copy : s.StartFile;
+                 return {QStringLiteral("another start opens ") + QFileInfo(file).fileName(),
+                         [main, file] { main->OpenFileFromOutside(file); }};
+             }},
             // The main window's clock (backups when due, the status panels).
             {"tick", 2, isMain, [main](QWidget*) -> TPlan { return {QStringLiteral("timer tick"), [main] { main->MainTimerTick(); }}; }},
             // A short planning run, stopped after a fraction of a second.

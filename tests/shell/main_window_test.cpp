@@ -560,6 +560,34 @@ TEST_F(MainWindowTest, HelpOpensTheDocumentBesideTheProgram)
     EXPECT_EQ(driver.Texts[0], GetUIText(1380, QDir::toNativeSeparators(QDir(sandbox.Path(QString())).absolutePath())));
 }
 
+TEST_F(MainWindowTest, HelpFindsTheInstalledGuideAndNamesItsFolderWhenItIsGone)
+{
+    // The installed layout: the program in bin/, the guide in share/grelo/.
+    QDir(sandbox.Path(QString())).mkpath(QStringLiteral("bin"));
+    QDir(sandbox.Path(QString())).mkpath(QStringLiteral("share/grelo"));
+    ProgramSettings.SetProgramDir(sandbox.Path(QStringLiteral("bin")));
+    const QString guide = sandbox.Path(QStringLiteral("share/grelo/grelo.pdf"));
+    TGreloSandbox::Write(guide, "%PDF-1.4");
+    Trigger("HelpIndex");
+    ASSERT_EQ(Window().Opened.size(), 1);
+    EXPECT_EQ(QFileInfo(Window().Opened[0].toLocalFile()).canonicalFilePath(), QFileInfo(guide).canonicalFilePath());
+
+    // One beside the program goes first.
+    const QString beside = sandbox.Path(QStringLiteral("bin/grelo.pdf"));
+    TGreloSandbox::Write(beside, "%PDF-1.4");
+    Trigger("HelpIndex");
+    ASSERT_EQ(Window().Opened.size(), 2);
+    EXPECT_EQ(QFileInfo(Window().Opened[1].toLocalFile()).canonicalFilePath(), QFileInfo(beside).canonicalFilePath());
+
+    QFile::remove(beside);
+    QFile::remove(guide);
+    driver.Answer(QMessageBox::Ok);
+    Trigger("HelpIndex");
+    EXPECT_EQ(Window().Opened.size(), 2);
+    ASSERT_EQ(driver.Texts.size(), 1);
+    EXPECT_EQ(driver.Texts[0], GetUIText(1380, QDir::toNativeSeparators(QFileInfo(guide).absolutePath())));
+}
+
 TEST_F(MainWindowTest, AChangeMadeByAnotherWindowReachesTheCommandsAndTheStatusBar)
 {
     ASSERT_TRUE(Window().LoadDocument(WriteSchool(QStringLiteral("skole.grl")), true));

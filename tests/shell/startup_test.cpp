@@ -5,6 +5,9 @@
 #include "shell/startup.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -120,6 +123,109 @@ TEST_F(StartupTest, SecondStartIsRefusedAndBringsTheFirstToTheFront)
     EXPECT_EQ(TKorvelaApp::Instance(), window);
 }
 
+// A later start with a file name alone, as a file manager's "open with"
+// makes it, on a thread of its own as another process would, while this one
+// answers; its exit code.
+int StartAnother(const TStartupOptions& options, const QStringList& args)
+{
+    std::atomic<int> code{-1};
+    std::thread second([&] {
+        TGreloStartup other(options);
+        const std::optional<int> c = other.Start(args);
+        code = c ? *c : 99;
+    });
+    EXPECT_TRUE(WaitFor([&] { return code.load() != -1; }));
+    second.join();
+    return code.load();
+}
+
+QString Canonical(const TGreloStartup& startup)
+{
+    const TGrelo* g = startup.Document()->Grelo();
+    return g ? QFileInfo(g->FileName()).canonicalFilePath() : QString();
+}
+
+TEST_F(StartupTest, AFileNameAloneOpensInTheRunningWindow)
+{
+    const QString first = WriteSchool(QStringLiteral("a.grl"));
+    const QString later = WriteSchool(QStringLiteral("b.grl"));
+    ProgramSettings.sStartup.AutoOpenLastSchedule = false;
+    ProgramSettings.SetRegistrySettings();
+    // The first start opens its file as "-loadtimetable" would.
+    TGreloStartup running(options);
+    ASSERT_FALSE(Start(running, {first}).has_value());
+    ASSERT_EQ(Canonical(running), QFileInfo(first).canonicalFilePath());
+    TKorvelaApp* window = running.MainWindow();
+    window->MainTimer()->stop();
+    window->showMinimized();
+    ASSERT_TRUE(WaitFor([window] { return window->isMinimized(); }));
+
+    // The later start names its file relative to its own folder; the running
+    // one, in another folder, opens the same file and comes to the front.
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(later).absolutePath());
+    const int code = StartAnother(options, {QStringLiteral("b.grl")});
+    QDir::setCurrent(folder);
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(WaitFor([&] { return Canonical(running) == QFileInfo(later).canonicalFilePath(); }));
+    EXPECT_TRUE(WaitFor([window] { return !window->isMinimized(); }));
+    EXPECT_EQ(TKorvelaApp::Instance(), window);
+    EXPECT_TRUE(window->Command(QStringLiteral("FillTableButton"))->isEnabled());
+}
+
+TEST_F(StartupTest, AFileAskedForUnderADialogWaitsForItAndTheSaveQuestion)
+{
+    const QString first = WriteSchool(QStringLiteral("a.grl"));
+    const QString later = WriteSchool(QStringLiteral("b.grl"));
+    TGreloStartup running(options);
+    ASSERT_FALSE(Start(running, {QStringLiteral("-loadtimetable"), first}).has_value());
+    running.MainWindow()->MainTimer()->stop();
+    sandbox.Attach(running.Document()->Holder());
+    TGreloSandbox::ChangeSomething();
+
+    // A dialog of the program is open when the request comes: the document
+    // it works on must stay until it is closed.
+    QDialog dialog(running.MainWindow());
+    dialog.setModal(true);
+    bool keptUnderDialog = false;
+    driver.Then<QDialog>([&](QDialog* d) {
+        EXPECT_EQ(StartAnother(options, {later}), 0);
+        // Time for the request to arrive and be retried a few times.
+        QDeadlineTimer wait(600);
+        while (!wait.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Not even asked yet: the question would stand over the dialog.
+        keptUnderDialog = Canonical(running) == QFileInfo(first).canonicalFilePath() && driver.Texts.isEmpty();
+        d->reject();
+    });
+    // Then the changed document is closed with its question: "Cancel" keeps it.
+    driver.Answer(QMessageBox::Cancel);
+    dialog.exec();
+    EXPECT_TRUE(keptUnderDialog);
+    ASSERT_TRUE(WaitFor([&] { return driver.Done(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.Texts, QStringList{UIMessageText(GetUIText(489))});
+    EXPECT_EQ(Canonical(running), QFileInfo(first).canonicalFilePath());
+
+    // Asked again, "No" drops the change and the later file opens.
+    driver.Answer(QMessageBox::No);
+    EXPECT_EQ(StartAnother(options, {later}), 0);
+    ASSERT_TRUE(WaitFor([&] { return Canonical(running) == QFileInfo(later).canonicalFilePath(); }));
+    EXPECT_TRUE(driver.Done());
+    sandbox.Attach(document.Holder());
+}
+
+TEST_F(StartupTest, AFileNameAloneThatIsMissingIsReportedAndNothingStarts)
+{
+    const QString missing = sandbox.Path(QStringLiteral("findes-ikke.grl"));
+    TGreloStartup startup(options);
+    driver.Answer(QMessageBox::Ok);
+    const std::optional<int> code = startup.Start({missing});
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(startup.MainWindow(), nullptr);
+    EXPECT_EQ(driver.Texts, QStringList{StartupFileErrorText(missing)});
+}
+
 TEST(SingleInstanceTest, TheLockDecidesAndALeftoverLockIsTakenOver)
 {
     EnsureOffscreenApp();
@@ -147,24 +253,61 @@ TEST(SingleInstanceTest, TheLockDecidesAndALeftoverLockIsTakenOver)
     EXPECT_NE(crashed.LockFilePath(), lockPath);
 }
 
+TEST(SingleInstanceTest, AFileNameReachesTheFirstAsWrittenAndAbsolute)
+{
+    EnsureOffscreenApp();
+    const QString key = TestKey();
+    TSingleInstance first(key);
+    ASSERT_TRUE(first.TryBecomeFirst());
+    QStringList received;
+    QObject::connect(&first, &TSingleInstance::openRequested, [&received](const QString& f) { received << f; });
+    // Letters beyond ASCII, spaces, a percent sign, a line break (it would end
+    // the message), and a name relative to the later start's folder.
+    const QStringList names = {QStringLiteral("/tmp/skema æøå 2025.grl"), QStringLiteral("/tmp/100% færdig.grl"),
+                               QStringLiteral("/tmp/to\nlinjer.grl"), QStringLiteral("relativ.grl")};
+    for (const QString& name : names) {
+        std::atomic<int> answered{-1};
+        std::thread later([&] {
+            TSingleInstance second(key);
+            answered = second.AskFirstToOpen(name, 3000) ? 1 : 0;
+        });
+        EXPECT_TRUE(WaitFor([&] { return answered.load() != -1; }));
+        later.join();
+        EXPECT_EQ(answered.load(), 1) << qPrintable(name);
+    }
+    ASSERT_TRUE(WaitFor([&] { return received.size() == names.size(); }));
+    for (int i = 0; i + 1 < names.size(); ++i) EXPECT_EQ(received[i], names[i]);
+    EXPECT_EQ(received.last(), QDir::current().absoluteFilePath(QStringLiteral("relativ.grl")));
+}
+
 TEST(StartupArgumentsTest, WindowlessStartsGoToTheCommandLine)
 {
     struct TCase {
         QStringList Args;
-        bool Windowless;
+        bool Windowless;        // with a display
+        bool WindowlessBlind;   // without one
+        const char* StartFile;  // what the window opens
     };
     const TCase cases[] = {
-        {{}, false},
-        {{QStringLiteral("-dumptext"), QStringLiteral("a.grl")}, true},
-        {{QStringLiteral("-AUTOPLAN"), QStringLiteral("a.grl")}, true},
-        {{QStringLiteral("a.grl")}, true},
-        {{QStringLiteral("-ics"), QStringLiteral("a.grl"), QStringLiteral("-from"), QStringLiteral("2025-09-01")}, true},
-        {{QStringLiteral("ShowTxtId")}, false},
-        {{QStringLiteral("-RANDOM")}, false},
-        {{QStringLiteral("-loadtimetable"), QStringLiteral("a.grl")}, false},
-        {{QStringLiteral("-showfaultstatus"), QStringLiteral("a.grl")}, false},
+        {{}, false, false, ""},
+        {{QStringLiteral("-dumptext"), QStringLiteral("a.grl")}, true, true, ""},
+        {{QStringLiteral("-AUTOPLAN"), QStringLiteral("a.grl")}, true, true, ""},
+        {{QStringLiteral("-summary"), QStringLiteral("a.grl")}, true, true, ""},
+        {{QStringLiteral("a.grl")}, false, true, "a.grl"},
+        {{QStringLiteral("-ics"), QStringLiteral("a.grl"), QStringLiteral("-from"), QStringLiteral("2025-09-01")}, true, true, ""},
+        {{QStringLiteral("ShowTxtId")}, false, false, ""},
+        {{QStringLiteral("-RANDOM")}, false, false, ""},
+        {{QStringLiteral("-loadtimetable"), QStringLiteral("a.grl")}, false, false, "a.grl"},
+        {{QStringLiteral("-LoadTimetable"), QStringLiteral("b.grl"), QStringLiteral("ShowTxtId")}, false, false, "b.grl"},
+        {{QStringLiteral("-showfaultstatus"), QStringLiteral("a.grl")}, false, false, ""},
+        {{QStringLiteral("a.grl"), QStringLiteral("b.grl")}, false, false, ""},
     };
-    for (const TCase& c : cases) EXPECT_EQ(IsWindowlessStart(c.Args), c.Windowless) << c.Args.join(' ').toStdString();
+    for (const TCase& c : cases) {
+        const std::string args = c.Args.join(' ').toStdString();
+        EXPECT_EQ(IsWindowlessStart(c.Args, true), c.Windowless) << args;
+        EXPECT_EQ(IsWindowlessStart(c.Args, false), c.WindowlessBlind) << args;
+        EXPECT_EQ(StartFileArgument(c.Args), QLatin1String(c.StartFile)) << args;
+    }
 }
 
 // Whether a start with a window can reach a display, by the environment.
