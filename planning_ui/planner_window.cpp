@@ -611,10 +611,11 @@ void TSchedulingProgressForm::ColourRow(int row, int level, bool hardNow)
     TRow& r = fRows[static_cast<size_t>(row)];
     const char* colour = level == plSoft ? "#2050d0" : (level == plHard || hardNow) ? "#d02020" : "#909090";
     r.Gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(QLatin1String(colour)));
-    r.Keep->setStyleSheet(level == plKeep ? QStringLiteral("background: white")
+    // The keep value stays readable while a run greys the field out.
+    r.Keep->setStyleSheet(level == plKeep ? QStringLiteral("QLineEdit { background: white; } QLineEdit:disabled { color: #303030; }")
                           : (fAutopilot->isChecked() && r.Keep->text() == QLatin1String("0"))
-                              ? QStringLiteral("background: yellow")
-                              : QStringLiteral("background: palette(button)"));
+                              ? QStringLiteral("QLineEdit { background: yellow; } QLineEdit:disabled { color: #303030; }")
+                              : QStringLiteral("QLineEdit { background: palette(button); }"));
 }
 
 void TSchedulingProgressForm::ShowFigures(const TBugCounters& total, int keep, int hard, int soft, int none,
