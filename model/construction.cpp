@@ -2,13 +2,28 @@
 
 #include "model/clas_closure.h"
 #include "model/kodata.h"
+#include "model/subject.h"
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
 #include <unordered_map>
 
 namespace {
+// Which subject repetitions count hard by the document's levels: bit 1 high
+// priority, bit 2 low.
+int RepetitionCountersHard(const TKoData& data)
+{
+    const int32_t* high = &data.Total.ClasSubjectOccupanceHighPriority;
+    const int32_t* low = &data.Total.ClasSubjectOccupanceLowPriority;
+    int bits = 0;
+    for (int i = 0; i < data.NHard; ++i) {
+        if (data.TotalHardValue[static_cast<size_t>(i)] == high) bits |= 1;
+        if (data.TotalHardValue[static_cast<size_t>(i)] == low) bits |= 2;
+    }
+    return bits;
+}
 
 // What a binding takes of one resource at one offset from its start hour.
 struct TFoot {
@@ -28,6 +43,7 @@ struct TBind {
     std::vector<TFoot> classWrite; // class cells the binding takes
     std::vector<TFoot> cap;        // teacher and room cells with a capacity (room groups included)
     std::vector<TFoot> red;        // cells whose red blocking the binding would count
+    std::vector<int> courses;      // class and subject kept to once a day, whose repetitions count hard
     int day = 0, hour = 0;         // position in the plan, 0 = unplaced
     int weight = 1;                // grows each time the binding is ejected
     int ejectedBy = -1;
@@ -47,6 +63,7 @@ public:
         const auto t0 = std::chrono::steady_clock::now();
         fStarted = t0;
         TConstructionResult result;
+        fHardRepetition = RepetitionCountersHard(fData);
         IndexResources();
         ReadBindings();
         std::vector<std::pair<int, int>> before;
@@ -193,6 +210,13 @@ private:
                         }
                     });
                 for (TTouple* lp = x; lp; lp = lp->fRessourceTouple) {
+                    const TSubject* subject = lp->fSubject;
+                    if (HardRepetition(subject) && lp->fClas && lp->fClas != fData.NoClas && !lp->fIgnoreSubject)
+                        ForClasClosure(lp->fClas, [&](TClas* c) {
+                            if (c == fData.NoClas || lp->GetIgnoreSubject(c)) return;
+                            const int k = Course(fIndex[c], subject);
+                            if (std::find(b.courses.begin(), b.courses.end(), k) == b.courses.end()) b.courses.push_back(k);
+                        });
                     if (!lp->fIgnoreTeacher && lp->fTeacher && lp->fTeacher != fData.NoTeacher) {
                         const int r = fIndex[lp->fTeacher];
                         Count(b.cap, r, o);
@@ -249,6 +273,18 @@ private:
         };
         for (const TFoot& f : x.classWrite) apply(f);
         for (const TFoot& f : x.cap) apply(f);
+        for (int k : x.courses) {
+            auto& who = fCourseWho[static_cast<size_t>(k * D + x.day - 1)];
+            if (sign > 0) {
+                who.push_back(b);
+            } else {
+                auto it = std::find(who.begin(), who.end(), b);
+                if (it != who.end()) {
+                    *it = who.back();
+                    who.pop_back();
+                }
+            }
+        }
         for (const TFoot& f : x.classTest) {
             const size_t k = Key(f.res, base + f.offset);
             fTest[k] += sign * f.need;
@@ -318,7 +354,37 @@ private:
             for (int w : fWho[k])
                 if (!add(w)) return false;
         }
+        // A lesson of a subject kept to once a day that the class already has
+        // that day: that binding is in the way as a double booking would be.
+        for (int k : x.courses)
+            for (int w : fCourseWho[static_cast<size_t>(k * D + day - 1)]) {
+                if (w == b) continue;
+                if (!strict) {
+                    ++physical;
+                    continue;
+                }
+                if (!add(w)) return false;
+            }
         return true;
+    }
+
+    // Whether the subject's second lesson on a class's day counts as a hard
+    // fault by the document's levels.
+    bool HardRepetition(const TSubject* s) const
+    {
+        return s && s != fData.NoSubject && s->fSubjectRepetition && (fHardRepetition & (s->fHighPriority ? 1 : 2));
+    }
+
+    // The number of a class's course of a subject kept to once a day.
+    int Course(int res, const TSubject* subject)
+    {
+        const auto key = std::pair<int, const TSubject*>(res, subject);
+        const auto it = fCourseIndex.find(key);
+        if (it != fCourseIndex.end()) return it->second;
+        const int k = static_cast<int>(fCourseIndex.size());
+        fCourseIndex.emplace(key, k);
+        fCourseWho.resize(fCourseWho.size() + static_cast<size_t>(D));
+        return k;
     }
 
     // Cells of the binding's classes next to the block that hold lessons:
@@ -1084,6 +1150,12 @@ private:
     const int D, H, fCells;
     std::mt19937_64 fRandom;
     std::unordered_map<const void*, int> fIndex;
+    // Subjects kept to once a class's day whose repetitions count hard (bit
+    // 1 high priority, bit 2 low), their courses (class and subject), and the
+    // bindings of each course placed on each day.
+    int fHardRepetition = 0;
+    std::map<std::pair<int, const TSubject*>, int> fCourseIndex;
+    std::vector<std::vector<int>> fCourseWho;
     std::vector<int> fCapacity;
     std::vector<int> fOcc, fBase;
     std::vector<char> fRed;

@@ -14,7 +14,10 @@
 // on. What still cannot be placed that way is placed where only its
 // classes' cells must be free, with as few double bookings and red
 // blockings as possible, so every binding is placed whenever the classes'
-// weeks allow it.
+// weeks allow it. A subject kept to once a class's day whose repetitions
+// count hard by the document's levels is kept so while placing: a lesson of
+// it already on the class's day is in the way as a double booking would be
+// (and a repair takes out a binding that stands on such a repetition).
 #pragma once
 
 #include <cstdint>

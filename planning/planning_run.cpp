@@ -203,10 +203,12 @@ const TPlanningRunPrepared& TPlanningRun::Prepare()
     // A timetable placed with conflicts (a first fill, an import with
     // positions, a new blocking) is repaired by the construction first,
     // when the run's levels make those conflicts hard faults.
+    // The construction also keeps the run's hard rules it knows (a subject
+    // kept to once a day): it reads them from the levels.
     bool repair = false;
-    if (fSettings.Fill == TFillStrategy::Construct && fPrepared.ConflictsBefore > 0) {
+    if (fSettings.Fill == TFillStrategy::Construct) {
         ApplyPlanningLevels(d, fSettings);
-        repair = HardClashesLeft(d);
+        repair = fPrepared.ConflictsBefore > 0 && HardClashesLeft(d);
     }
     fPrepared.UnplacedAfter = fPrepared.UnplacedBefore > 0 || repair
                                   ? FillUnplacedBindings(d, fSettings.Fill, fSettings.ConstructionSeconds, &fPrepared.TakenOut)

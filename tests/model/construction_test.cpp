@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <tuple>
+
 namespace {
 int UnplacedEnabled(const TKoData& d)
 {
@@ -404,4 +408,45 @@ TEST(ConstructionTest, ARepairThatCannotHelpLeavesTheTimetableNoWorse)
     EXPECT_LE(s->PhysicalConflicts(), before);
     for (TTouple* l : lessons) EXPECT_TRUE(l->Scheduled());
     EXPECT_TRUE(TotalsMatchRecount(s.Data()));
+}
+
+// A subject kept to once a class's day, its repetitions hard: the
+// construction keeps them out as it keeps out double bookings. The subjects
+// kept so are those the school's hidden timetable already teaches at most
+// once a class's day in single lessons, so a timetable without a repetition
+// exists; with the rule soft the same construction leaves repetitions.
+TEST(ConstructionTest, AHardRepetitionRuleIsKeptWhilePlacing)
+{
+    int repeatedWhenSoft = 0;
+    for (const uint64_t seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        TKoData hidden;
+        GenerateTightSchool(hidden, TTightSize::S, seed, true);
+        std::set<int> spread;
+        for (int i = 1; i < hidden.SubjectList.Count(); ++i) spread.insert(i);
+        std::map<std::tuple<const TClas*, const TSubject*, int>, int> perDay;
+        for (TTouple* t : hidden.ToupleList) {
+            if (!t->Scheduled() || !t->Subject() || !t->fClas) continue;
+            const int at = hidden.SubjectList.GetIndexOf(t->Subject());
+            if (t->StartTouple() || t->fNextTouple || ++perDay[{t->fClas, t->Subject(), t->Day()}] > 1) spread.erase(at);
+        }
+        ASSERT_FALSE(spread.empty());
+        for (const bool hard : {false, true}) {
+            auto d = MakeTightSchool(TTightSize::S, seed);
+            for (int i : spread) d->SubjectList[i]->fSubjectRepetition = d->SubjectList[i]->fHighPriority = true;
+            d->ResetFaults();
+            d->ClassifyPhysicalHard();
+            if (hard) d->Classify(biClasSubjectOccupanceHighPriority, TKoData::lvHard);
+            TConstructionOptions options;
+            options.Seconds = 0;
+            const TConstructionResult r = ConstructTimetable(*d, options);
+            EXPECT_TRUE(r.Unplaced.empty());
+            d->RecomputeClassSums();
+            EXPECT_EQ(d->PhysicalConflicts(), 0);
+            EXPECT_TRUE(TotalsMatchRecount(*d));
+            if (hard) EXPECT_EQ(d->Total.ClasSubjectOccupanceHighPriority, 0);
+            else repeatedWhenSoft += d->Total.ClasSubjectOccupanceHighPriority;
+        }
+    }
+    EXPECT_GT(repeatedWhenSoft, 0) << "the rule soft, nothing repeats: the test shows nothing";
 }
