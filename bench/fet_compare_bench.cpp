@@ -215,13 +215,20 @@ double RunFet(const QString& fetCl, const QString& file, const QString& outDir, 
 }
 
 // Constructs and plans until no hard fault is left; the wall time.
-double PlanToZeroHard(TKoData& d, int threads, double limit, int& hard, TConstructionResult& built,
+double PlanToZeroHard(TKoData& d, const QString& name, int threads, double limit, int& hard, TConstructionResult& built,
                       const TConstructionOptions& options, const TSettings& s)
 {
     ClassifyForMode(d, s);
     const auto t0 = Clock::now();
     built = ConstructTimetable(d, options);
     d.RecomputeClassSums();
+    std::printf("grelo_construction_hard%s %s %d faults:", qPrintable(s.Mode()), qPrintable(name), d.TotalHard);
+    for (int i = 0; i < d.NHard; ++i)
+        for (int c = 0; c < BugCounterCount; ++c)
+            if (d.TotalHardValue[static_cast<size_t>(i)] == &(d.Total.*TBugCounters::Fields[static_cast<size_t>(c)]) &&
+                *d.TotalHardValue[static_cast<size_t>(i)] != 0)
+                std::printf(" %s=%d", TBugCounters::Names[static_cast<size_t>(c)], *d.TotalHardValue[static_cast<size_t>(i)]);
+    std::printf("\n");
     if (d.TotalHard > 0) {
         d.PlannerOptions.WarmStart = true;
         TPlanningRunner runner(d, threads);
@@ -642,7 +649,7 @@ int main(int argc, char** argv)
             Line(qPrintable(QStringLiteral("grelo_start_conflicts%1").arg(QLatin1String(mode))), name,
                  QString::number(Clashes(*doc)), "faults");
         }
-        const double grelo = PlanToZeroHard(*doc, s.threads, s.planSeconds > 0 ? s.planSeconds : limit, hard, built, s.construction, s);
+        const double grelo = PlanToZeroHard(*doc, name, s.threads, s.planSeconds > 0 ? s.planSeconds : limit, hard, built, s.construction, s);
         Line("grelo_construction_s", name, QString::number(built.Seconds, 'f', 3), "s");
         Line("grelo_construction_unplaced", name, QString::number(built.Unplaced.size()), "bindings");
         Line("grelo_construction_conflicted", name, QString::number(built.Conflicted), "bindings");

@@ -13,6 +13,22 @@
 namespace {
 // Which subject repetitions count hard by the document's levels: bit 1 high
 // priority, bit 2 low.
+// What a gap a position adds to its classes' or teachers' days weighs
+// against the position's other merits (a free position's compactness, an
+// occupied position's bindings in the way), while gaps count hard.
+constexpr double GapWeight = 3.0;
+
+// Whether the classes' (bit 1) or the teachers' (bit 2) gaps count hard.
+int GapCountersHard(const TKoData& data)
+{
+    int bits = 0;
+    for (int i = 0; i < data.NHard; ++i) {
+        if (data.TotalHardValue[static_cast<size_t>(i)] == &data.Total.ClasFreePeriod) bits |= 1;
+        if (data.TotalHardValue[static_cast<size_t>(i)] == &data.Total.TeacherFreePeriod) bits |= 2;
+    }
+    return bits;
+}
+
 int RepetitionCountersHard(const TKoData& data)
 {
     const int32_t* high = &data.Total.ClasSubjectOccupanceHighPriority;
@@ -64,6 +80,7 @@ public:
         fStarted = t0;
         TConstructionResult result;
         fHardRepetition = RepetitionCountersHard(fData);
+        fHardGaps = GapCountersHard(fData);
         IndexResources();
         ReadBindings();
         std::vector<std::pair<int, int>> before;
@@ -133,8 +150,10 @@ private:
     void IndexResources()
     {
         for (int i = 1; i < fData.ClasList.Count(); ++i) AddResource(fData.ClasList[i], 1);
+        fTeacherBegin = static_cast<int>(fCapacity.size());
         for (int i = 1; i < fData.TeacherList.Count(); ++i)
             AddResource(fData.TeacherList[i], fData.TeacherList[i]->Capacity);
+        fTeacherEnd = static_cast<int>(fCapacity.size());
         for (int i = 1; i < fData.RoomList.Count(); ++i)
             AddResource(fData.RoomList[i], fData.RoomList[i]->Capacity);
         const size_t n = fCapacity.size() * static_cast<size_t>(fCells);
@@ -387,6 +406,39 @@ private:
         return k;
     }
 
+    // Gaps of a resource's day (free cells between its first and last
+    // lesson), with the hours from..to taken as well.
+    int DayGaps(int res, int day, int from, int to) const
+    {
+        int first = 0, last = 0, taken = 0;
+        for (int h = 1; h <= H; ++h)
+            if (fOcc[Key(res, Cell(day, h))] > 0 || (h >= from && h <= to)) {
+                if (!first) first = h;
+                last = h;
+                ++taken;
+            }
+        return first ? last - first + 1 - taken : 0;
+    }
+
+    // The gaps placing b at (day, hour) adds to its classes' and teachers'
+    // days, for the gap rules that count hard (0 when none does).
+    int GapDelta(int b, int day, int hour) const
+    {
+        if (!fHardGaps) return 0;
+        const TBind& x = fBinds[static_cast<size_t>(b)];
+        int delta = 0;
+        auto add = [&](int res) {
+            delta += DayGaps(res, day, hour, hour + x.span - 1) - DayGaps(res, day, 1, 0);
+        };
+        if (fHardGaps & 1)
+            for (const TFoot& f : x.classWrite)
+                if (f.offset == 0) add(f.res);
+        if (fHardGaps & 2)
+            for (const TFoot& f : x.cap)
+                if (f.offset == 0 && f.res >= fTeacherBegin && f.res < fTeacherEnd) add(f.res);
+        return delta;
+    }
+
     // Cells of the binding's classes next to the block that hold lessons:
     // among equally good positions the one that keeps the days compact.
     int Adjacent(int b, int day, int hour) const
@@ -462,7 +514,7 @@ private:
                 int physical;
                 if (!Evaluate(b, d, h, true, cost, physical)) continue;
                 if (fConflicts.empty()) {
-                    const double score = -Adjacent(b, d, h) + 0.05 * h + noise(fRandom);
+                    const double score = -Adjacent(b, d, h) + 0.05 * h + GapWeight * GapDelta(b, d, h) + noise(fRandom);
                     if (!freeDay || score < bestFree) {
                         bestFree = score;
                         freeDay = d;
@@ -515,7 +567,7 @@ private:
                 long cost;
                 int physical;
                 if (!Evaluate(b, d, h, true, cost, physical) || !fConflicts.empty()) continue;
-                const double score = -Adjacent(b, d, h) + 0.05 * h + unit(fRandom);
+                const double score = -Adjacent(b, d, h) + 0.05 * h + GapWeight * GapDelta(b, d, h) + unit(fRandom);
                 if (!bestDay || score < bestScore) {
                     bestScore = score;
                     bestDay = d;
@@ -619,10 +671,10 @@ private:
                     double score;
                     if (fConflicts.empty()) {
                         if (bestDay && !bestFree) bestDay = 0;
-                        score = -Adjacent(b, d, h) + 0.05 * h + 0.5 * unit(fRandom);
+                        score = -Adjacent(b, d, h) + 0.05 * h + GapWeight * GapDelta(b, d, h) + 0.5 * unit(fRandom);
                     } else {
                         if (bestFree) continue;
-                        score = unit(fRandom);
+                        score = unit(fRandom) + GapWeight * GapDelta(b, d, h);
                         for (int w : fConflicts) {
                             const TBind& y = fBinds[static_cast<size_t>(w)];
                             score += 1.0 + (x.ejectedBy == w ? 3.0 : 0.0) + kW * y.weight;
@@ -1154,6 +1206,8 @@ private:
     // 1 high priority, bit 2 low), their courses (class and subject), and the
     // bindings of each course placed on each day.
     int fHardRepetition = 0;
+    int fTeacherBegin = 0, fTeacherEnd = 0; // the teachers' resource numbers
+    int fHardGaps = 0; // bit 1: the classes' gaps count hard, bit 2: the teachers'
     std::map<std::pair<int, const TSubject*>, int> fCourseIndex;
     std::vector<std::vector<int>> fCourseWho;
     std::vector<int> fCapacity;

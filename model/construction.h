@@ -18,6 +18,8 @@
 // count hard by the document's levels is kept so while placing: a lesson of
 // it already on the class's day is in the way as a double booking would be
 // (and a repair takes out a binding that stands on such a repetition).
+// While the classes' or the teachers' gaps count hard, a position's score
+// also weighs the gaps it adds to their days.
 #pragma once
 
 #include <cstdint>

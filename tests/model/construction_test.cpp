@@ -450,3 +450,34 @@ TEST(ConstructionTest, AHardRepetitionRuleIsKeptWhilePlacing)
     }
     EXPECT_GT(repeatedWhenSoft, 0) << "the rule soft, nothing repeats: the test shows nothing";
 }
+
+// The gap rules hard: the construction weighs the gaps a position adds to
+// its classes' and teachers' days, so the same schools come out with fewer
+// gaps than with the rules soft, still without a double booking.
+TEST(ConstructionTest, HardGapRulesLeaveFewerGaps)
+{
+    int gaps[2] = {0, 0};
+    for (const uint64_t seed : {1, 2, 3, 4}) {
+        SCOPED_TRACE(seed);
+        for (const bool hard : {false, true}) {
+            auto d = MakeTightSchool(TTightSize::S, seed);
+            for (int i = 1; i < d->ClasList.Count(); ++i) d->ClasList[i]->MaxFreePeriods = 0;
+            for (int i = 1; i < d->TeacherList.Count(); ++i) d->TeacherList[i]->MaxFreePeriods = 2;
+            d->ResetFaults();
+            d->ClassifyPhysicalHard();
+            if (hard) {
+                d->Classify(biClasFreePeriod, TKoData::lvHard);
+                d->Classify(biTeacherFreePeriod, TKoData::lvHard);
+            }
+            TConstructionOptions options;
+            options.Seconds = 0;
+            const TConstructionResult r = ConstructTimetable(*d, options);
+            EXPECT_TRUE(r.Unplaced.empty());
+            d->RecomputeClassSums();
+            EXPECT_EQ(d->PhysicalConflicts(), 0);
+            EXPECT_TRUE(TotalsMatchRecount(*d));
+            gaps[hard] += d->Total.ClasFreePeriod + d->Total.TeacherFreePeriod;
+        }
+    }
+    EXPECT_LT(gaps[1], gaps[0]) << "with the rules soft " << gaps[0] << ", hard " << gaps[1];
+}
