@@ -40,6 +40,7 @@
 #include "model/construction.h"
 #include "model/counter_kinds.h"
 #include "model/ejection_moves.h"
+#include "model/gap_moves.h"
 #include "model/planning_thread.h"
 #include "persistence/autopilot.h"
 #include "persistence/scheduling_levels.h"
@@ -463,6 +464,7 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
             ApplyAutopilotLevels(copy, options, round, held ? hold.get() : nullptr);
             copy.PlannerOptions.ChainMoves = chain;
             copy.PlannerOptions.EjectionMoves = eject;
+            copy.PlannerOptions.GapMoves = GapCountersHard(copy); // as the planner window
         };
         const auto t0 = Clock::now();
         auto lastImprovement = t0;
