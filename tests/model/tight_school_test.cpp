@@ -137,7 +137,7 @@ TEST(TightSchoolTest, TheUpperSecondarySchoolHasATwoWeekCycleAndManyGroupsInPara
     EXPECT_EQ(t.BindingHours, t.Bindings) << "modules are single hours";
     EXPECT_GT(t.TeacherLoad, 0.8);
 
-    int wideBlocks = 0;
+    int wideBlocks = 0, levelBlocks = 0;
     std::map<const TClas*, std::set<const TClas*>> groupsOfClass;
     for (TTouple* s : d->ToupleList) {
         if (!s->IsStart()) continue;
@@ -153,9 +153,13 @@ TEST(TightSchoolTest, TheUpperSecondarySchoolHasATwoWeekCycleAndManyGroupsInPara
         });
         EXPECT_EQ(static_cast<int>(teachers.size()), lessons) << "two groups of a block share a teacher";
         EXPECT_EQ(static_cast<int>(rooms.size()), lessons) << "two groups of a block share a room";
-        wideBlocks += lessons >= 9;
+        wideBlocks += lessons >= 6;
+        levelBlocks += lessons == 3;
     }
-    EXPECT_GE(wideBlocks, 30);
+    // Every block of the year groups' courses found its hours: 24 across
+    // each year group, 4 of mathematics levels in each class.
+    EXPECT_EQ(wideBlocks, 3 * 24);
+    EXPECT_EQ(levelBlocks, 27 * 4);
     ASSERT_EQ(static_cast<int>(groupsOfClass.size()), t.Classes);
     for (const auto& [clas, groups] : groupsOfClass) EXPECT_GE(groups.size(), 10u) << qPrintable(clas->ResName);
 }
