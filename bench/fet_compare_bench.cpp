@@ -4,8 +4,10 @@
 // sums after each of the autopilot's four rounds. The independent recount
 // must equal the running totals after every run.
 //   bench_fet_compare [--quick] [--threads N] [--sizes TM,TL] [--keep DIR] [--check]
-// --sizes takes any of TS, TM, TL and XL (13 hours a day, about 1,000
-// bindings, as the largest real schools); the default run plans TM and TL.
+// --sizes takes any of TS, TM, TL, XL (13 hours a day, about 1,000
+// bindings, as the largest real schools) and TU (an upper-secondary school:
+// a two-week cycle of 10 days of 5 hours, some 250 small groups in parallel
+// blocks); the default run plans TM and TL.
 // --overload N makes the school infeasible: the teacher with the most
 // lessons keeps N cells fewer free of red blockings than lessons (the
 // construction must end in its time limit with every binding placed).
@@ -608,7 +610,7 @@ int main(int argc, char** argv)
     for (const QString& name : s.sizes) {
         TTightSize size;
         if (!TightSizeOfName(name, size)) {
-            std::fprintf(stderr, "bench_fet_compare: unknown size %s (TS, TM, TL or XL)\n", qPrintable(name));
+            std::fprintf(stderr, "bench_fet_compare: unknown size %s (TS, TM, TL, XL or TU)\n", qPrintable(name));
             ok = false;
             continue;
         }

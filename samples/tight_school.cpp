@@ -7,9 +7,93 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <set>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace {
+
+enum TRoomKind { rkHome, rkLab, rkGym, rkMusic, rkArt, rkComputer, rkKinds };
+
+struct TSubjectPlan {
+    const char* name;
+    const char* comment;
+    int weight; // hours a week in a class of 40 hours
+    TRoomKind room;
+    bool repetition, high;
+};
+
+const std::vector<TSubjectPlan> ClassSubjects = {
+    {"DA", "Dansk", 6, rkHome, false, false},    {"MA", "Matematik", 5, rkHome, false, false},
+    {"EN", "Engelsk", 4, rkHome, true, true},    {"HI", "Historie", 2, rkHome, true, false},
+    {"GE", "Geografi", 2, rkHome, true, false},  {"SA", "Samfundsfag", 2, rkHome, true, false},
+    {"BI", "Biologi", 2, rkLab, true, false},    {"KE", "Kemi", 2, rkLab, false, false},
+    {"FY", "Fysik", 2, rkLab, false, false},     {"MU", "Musik", 2, rkMusic, true, false},
+    {"BK", "Billedkunst", 2, rkArt, false, false}, {"IT", "Informatik", 1, rkComputer, true, false},
+};
+
+// An upper-secondary class's common subjects; mathematics is taught in
+// level groups and the rest in the year group's parallel blocks.
+const std::vector<TSubjectPlan> UpperClassSubjects = {
+    {"DA", "Dansk", 6, rkHome, true, false},      {"EN", "Engelsk", 4, rkHome, true, true},
+    {"HI", "Historie", 4, rkHome, true, false},    {"RE", "Religion", 2, rkHome, true, false},
+    {"OL", "Oldtidskundskab", 2, rkHome, true, false}, {"NV", "Naturvidenskab", 2, rkLab, true, false},
+    {"NG", "Naturgeografi", 2, rkLab, true, false}, {"ID", "Idræt", 3, rkGym, false, false},
+    {"MU", "Musik", 2, rkMusic, true, false},      {"IT", "Informatik", 1, rkComputer, true, false},
+};
+
+// A course for which the classes of a year group are split into groups
+// taught in parallel, each group with a teacher and a room of its own.
+struct TGroupPlan {
+    const char* name;
+    int parts;
+    std::vector<int> blocks; // block sizes
+    TRoomKind room;
+    std::vector<const char*> subjects; // one per part
+    std::vector<const char*> comments; // one per part
+    bool perClass = false; // each class is split on its own, not the year group's classes together
+};
+
+const std::vector<TGroupPlan> GroupCourses = {
+    {"IDR", 2, {2, 1}, rkGym, {"IDR", "IDR"}, {"idræt piger", "idræt drenge"}},
+    {"SPR", 2, {1, 1, 1}, rkHome, {"TY", "FR"}, {"tysk", "fransk"}},
+    {"REL", 3, {2}, rkHome, {"KR", "REL", "FIL"}, {"kristendom", "religion", "filosofi"}},
+};
+
+// An upper-secondary year group: its students choose study lines and
+// electives taught in parallel blocks across all its classes, more groups
+// than classes (the extra ones in rooms of no class), and each class is
+// split into levels of mathematics. Modules are single hours; no subject
+// is taught in two blocks or to two groups of one block, so a course may be
+// kept to once a class's day.
+const std::vector<TGroupPlan> UpperGroupCourses = {
+    {"SRA", 11, {1, 1, 1, 1, 1, 1}, rkHome, {"BTA", "KEA", "FYA", "BIA", "SAA", "ENA", "MUA", "MEA", "IOA", "PSA", "DEA"}, {}},
+    {"SRB", 11, {1, 1, 1, 1, 1, 1}, rkHome, {"BTB", "KEB", "FYB", "BIB", "SAB", "ENB", "MUB", "MEB", "IOB", "PSB", "DEB"}, {}},
+    {"SRC", 10, {1, 1, 1, 1}, rkHome, {"FIC", "ASC", "DRC", "RTC", "BKC", "MEC", "KEC", "BIC", "SAC", "PSC"}, {}},
+    {"VAL", 10, {1, 1, 1, 1}, rkHome, {"AS", "RT", "DR", "FI", "BK", "DE", "ME", "PS", "IO", "GV"}, {}},
+    {"SPR", 6, {1, 1, 1, 1}, rkHome, {"TY", "FR", "SP", "LA", "KI", "RU"}, {}},
+    {"NIV", 3, {1, 1, 1, 1}, rkHome, {"MA", "MB", "MC"}, {}, true},
+};
+
+// The subjects of the upper-secondary groups: a code, or a code and its level.
+const char* const UpperSubjectComments[][2] = {
+    {"BT", "Bioteknologi"}, {"KE", "Kemi"},      {"FY", "Fysik"},     {"BI", "Biologi"},  {"SA", "Samfundsfag"},
+    {"EN", "Engelsk"},      {"MU", "Musik"},     {"ME", "Mediefag"},  {"IO", "International økonomi"},
+    {"PS", "Psykologi"},    {"DE", "Design"},    {"FI", "Filosofi"},  {"AS", "Astronomi"}, {"DR", "Drama"},
+    {"RT", "Retorik"},      {"BK", "Billedkunst"}, {"GV", "Geovidenskab"}, {"TY", "Tysk"}, {"FR", "Fransk"},
+    {"SP", "Spansk"},       {"LA", "Latin"},     {"KI", "Kinesisk"},  {"RU", "Russisk"},  {"MA", "Matematik A"},
+    {"MB", "Matematik B"},  {"MC", "Matematik C"}};
+
+QString UpperSubjectComment(const QString& name)
+{
+    for (const auto& [code, comment] : UpperSubjectComments)
+        if (name == QLatin1String(code)) return QString::fromUtf8(comment);
+    for (const auto& [code, comment] : UpperSubjectComments)
+        if (name.size() == 3 && name.left(2) == QLatin1String(code))
+            return QStringLiteral("%1 %2").arg(QString::fromUtf8(comment), name.right(1));
+    return name;
+}
 
 struct TTightPlan {
     int hours;
@@ -22,6 +106,12 @@ struct TTightPlan {
     double classRed;   // share of a class's cells after its hidden day that are red
     double single = 0.45, upToDouble = 0.85; // a class's own blocks: shares of one hour, of one or two hours
     bool bindingPerCourse = false; // each binding is a course of its own, with a teacher of its own
+    int days = 5;
+    const std::vector<TSubjectPlan>* classSubjects = &ClassSubjects;
+    const std::vector<TGroupPlan>* groupCourses = &GroupCourses;
+    int spareRooms = 0; // rooms of no class, for the groups beyond a year group's classes
+    bool courseOncePerDay = false; // the hidden timetable teaches a course at most once a class's day
+    bool levelsQualify = false;    // a teacher of a subject is qualified for it at every level
 };
 
 TTightPlan PlanOf(TTightSize size)
@@ -33,6 +123,19 @@ TTightPlan PlanOf(TTightSize size)
     // As the largest real schools: 13 hours a day, about 1,000 bindings and
     // 1,900 lesson hours, more double and triple lessons.
     case TTightSize::XL: return {13, 1, 10, 4, 8, 34, 1.2, 4, 3, 2, 2, 2, 0.03, 0.25, 0.22, 0.72, true};
+    // As an upper-secondary school: a two-week cycle of 5 hours a day in
+    // single modules, three year groups of nine classes, over 200 groups in
+    // parallel blocks, and teachers given at most 22 of the cycle's 50 hours.
+    case TTightSize::U: {
+        TTightPlan p{5, 1, 3, 9, 4, 22, 1.15, 3, 2, 1, 0, 1, 0.03, 0.5, 1.0, 1.0};
+        p.days = 10;
+        p.classSubjects = &UpperClassSubjects;
+        p.groupCourses = &UpperGroupCourses;
+        p.spareRooms = 12;
+        p.courseOncePerDay = true;
+        p.levelsQualify = true;
+        return p;
+    }
     }
     return PlanOf(TTightSize::M);
 }
@@ -50,41 +153,6 @@ struct TCourseByName {
     }
 };
 
-enum TRoomKind { rkHome, rkLab, rkGym, rkMusic, rkArt, rkComputer, rkKinds };
-
-struct TSubjectPlan {
-    const char* name;
-    const char* comment;
-    int weight; // hours a week in a class of 40 hours
-    TRoomKind room;
-    bool repetition, high;
-};
-
-const TSubjectPlan ClassSubjects[] = {
-    {"DA", "Dansk", 6, rkHome, false, false},    {"MA", "Matematik", 5, rkHome, false, false},
-    {"EN", "Engelsk", 4, rkHome, true, true},    {"HI", "Historie", 2, rkHome, true, false},
-    {"GE", "Geografi", 2, rkHome, true, false},  {"SA", "Samfundsfag", 2, rkHome, true, false},
-    {"BI", "Biologi", 2, rkLab, true, false},    {"KE", "Kemi", 2, rkLab, false, false},
-    {"FY", "Fysik", 2, rkLab, false, false},     {"MU", "Musik", 2, rkMusic, true, false},
-    {"BK", "Billedkunst", 2, rkArt, false, false}, {"IT", "Informatik", 1, rkComputer, true, false},
-};
-
-// A course for which the classes of a year group are split into groups taught in parallel.
-struct TGroupPlan {
-    const char* name;
-    int parts;
-    int blocks[3]; // block sizes, 0 = none
-    TRoomKind room;
-    const char* subjects[3];
-    const char* comments[3];
-};
-
-const TGroupPlan GroupCourses[] = {
-    {"IDR", 2, {2, 1, 0}, rkGym, {"IDR", "IDR", nullptr}, {"idræt piger", "idræt drenge", nullptr}},
-    {"SPR", 2, {1, 1, 1}, rkHome, {"TY", "FR", nullptr}, {"tysk", "fransk", nullptr}},
-    {"REL", 3, {2, 0, 0}, rkHome, {"KR", "REL", "FIL"}, {"kristendom", "religion", "filosofi"}},
-};
-
 const char* const GroupSubjectComments[][2] = {
     {"IDR", "Idræt"}, {"TY", "Tysk"}, {"FR", "Fransk"}, {"KR", "Kristendom"}, {"REL", "Religion"}, {"FIL", "Filosofi"}};
 
@@ -97,8 +165,9 @@ public:
 
     TTightness Run()
     {
-        fData.AdjustToSize(D, fPlan.hours);
+        D = fPlan.days;
         H = fPlan.hours;
+        fData.AdjustToSize(D, H);
         fPeriod = fData.AddRessource<TPeriod>(QStringLiteral("ÅR"));
         fPeriod->ResComment = QStringLiteral("Hele skoleåret");
         MakeSubjects();
@@ -134,6 +203,7 @@ private:
         TTouple* start = nullptr;
     };
 
+    const std::vector<TSubjectPlan>& ClassSubjectPlans() const { return *fPlan.classSubjects; }
     int Rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(fRandom); }
     double Unit() { return std::uniform_real_distribution<double>(0, 1)(fRandom); }
 
@@ -168,17 +238,25 @@ private:
 
     void MakeSubjects()
     {
-        for (const TSubjectPlan& p : ClassSubjects) {
+        for (const TSubjectPlan& p : ClassSubjectPlans()) {
             TSubject* s = Subject(p.name);
             s->ResComment = QString::fromUtf8(p.comment);
             s->fSubjectRepetition = p.repetition;
             s->fHighPriority = p.high;
         }
-        for (const auto& [name, comment] : GroupSubjectComments) {
-            TSubject* s = Subject(name);
-            s->ResComment = QString::fromUtf8(comment);
-            s->fSubjectRepetition = std::string(name) != "IDR";
-        }
+        if (fPlan.groupCourses == &GroupCourses)
+            for (const auto& [name, comment] : GroupSubjectComments) {
+                TSubject* s = Subject(name);
+                s->ResComment = QString::fromUtf8(comment);
+                s->fSubjectRepetition = std::string(name) != "IDR";
+            }
+        if (fPlan.groupCourses == &UpperGroupCourses)
+            for (const TGroupPlan& plan : UpperGroupCourses)
+                for (const char* name : plan.subjects) {
+                    TSubject* s = Subject(name);
+                    s->ResComment = UpperSubjectComment(s->ResName);
+                    s->fSubjectRepetition = true;
+                }
     }
 
     TRoom* NewRoom(const QString& name, const QString& comment, TRoomKind kind)
@@ -201,6 +279,8 @@ private:
         some(fPlan.musicRooms, "MUS", "Musiklokale", rkMusic);
         some(fPlan.artRooms, "BILL", "Billedkunstlokale", rkArt);
         some(fPlan.computerRooms, "IT", "Datalokale", rkComputer);
+        for (int i = 1; i <= fPlan.spareRooms; ++i)
+            fSpare.push_back(NewRoom(QStringLiteral("LOK%1").arg(i), QStringLiteral("Lokale %1").arg(i), rkHome));
     }
 
     TClas* NewHold(const QString& name, const QString& comment, const std::vector<TClas*>& members)
@@ -218,12 +298,68 @@ private:
         return h;
     }
 
+    // The groups of a course taught in parallel: each group holds all the
+    // classes given (so they are all busy in its hours) and has a teacher
+    // and a room of its own; the blocks are put where the classes and rooms
+    // are free in the hidden timetable.
+    void MakeGroupCourse(const TGroupPlan& plan, const std::vector<TClas*>& classes, const std::vector<int>& len,
+                         const QString& prefix, const QString& owner)
+    {
+        std::vector<TClas*> holds;
+        for (int p = 0; p < plan.parts; ++p)
+            holds.push_back(NewHold(QStringLiteral("%1%2%3").arg(prefix, QString::fromUtf8(plan.name)).arg(p + 1),
+                                    QStringLiteral("%1 %2").arg(owner, p < static_cast<int>(plan.comments.size())
+                                                                           ? QString::fromUtf8(plan.comments[static_cast<size_t>(p)])
+                                                                           : Subject(plan.subjects[static_cast<size_t>(p)])->ResComment),
+                                    classes));
+        for (int m : plan.blocks) {
+            if (m <= 0) continue;
+            for (int tries = 0; tries < 500; ++tries) {
+                const int d = Rand(1, D);
+                if (len[static_cast<size_t>(d)] < m) continue;
+                const int h = Rand(1, len[static_cast<size_t>(d)] - m + 1);
+                if (!std::all_of(classes.begin(), classes.end(), [&](TClas* c) { return Free(c, d, h, m); }))
+                    continue;
+                if (fPlan.courseOncePerDay && !std::all_of(classes.begin(), classes.end(), [&](TClas* c) {
+                        return std::none_of(plan.subjects.begin(), plan.subjects.end(),
+                                            [&](const char* sub) { return fTaught.count({c, Subject(sub), d}); });
+                    }))
+                    continue;
+                std::vector<TRoom*> rooms;
+                if (plan.room == rkHome) {
+                    // The classes' own rooms are free while all their
+                    // classes are in the block; more groups take rooms of
+                    // no class.
+                    for (size_t p = 0; p < classes.size() && static_cast<int>(rooms.size()) < plan.parts; ++p)
+                        rooms.push_back(fHome[classes[p]]);
+                    for (TRoom* r : fSpare)
+                        if (static_cast<int>(rooms.size()) < plan.parts && Free(r, d, h, m)) rooms.push_back(r);
+                } else {
+                    for (TRoom* r : fSpecialist[plan.room])
+                        if (static_cast<int>(rooms.size()) < plan.parts && Free(r, d, h, m)) rooms.push_back(r);
+                }
+                if (static_cast<int>(rooms.size()) < plan.parts) continue;
+                TBlock b{d, h, m, {}, true, nullptr};
+                for (size_t p = 0; p < static_cast<size_t>(plan.parts); ++p) {
+                    b.parts.push_back({holds[p], Subject(plan.subjects[p]), rooms[p], nullptr});
+                    Take(rooms[p], d, h, m);
+                }
+                for (TClas* c : classes) {
+                    Take(c, d, h, m);
+                    for (const char* sub : plan.subjects) fTaught.insert({c, Subject(sub), d});
+                }
+                fBlocks.push_back(b);
+                break;
+            }
+        }
+    }
+
     void MakeGrade(int g)
     {
-        const char* letters = "abcdefgh";
+        const char* letters = "abcdefghijkl";
         std::vector<TClas*> classes;
-        int len[D + 1];
-        for (int d = 1; d <= D; ++d) len[d] = Rand(fPlan.shortestDay, H);
+        std::vector<int> len(static_cast<size_t>(D) + 1, 0);
+        for (int d = 1; d <= D; ++d) len[static_cast<size_t>(d)] = Rand(fPlan.shortestDay, H);
         for (int k = 0; k < fPlan.tracks; ++k) {
             const QString name = QStringLiteral("%1.%2").arg(g).arg(QLatin1Char(letters[k]));
             TClas* c = fData.AddRessource<TClas>(name);
@@ -236,57 +372,33 @@ private:
             c->MaxFreePeriods = 0;
             fHome[c] = NewRoom(QStringLiteral("%1%2").arg(g).arg(QChar(QLatin1Char(letters[k])).toUpper()),
                                QStringLiteral("Klasselokale %1").arg(name), rkHome);
-            for (int d = 1; d <= D; ++d) fDayLength[c].push_back(len[d]);
+            for (int d = 1; d <= D; ++d) fDayLength[c].push_back(len[static_cast<size_t>(d)]);
             classes.push_back(c);
         }
         // The year group's courses in parallel groups come first.
-        for (const TGroupPlan& plan : GroupCourses) {
-            if (plan.parts > static_cast<int>(classes.size()) && plan.room == rkHome) continue;
-            std::vector<TClas*> holds;
-            for (int p = 0; p < plan.parts; ++p)
-                holds.push_back(NewHold(QStringLiteral("%1%2%3").arg(g).arg(QString::fromUtf8(plan.name)).arg(p + 1),
-                                        QStringLiteral("%1. årg. %2").arg(g).arg(QString::fromUtf8(plan.comments[p])),
-                                        classes));
-            for (int m : plan.blocks) {
-                if (m <= 0) continue;
-                for (int tries = 0; tries < 500; ++tries) {
-                    const int d = Rand(1, D);
-                    if (len[d] < m) continue;
-                    const int h = Rand(1, len[d] - m + 1);
-                    if (!std::all_of(classes.begin(), classes.end(), [&](TClas* c) { return Free(c, d, h, m); }))
-                        continue;
-                    std::vector<TRoom*> rooms;
-                    if (plan.room == rkHome) {
-                        for (int p = 0; p < plan.parts; ++p) rooms.push_back(fHome[classes[static_cast<size_t>(p)]]);
-                    } else {
-                        for (TRoom* r : fSpecialist[plan.room])
-                            if (static_cast<int>(rooms.size()) < plan.parts && Free(r, d, h, m)) rooms.push_back(r);
-                        if (static_cast<int>(rooms.size()) < plan.parts) continue;
-                    }
-                    TBlock b{d, h, m, {}, true, nullptr};
-                    for (int p = 0; p < plan.parts; ++p) {
-                        b.parts.push_back({holds[static_cast<size_t>(p)], Subject(plan.subjects[p]),
-                                           rooms[static_cast<size_t>(p)], nullptr});
-                        Take(rooms[static_cast<size_t>(p)], d, h, m);
-                    }
-                    for (TClas* c : classes) Take(c, d, h, m);
-                    fBlocks.push_back(b);
-                    break;
-                }
+        for (const TGroupPlan& plan : *fPlan.groupCourses) {
+            if (plan.perClass) {
+                for (TClas* c : classes)
+                    MakeGroupCourse(plan, {c}, len, QStringLiteral("%1%2").arg(g).arg(c->ResName.back()),
+                                    QStringLiteral("%1").arg(c->ResName));
+                continue;
             }
+            if (plan.parts > static_cast<int>(classes.size() + fSpare.size()) && plan.room == rkHome) continue;
+            MakeGroupCourse(plan, classes, len, QString::number(g), QStringLiteral("%1. årg.").arg(g));
         }
         // Every other hour of the hidden days is a class's own lesson, in
         // blocks of one, two or three hours.
         for (TClas* c : classes)
             for (int d = 1; d <= D; ++d) {
                 int h = 1;
-                while (h <= len[d]) {
+                const int last = len[static_cast<size_t>(d)];
+                while (h <= last) {
                     if (!Free(c, d, h, 1)) {
                         ++h;
                         continue;
                     }
                     int run = 0;
-                    while (h + run <= len[d] && Free(c, d, h + run, 1)) ++run;
+                    while (h + run <= last && Free(c, d, h + run, 1)) ++run;
                     while (run > 0) {
                         const double r = Unit();
                         int m = r < fPlan.single ? 1 : r < fPlan.upToDouble ? 2 : 3;
@@ -303,7 +415,7 @@ private:
     void AssignSubjects()
     {
         int sumWeights = 0;
-        for (const TSubjectPlan& p : ClassSubjects) sumWeights += p.weight;
+        for (const TSubjectPlan& p : ClassSubjectPlans()) sumWeights += p.weight;
         std::map<TClas*, std::vector<size_t>, TByName> byClass;
         for (size_t i = 0; i < fBlocks.size(); ++i)
             if (!fBlocks[i].group) byClass[fBlocks[i].parts[0].clas].push_back(i);
@@ -311,21 +423,21 @@ private:
             int hours = 0;
             for (size_t i : blocks) hours += fBlocks[i].size;
             std::vector<double> left;
-            for (const TSubjectPlan& p : ClassSubjects) left.push_back(double(p.weight) * hours / sumWeights);
+            for (const TSubjectPlan& p : ClassSubjectPlans()) left.push_back(double(p.weight) * hours / sumWeights);
             std::shuffle(blocks.begin(), blocks.end(), fRandom);
             std::stable_sort(blocks.begin(), blocks.end(),
                              [&](size_t a, size_t b) { return fBlocks[a].size > fBlocks[b].size; });
-            std::vector<std::vector<char>> onDay(std::size(ClassSubjects), std::vector<char>(D + 1, 0));
+            std::vector<std::vector<char>> onDay(ClassSubjectPlans().size(), std::vector<char>(D + 1, 0));
             for (size_t i : blocks) {
                 TBlock& b = fBlocks[i];
                 int best = -1;
                 double bestScore = -1e9;
                 TRoom* bestRoom = nullptr;
-                for (size_t s = 0; s < std::size(ClassSubjects); ++s) {
+                for (size_t s = 0; s < ClassSubjectPlans().size(); ++s) {
                     TRoom* room = fHome[c];
-                    if (ClassSubjects[s].room != rkHome) {
+                    if (ClassSubjectPlans()[s].room != rkHome) {
                         room = nullptr;
-                        for (TRoom* r : fSpecialist[ClassSubjects[s].room])
+                        for (TRoom* r : fSpecialist[ClassSubjectPlans()[s].room])
                             if (Free(r, b.day, b.hour, b.size)) {
                                 room = r;
                                 break;
@@ -333,7 +445,7 @@ private:
                         if (!room) continue;
                     }
                     double score = left[s] - b.size + 0.3 * Unit();
-                    if (onDay[s][static_cast<size_t>(b.day)]) score -= 3;
+                    if (onDay[s][static_cast<size_t>(b.day)]) score -= fPlan.courseOncePerDay ? 1000 : 3;
                     if (score > bestScore) {
                         bestScore = score;
                         best = static_cast<int>(s);
@@ -342,7 +454,7 @@ private:
                 }
                 left[static_cast<size_t>(best)] -= b.size;
                 onDay[static_cast<size_t>(best)][static_cast<size_t>(b.day)] = 1;
-                b.parts[0].subject = Subject(ClassSubjects[best].name);
+                b.parts[0].subject = Subject(ClassSubjectPlans()[best].name);
                 b.parts[0].room = bestRoom;
                 Take(bestRoom, b.day, b.hour, b.size);
             }
@@ -358,7 +470,14 @@ private:
         t->SimpleMaxLessons = H;
         fTeachers.push_back(t);
         fQualified[t].push_back(subject);
-        fQualified[t].push_back(Subject(ClassSubjects[Rand(0, static_cast<int>(std::size(ClassSubjects)) - 1)].name));
+        fQualified[t].push_back(Subject(ClassSubjectPlans()[Rand(0, static_cast<int>(ClassSubjectPlans().size()) - 1)].name));
+        if (fPlan.levelsQualify) {
+            // A teacher of a subject teaches it at every level (KEA, KEB,
+            // KEC) and as an elective (KE).
+            const QString code = subject->ResName.left(2);
+            for (const auto& [name, s] : fSubjects)
+                if (s != subject && s->ResName.left(2) == code) fQualified[t].push_back(s);
+        }
         return t;
     }
 
@@ -520,14 +639,15 @@ private:
         return f;
     }
 
-    static constexpr int D = 5;
-    int H = 8;
+    int D = 5, H = 8;
     TKoData& fData;
     TTightPlan fPlan;
     std::mt19937_64 fRandom;
     TPeriod* fPeriod = nullptr;
     std::map<std::string, TSubject*> fSubjects;
     std::vector<TRoom*> fSpecialist[rkKinds];
+    std::vector<TRoom*> fSpare; // rooms of no class
+    std::set<std::tuple<const TClas*, const TSubject*, int>> fTaught; // class, subject and day of the groups' lessons
     std::map<TClas*, TRoom*> fHome;
     std::map<TClas*, std::vector<int>, TByName> fDayLength;
     std::vector<TBlock> fBlocks;
@@ -561,13 +681,14 @@ QString TightSizeName(TTightSize size)
     case TTightSize::L: return QStringLiteral("TL");
     case TTightSize::S: return QStringLiteral("TS");
     case TTightSize::XL: return QStringLiteral("XL");
+    case TTightSize::U: return QStringLiteral("TU");
     }
     return QString();
 }
 
 bool TightSizeOfName(const QString& name, TTightSize& size)
 {
-    for (TTightSize s : {TTightSize::S, TTightSize::M, TTightSize::L, TTightSize::XL})
+    for (TTightSize s : {TTightSize::S, TTightSize::M, TTightSize::L, TTightSize::XL, TTightSize::U})
         if (TightSizeName(s) == name) {
             size = s;
             return true;

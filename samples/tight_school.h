@@ -13,8 +13,10 @@
 class TKoData;
 
 // S is a small one for tests; XL is shaped like the largest real schools
-// (13 hours a day, about 1,000 bindings).
-enum class TTightSize { M, L, S, XL };
+// (13 hours a day, about 1,000 bindings); U like an upper-secondary school
+// (a two-week cycle of 10 days of 5 hours, many small groups in parallel
+// blocks across the classes of a year group).
+enum class TTightSize { M, L, S, XL, U };
 
 // How close a tight school is to the edge of feasibility.
 struct TTightness {
@@ -37,7 +39,7 @@ struct TTightness {
 TTightness GenerateTightSchool(TKoData& data, TTightSize size, uint64_t seed = 1, bool placeHidden = false);
 std::unique_ptr<TKoData> MakeTightSchool(TTightSize size, uint64_t seed = 1, TTightness* tightness = nullptr);
 QString TightSizeName(TTightSize size);
-// The size of a name of TightSizeName ("TS", "TM", "TL", "XL"); false for another name.
+// The size of a name of TightSizeName ("TS", "TM", "TL", "XL", "TU"); false for another name.
 bool TightSizeOfName(const QString& name, TTightSize& size);
 // The figures, one per line: "tight_NAME value unit".
 QString DescribeTightness(TTightSize size, const TTightness& t);
