@@ -272,6 +272,20 @@ private:
         for (size_t i = 0; i < fBinds.size(); ++i) fLockedOf[i] = fBinds[i].locked;
     }
 
+    // Puts b on a list of the bindings at a cell (sign > 0) or takes it off.
+    static void Enlist(std::vector<int>& who, int b, int sign)
+    {
+        if (sign > 0) {
+            who.push_back(b);
+            return;
+        }
+        auto it = std::find(who.begin(), who.end(), b);
+        if (it != who.end()) {
+            *it = who.back();
+            who.pop_back();
+        }
+    }
+
     void Take(int b, int sign, bool count = true)
     {
         TBind& x = fBinds[static_cast<size_t>(b)];
@@ -279,44 +293,15 @@ private:
         auto apply = [&](const TFoot& f) {
             const size_t k = Key(f.res, base + f.offset);
             if (count) fOcc[k] += sign * f.need;
-            auto& who = fWho[k];
-            if (sign > 0) {
-                who.push_back(b);
-            } else {
-                auto it = std::find(who.begin(), who.end(), b);
-                if (it != who.end()) {
-                    *it = who.back();
-                    who.pop_back();
-                }
-            }
+            Enlist(fWho[k], b, sign);
         };
         for (const TFoot& f : x.classWrite) apply(f);
         for (const TFoot& f : x.cap) apply(f);
-        for (int k : x.courses) {
-            auto& who = fCourseWho[static_cast<size_t>(k * D + x.day - 1)];
-            if (sign > 0) {
-                who.push_back(b);
-            } else {
-                auto it = std::find(who.begin(), who.end(), b);
-                if (it != who.end()) {
-                    *it = who.back();
-                    who.pop_back();
-                }
-            }
-        }
+        for (int k : x.courses) Enlist(fCourseWho[static_cast<size_t>(k * D + x.day - 1)], b, sign);
         for (const TFoot& f : x.classTest) {
             const size_t k = Key(f.res, base + f.offset);
             fTest[k] += sign * f.need;
-            auto& who = fTesters[k];
-            if (sign > 0) {
-                who.push_back(b);
-            } else {
-                auto it = std::find(who.begin(), who.end(), b);
-                if (it != who.end()) {
-                    *it = who.back();
-                    who.pop_back();
-                }
-            }
+            Enlist(fTesters[k], b, sign);
         }
         if (sign < 0) x.day = x.hour = 0;
     }

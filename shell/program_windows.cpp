@@ -352,6 +352,15 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
             status.SetFileValue(file);
         };
         main.Windows().ShowPlanner = [planner](std::function<void()> closed) { planner->ShowPlanner(std::move(closed)); };
+        // A picture's run is stopped as the user stops it, and waited for.
+        const auto stopRun = [](TSchedulingProgressForm* planner) {
+            if (!planner->Running()) return;
+            QEventLoop wait;
+            QObject::connect(planner, &TSchedulingProgressForm::stopped, &wait, &QEventLoop::quit);
+            QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+            planner->StartButton()->click();
+            wait.exec();
+        };
         AddScreenshotStep({QStringLiteral("planner_window"),
                            [planner] {
                                planner->ShowPlanner();
@@ -359,14 +368,8 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
                                planner->StartPlanning(false);
                                return static_cast<QWidget*>(planner);
                            },
-                           [planner] {
-                               if (planner->Running()) {
-                                   QEventLoop wait;
-                                   QObject::connect(planner, &TSchedulingProgressForm::stopped, &wait, &QEventLoop::quit);
-                                   QTimer::singleShot(30000, &wait, &QEventLoop::quit);
-                                   planner->StartButton()->click();
-                                   wait.exec();
-                               }
+                           [planner, stopRun] {
+                               stopRun(planner);
                                planner->close();
                            },
                            3000});
@@ -395,14 +398,8 @@ TProgramWindows::TProgramWindows(TKorvelaApp& main, TOpenDocument& document)
                                planner->StartPlanning(false);
                                return static_cast<QWidget*>(planner);
                            },
-                           [planner] {
-                               if (planner->Running()) {
-                                   QEventLoop wait;
-                                   QObject::connect(planner, &TSchedulingProgressForm::stopped, &wait, &QEventLoop::quit);
-                                   QTimer::singleShot(30000, &wait, &QEventLoop::quit);
-                                   planner->StartButton()->click();
-                                   wait.exec();
-                               }
+                           [planner, stopRun] {
+                               stopRun(planner);
                                planner->AutopilotBox()->setChecked(false);
                                planner->close();
                            },

@@ -1,5 +1,6 @@
 // The built program writing calendar files without a window:
 // grelo -ics FILE.grl -from YYYY-MM-DD -to YYYY-MM-DD -out FOLDER [-period].
+#include "tests/support/grelo_program.h"
 #include "model/ui_texts.h"
 #include "csv_fixture.h"
 
@@ -11,16 +12,6 @@
 #include <filesystem>
 
 namespace {
-
-// The program beside this test program's build folder, if it was built.
-QString GreloProgram()
-{
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return QString();
-    const std::filesystem::path program = self.parent_path().parent_path() / "apps" / "grelo" / "grelo";
-    return std::filesystem::exists(program) ? QString::fromStdString(program.string()) : QString();
-}
 
 struct TRun {
     int ExitCode = -1;

@@ -150,14 +150,15 @@ TEST(ConstructionTest, TheTabuSearchTakesWhatTheFirstPassLeftOffTheDoubleBooking
 TEST(ConstructionTest, PlacesASmallTightSchoolWithoutHardFaults)
 {
     // Teachers' loads near their available hours, double and triple lessons,
-    // parallel groups and fixed lessons: the forward search places every
-    // binding without a double booking or a red blocking, and the bounded
-    // search (still selectable) places every binding too.
+    // parallel groups and fixed lessons (and the upper-secondary school's
+    // two-week cycle of small groups in parallel blocks): the forward search
+    // places every binding without a double booking or a red blocking, and
+    // the bounded search (still selectable) places every binding too.
     int64_t ejections = 0;
-    for (const uint64_t seed : {1, 2, 3}) {
-        SCOPED_TRACE(seed);
+    for (const auto& [size, seed] : {std::pair{TTightSize::S, 1}, {TTightSize::S, 2}, {TTightSize::S, 3}, {TTightSize::U, 2}}) {
+        SCOPED_TRACE(TightSizeName(size).toStdString() + " " + std::to_string(seed));
         TTightness t;
-        auto d = MakeTightSchool(TTightSize::S, seed, &t);
+        auto d = MakeTightSchool(size, static_cast<uint64_t>(seed), &t);
         EXPECT_GT(t.TeacherLoad, 0.8);
         d->ClassifyPhysicalHard();
         TConstructionOptions options;

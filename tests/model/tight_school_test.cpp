@@ -181,22 +181,3 @@ TEST(TightSchoolTest, TheUpperSecondarySchoolTeachesEachCourseAtMostOnceAClassDa
         EXPECT_EQ(d.PhysicalConflicts(), 0) << seed;
     }
 }
-
-TEST(TightSchoolTest, TheConstructionPlacesTheUpperSecondarySchoolWithoutHardFaults)
-{
-    TTightness t;
-    auto d = MakeTightSchool(TTightSize::U, 2, &t);
-    d->ClassifyPhysicalHard();
-    TConstructionOptions options;
-    options.Seconds = 0; // no clock: the same every time
-    const TConstructionResult r = ConstructTimetable(*d, options);
-    EXPECT_TRUE(r.Unplaced.empty());
-    EXPECT_EQ(r.Conflicted, 0);
-    EXPECT_EQ(r.Placed, t.Bindings - t.FixedBindings);
-    EXPECT_EQ(UnplacedEnabled(*d), 0);
-    d->RecomputeClassSums();
-    EXPECT_EQ(d->TotalHard, 0);
-    EXPECT_EQ(d->PhysicalConflicts(), 0);
-    EXPECT_EQ(d->Total.ClasRedBlocking, 0);
-    EXPECT_TRUE(TotalsMatchRecount(*d));
-}

@@ -1,5 +1,6 @@
 // The built program planning a small timetable without a window:
 // grelo -autoplan FILE -threads 2 -seconds S -out OUT.
+#include "tests/support/grelo_program.h"
 #include "persistence/scheduling_levels.h"
 #include "samples/tight_school.h"
 #include "grelo_sandbox.h"
@@ -14,16 +15,6 @@
 #include <vector>
 
 namespace {
-// A program of the build folder that holds this test program, if it was built.
-QString BuiltProgram(const char* folder, const char* name)
-{
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return QString();
-    const std::filesystem::path program = self.parent_path().parent_path() / folder / name;
-    return std::filesystem::exists(program) ? QString::fromStdString(program.string()) : QString();
-}
-QString GreloProgram() { return BuiltProgram("apps/grelo", "grelo"); }
 
 // A round line as every planning run reports it.
 const QRegularExpression RoundLine(

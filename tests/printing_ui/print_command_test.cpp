@@ -1,5 +1,7 @@
 // grelo -print FILE.grl -type N -pdf OUT.pdf [-select FILE.tsl] and
 // grelo -html FILE.grl -type N -out OUT.html: run as a script runs them.
+#include "tests/support/grelo_program.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,15 +12,6 @@
 #include <filesystem>
 
 namespace {
-
-QString GreloProgram()
-{
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return QString();
-    const std::filesystem::path program = self.parent_path().parent_path() / "apps" / "grelo" / "grelo";
-    return std::filesystem::exists(program) ? QString::fromStdString(program.string()) : QString();
-}
 
 struct TRun {
     int ExitCode = -1;

@@ -1,6 +1,7 @@
 // The built program started with a timetable file but no window: -summary,
 // and a file name alone where no display can be reached (the window's start
 // is the start-up tests').
+#include "tests/support/grelo_program.h"
 #include "model/kodata.h"
 #include "persistence/grelo_document.h"
 #include "tests/persistence/grelo_sandbox.h"
@@ -12,16 +13,6 @@
 #include <functional>
 
 namespace {
-
-// The program beside this test program's build folder, if it was built.
-QString GreloProgram()
-{
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return QString();
-    const std::filesystem::path program = self.parent_path().parent_path() / "apps" / "grelo" / "grelo";
-    return std::filesystem::exists(program) ? QString::fromStdString(program.string()) : QString();
-}
 
 struct TRun {
     int ExitCode = -1;
