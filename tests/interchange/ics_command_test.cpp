@@ -28,23 +28,12 @@ protected:
     }
     TRun Run(const QStringList& args)
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // The program reads the user's settings: give it a home of its own.
         env.insert("HOME", home.Path(""));
         env.insert("XDG_CONFIG_HOME", home.Path(""));
-        p.setProcessEnvironment(env);
-        p.start(program, QStringList{"-ics"} + args);
-        TRun run;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return run;
-        }
-        run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        run.Out = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        run.Err = QString::fromLocal8Bit(p.readAllStandardError());
-        return run;
+        const TProgramRun r = RunProgram(program, QStringList{"-ics"} + args, env);
+        return {r.ExitCode, r.Out.split('\n', Qt::SkipEmptyParts), r.Err};
     }
     QStringList Files() const { return QDir(out.Path("kalender")).entryList(QDir::Files, QDir::Name); }
 

@@ -27,25 +27,14 @@ protected:
     }
     TRun Run(const QStringList& args)
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", tmp.path());
         env.insert("XDG_CONFIG_HOME", tmp.path());
         env.insert("GRELO_SETTINGS_INI", dir.filePath("settings.ini"));
         env.remove("DISPLAY");
         env.remove("QT_QPA_PLATFORM");
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        TRun run;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return run;
-        }
-        run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        run.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        run.Err = QString::fromLocal8Bit(p.readAllStandardError());
-        return run;
+        const TProgramRun r = RunProgram(program, args, env);
+        return {r.ExitCode, r.Out, r.Err};
     }
     QString Out(const QString& name) const { return dir.filePath(name); }
 

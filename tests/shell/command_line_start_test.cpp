@@ -30,25 +30,14 @@ protected:
     // Runs the program; display: whether a window could open.
     TRun Run(const QStringList& args, bool display)
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // The program reads the user's settings: give it a home of its own.
         env.insert(QStringLiteral("HOME"), home.Path(QString()));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.Path(QString()));
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
         if (display) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        TRun run;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return run;
-        }
-        run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        run.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        run.Err = QString::fromLocal8Bit(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return run;
+        const TProgramRun r = RunProgram(program, args, env);
+        return {r.ExitCode, r.Out, r.Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
     }
 
     const QString sample = QStringLiteral(GRELO_SOURCE_DIR "/samples/M_school.grl");

@@ -2,7 +2,10 @@
 // maker), for the tests that run them as a user or a script does.
 #pragma once
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <system_error>
 
@@ -19,3 +22,28 @@ inline QString BuiltProgram(const char* folder, const char* name)
 }
 
 inline QString GreloProgram() { return BuiltProgram("apps/grelo", "grelo"); }
+
+// What a program run printed and how it ended (-1: it crashed or did not
+// end within the time).
+struct TProgramRun {
+    int ExitCode = -1;
+    QString Out, Err;
+};
+
+inline TProgramRun RunProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                              int milliseconds = 60000)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    TProgramRun run;
+    if (!p.waitForFinished(milliseconds)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.Err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
