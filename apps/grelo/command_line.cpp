@@ -162,7 +162,7 @@ int AutoPlan(const TAutoPlanOptions& options, std::FILE* out, std::FILE* err)
         std::fprintf(out, "filled: %d enabled bindings were unplaced, %d stay unplaced\n", prepared.UnplacedBefore,
                      prepared.UnplacedAfter);
     if (prepared.TakenOut > 0)
-        std::fprintf(out, "repaired: %d bindings on a double booking or red blocking placed again, %d conflicts before, %d after\n",
+        std::fprintf(out, "repaired: %d bindings on a double booking, red blocking or hard repetition placed again, %d conflicts before, %d after\n",
                      prepared.TakenOut, prepared.ConflictsBefore, prepared.ConflictsAfter);
     if (prepared.LevelsFromOptions)
         std::fprintf(out, "levels: from the file's scheduling options, %d hard\n", prepared.HardLevels);
