@@ -973,6 +973,8 @@ const TUITextEntry DanishUITexts[] = {
     {1403, "Sidebredde"},
     {1404, "100 %"},
     {1405, "Vis ressourcernes farver i listerne"},
+    {1406, "grelo kører allerede, men svarer ikke. Vent lidt, og prøv igen."},
+    {1407, "grelo kører allerede, men svarer ikke, så %1 blev ikke åbnet. Vent lidt, og prøv igen."},
 };
 
 const int DanishUITextCount = sizeof(DanishUITexts) / sizeof(DanishUITexts[0]);

@@ -109,6 +109,7 @@ bool TSingleInstance::AskFirstToOpen(const QString& fileName, int timeoutMs)
 
 bool TSingleInstance::Ask(const QByteArray& message, int timeoutMs)
 {
+    fReached = false;
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
@@ -124,6 +125,7 @@ bool TSingleInstance::Ask(const QByteArray& message, int timeoutMs)
                    socket.waitForReadyRead(int(std::max<qint64>(1, answer.remainingTime())))) {
             }
             const bool answered = written && socket.canReadLine() && socket.readLine(16) == Acknowledge;
+            fReached = written;
             socket.disconnectFromServer();
             return answered;
         }

@@ -30,6 +30,10 @@ public:
     // here, since the first runs in another folder); false as above.
     bool AskFirstToOpen(const QString& fileName, int timeoutMs = 3000);
 
+    // After an Ask: whether the first start was reached and took the
+    // message (answered, or written while its answer was not read in time).
+    bool Reached() const { return fReached; }
+
     QString LockFilePath() const { return fLockPath; }
     QString ServerName() const { return fServerName; }
 
@@ -47,6 +51,7 @@ private:
     QString fServerName;
     std::unique_ptr<QLockFile> fLock;
     QLocalServer* fServer = nullptr;
+    bool fReached = false;
 };
 
 // Brings a window to the front: restored when minimised, else raised and

@@ -103,8 +103,14 @@ std::optional<int> TGreloStartup::Start(const QStringList& args)
     if (!fInstance->TryBecomeFirst()) {
         if (startFile.isEmpty()) fInstance->AskFirstToShow(fOptions.AskFirstTimeoutMs);
         else fInstance->AskFirstToOpen(startFile, fOptions.AskFirstTimeoutMs);
+        const bool reached = fInstance->Reached();
         fInstance.reset();
-        return 0;
+        if (reached) return 0;
+        // The program holds its lock but does not take the request (it hangs,
+        // or is still starting): say so rather than end as if it were done.
+        UIMessageBox(startFile.isEmpty() ? GetUIText(1406) : GetUIText(1407).arg(QDir::toNativeSeparators(startFile)),
+                     GetUIText(605), TButtons::Ok, TMessageKind::Error);
+        return 1;
     }
     // Files asked for while the windows are still being made wait for them.
     QObject::connect(fInstance.get(), &TSingleInstance::openRequested, fInstance.get(),

@@ -1,5 +1,6 @@
 #include "main_window_fixture.h"
 
+#include "model/ui_texts.h"
 #include "persistence/program_settings.h"
 #include "shell/single_instance.h"
 #include "shell/startup.h"
@@ -224,6 +225,29 @@ TEST_F(StartupTest, AFileNameAloneThatIsMissingIsReportedAndNothingStarts)
     EXPECT_EQ(*code, 1);
     EXPECT_EQ(startup.MainWindow(), nullptr);
     EXPECT_EQ(driver.Texts, QStringList{StartupFileErrorText(missing)});
+}
+
+// A program that holds the lock but takes no request (hung, or still
+// starting): a later start says that its file was not opened and ends with
+// a failure, instead of ending as if the running one had opened it.
+TEST_F(StartupTest, AStartThatCannotReachTheRunningOneSaysSo)
+{
+    const QString later = WriteSchool(QStringLiteral("b.grl"));
+    TSingleInstance names(options.InstanceKey);
+    QLockFile held(names.LockFilePath());
+    ASSERT_TRUE(held.tryLock(0));
+    options.AskFirstTimeoutMs = 300;
+    for (const QStringList& args : {QStringList{later}, QStringList{}}) {
+        driver.Texts.clear();
+        TGreloStartup startup(options);
+        driver.Answer(QMessageBox::Ok);
+        const std::optional<int> code = startup.Start(args);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 1);
+        EXPECT_EQ(startup.MainWindow(), nullptr);
+        EXPECT_EQ(driver.Texts, QStringList{args.isEmpty() ? GetUIText(1406)
+                                                           : GetUIText(1407).arg(QDir::toNativeSeparators(later))});
+    }
 }
 
 TEST(SingleInstanceTest, TheLockDecidesAndALeftoverLockIsTakenOver)
