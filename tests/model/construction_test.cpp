@@ -411,6 +411,19 @@ TEST(ConstructionTest, ARepairThatCannotHelpLeavesTheTimetableNoWorse)
     EXPECT_TRUE(TotalsMatchRecount(s.Data()));
 }
 
+// The construction without a clock (the same every time) on a tight school
+// that it places whole and without a double booking, the totals exact.
+static void ConstructWithoutClock(TKoData& d)
+{
+    TConstructionOptions options;
+    options.Seconds = 0;
+    const TConstructionResult r = ConstructTimetable(d, options);
+    EXPECT_TRUE(r.Unplaced.empty());
+    d.RecomputeClassSums();
+    EXPECT_EQ(d.PhysicalConflicts(), 0);
+    EXPECT_TRUE(TotalsMatchRecount(d));
+}
+
 // A subject kept to once a class's day, its repetitions hard: the
 // construction keeps them out as it keeps out double bookings. The subjects
 // kept so are those the school's hidden timetable already teaches at most
@@ -438,13 +451,7 @@ TEST(ConstructionTest, AHardRepetitionRuleIsKeptWhilePlacing)
             d->ResetFaults();
             d->ClassifyPhysicalHard();
             if (hard) d->Classify(biClasSubjectOccupanceHighPriority, TKoData::lvHard);
-            TConstructionOptions options;
-            options.Seconds = 0;
-            const TConstructionResult r = ConstructTimetable(*d, options);
-            EXPECT_TRUE(r.Unplaced.empty());
-            d->RecomputeClassSums();
-            EXPECT_EQ(d->PhysicalConflicts(), 0);
-            EXPECT_TRUE(TotalsMatchRecount(*d));
+            ConstructWithoutClock(*d);
             if (hard) EXPECT_EQ(d->Total.ClasSubjectOccupanceHighPriority, 0);
             else repeatedWhenSoft += d->Total.ClasSubjectOccupanceHighPriority;
         }
@@ -470,13 +477,7 @@ TEST(ConstructionTest, HardGapRulesLeaveFewerGaps)
                 d->Classify(biClasFreePeriod, TKoData::lvHard);
                 d->Classify(biTeacherFreePeriod, TKoData::lvHard);
             }
-            TConstructionOptions options;
-            options.Seconds = 0;
-            const TConstructionResult r = ConstructTimetable(*d, options);
-            EXPECT_TRUE(r.Unplaced.empty());
-            d->RecomputeClassSums();
-            EXPECT_EQ(d->PhysicalConflicts(), 0);
-            EXPECT_TRUE(TotalsMatchRecount(*d));
+            ConstructWithoutClock(*d);
             gaps[hard] += d->Total.ClasFreePeriod + d->Total.TeacherFreePeriod;
         }
     }
