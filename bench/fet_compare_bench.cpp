@@ -226,11 +226,8 @@ double PlanToZeroHard(TKoData& d, const QString& name, int threads, double limit
     built = ConstructTimetable(d, options);
     d.RecomputeClassSums();
     std::printf("grelo_construction_hard%s %s %d faults:", qPrintable(s.Mode()), qPrintable(name), d.TotalHard);
-    for (int i = 0; i < d.NHard; ++i)
-        for (int c = 0; c < BugCounterCount; ++c)
-            if (d.TotalHardValue[static_cast<size_t>(i)] == &(d.Total.*TBugCounters::Fields[static_cast<size_t>(c)]) &&
-                *d.TotalHardValue[static_cast<size_t>(i)] != 0)
-                std::printf(" %s=%d", TBugCounters::Names[static_cast<size_t>(c)], *d.TotalHardValue[static_cast<size_t>(i)]);
+    for (int c = 0; c < BugCounterCount; ++c)
+        if (d.Total[c] != 0 && CountsHard(d, c)) std::printf(" %s=%d", TBugCounters::Names[static_cast<size_t>(c)], d.Total[c]);
     std::printf("\n");
     if (d.TotalHard > 0) {
         d.PlannerOptions.WarmStart = true;

@@ -1,6 +1,7 @@
 #include "model/construction.h"
 
 #include "model/clas_closure.h"
+#include "model/counter_kinds.h"
 #include "model/kodata.h"
 #include "model/subject.h"
 
@@ -21,24 +22,13 @@ constexpr double GapWeight = 3.0;
 // Whether the classes' (bit 1) or the teachers' (bit 2) gaps count hard.
 int GapCountersHard(const TKoData& data)
 {
-    int bits = 0;
-    for (int i = 0; i < data.NHard; ++i) {
-        if (data.TotalHardValue[static_cast<size_t>(i)] == &data.Total.ClasFreePeriod) bits |= 1;
-        if (data.TotalHardValue[static_cast<size_t>(i)] == &data.Total.TeacherFreePeriod) bits |= 2;
-    }
-    return bits;
+    return (CountsHard(data, biClasFreePeriod) ? 1 : 0) | (CountsHard(data, biTeacherFreePeriod) ? 2 : 0);
 }
 
 int RepetitionCountersHard(const TKoData& data)
 {
-    const int32_t* high = &data.Total.ClasSubjectOccupanceHighPriority;
-    const int32_t* low = &data.Total.ClasSubjectOccupanceLowPriority;
-    int bits = 0;
-    for (int i = 0; i < data.NHard; ++i) {
-        if (data.TotalHardValue[static_cast<size_t>(i)] == high) bits |= 1;
-        if (data.TotalHardValue[static_cast<size_t>(i)] == low) bits |= 2;
-    }
-    return bits;
+    return (CountsHard(data, biClasSubjectOccupanceHighPriority) ? 1 : 0) |
+           (CountsHard(data, biClasSubjectOccupanceLowPriority) ? 2 : 0);
 }
 
 // What a binding takes of one resource at one offset from its start hour.

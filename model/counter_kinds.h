@@ -3,6 +3,8 @@
 
 #include "model/bug_counters.h"
 
+class TKoData;
+
 // Double bookings and red blockings: the conflicts a timetable handed out
 // cannot have.
 constexpr bool IsClashCounter(int counter)
@@ -34,3 +36,6 @@ constexpr bool IsUnplannedCounter(int counter)
     default: return false;
     }
 }
+
+// Whether the document's levels count the counter (a TBugIndex) as hard.
+bool CountsHard(const TKoData& data, int counter);

@@ -1365,3 +1365,11 @@ bool TKoData::AnyRoom(bool b) const
         if (RoomList[i]->RoomPriority_B == b) return true;
     return false;
 }
+
+bool CountsHard(const TKoData& data, int counter)
+{
+    const int32_t* total = &(data.Total.*TBugCounters::Fields[static_cast<size_t>(counter)]);
+    for (int i = 0; i < data.NHard; ++i)
+        if (data.TotalHardValue[static_cast<size_t>(i)] == total) return true;
+    return false;
+}

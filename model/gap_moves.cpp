@@ -1,6 +1,7 @@
 #include "model/gap_moves.h"
 
 #include "model/clas.h"
+#include "model/counter_kinds.h"
 #include "model/kodata.h"
 #include "model/teacher.h"
 
@@ -98,10 +99,5 @@ bool PickGapMove(TKoData& data, TTouple*& start, int& day, int& hour)
 
 bool GapCountersHard(const TKoData& data)
 {
-    const int32_t* clas = &data.Total.ClasFreePeriod;
-    const int32_t* teacher = &data.Total.TeacherFreePeriod;
-    for (int i = 0; i < data.NHard; ++i)
-        if (data.TotalHardValue[static_cast<size_t>(i)] == clas || data.TotalHardValue[static_cast<size_t>(i)] == teacher)
-            return true;
-    return false;
+    return CountsHard(data, biClasFreePeriod) || CountsHard(data, biTeacherFreePeriod);
 }

@@ -8,6 +8,17 @@
 #include <mutex>
 #include <type_traits>
 
+namespace {
+// Every binding's position and locks, appended to list.
+void AppendPositions(const TKoData& data, std::vector<TSnapshotRecord>& list)
+{
+    for (int i = 0; i < data.ToupleList.Count(); ++i) {
+        const TTouple* t = data.ToupleList[i];
+        if (t->IsStart()) list.push_back({i, t->fDay, t->fHour, t->fUnmovable, t->fAutoLock});
+    }
+}
+} // namespace
+
 bool TKoData::InitPlanningList()
 {
     PlanningList.clear();
@@ -38,19 +49,13 @@ void TKoData::SnapshotSchedule(std::vector<TSnapshotRecord>& list, TKoData& data
     copyFigures(*this);
     for (TKoData* copy : PlanningShared().PlannerCopies)
         if (copy && copy != this) copyFigures(*copy);
-    for (int i = 0; i < data.ToupleList.Count(); ++i) {
-        TTouple* t = data.ToupleList[i];
-        if (t->IsStart()) list.push_back({i, t->fDay, t->fHour, t->fUnmovable, t->fAutoLock});
-    }
+    AppendPositions(data, list);
 }
 
 std::vector<TSnapshotRecord> TKoData::Positions() const
 {
     std::vector<TSnapshotRecord> list;
-    for (int i = 0; i < ToupleList.Count(); ++i) {
-        const TTouple* t = ToupleList[i];
-        if (t->IsStart()) list.push_back({i, t->fDay, t->fHour, t->fUnmovable, t->fAutoLock});
-    }
+    AppendPositions(*this, list);
     return list;
 }
 

@@ -90,12 +90,8 @@ namespace {
 // Whether a double booking or red blocking counted hard is in the timetable.
 bool HardClashesLeft(const TKoData& d)
 {
-    for (int c = 0; c < BugCounterCount; ++c) {
-        if (!IsClashCounter(c) || d.Total[c] == 0) continue;
-        const int32_t* total = &(d.Total.*TBugCounters::Fields[static_cast<size_t>(c)]);
-        for (int i = 0; i < d.NHard; ++i)
-            if (d.TotalHardValue[static_cast<size_t>(i)] == total) return true;
-    }
+    for (int c = 0; c < BugCounterCount; ++c)
+        if (IsClashCounter(c) && d.Total[c] != 0 && CountsHard(d, c)) return true;
     return false;
 }
 } // namespace
