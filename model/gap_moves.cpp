@@ -126,7 +126,7 @@ bool PickGapMove(TKoData& data, TTouple*& start, int& day, int& hour)
         const int first = c->GetFirstLesson(d), last = c->GetLastLesson(d);
         const int edge = g - first <= last - g ? first : last;
         TTouple* s = MovableStart(c->fLessons(d, edge));
-        if (!s || s->fClas != c) continue;
+        if (!s) continue;
         start = s;
         day = d;
         hour = g;

@@ -58,6 +58,46 @@ TEST(GapMovesTest, AimsAtAGapAboveTheAllowanceAndTheMoveClosesIt)
     EXPECT_TRUE(TotalsMatchRecount(d));
 }
 
+TEST(GapMovesTest, AClassGapIsAimedAtWhenItsEndLessonBelongsToABindingOfSeveralClasses)
+{
+    // Class B: its own lessons at hours 1 and 2, and at hour 4 a lesson of a
+    // binding it shares with class A, whose start is A's lesson; A has its own
+    // lesson at 3. B's gap at 3 closes when the shared binding moves there.
+    TSchoolBuilder s{1, 4};
+    TClas* a = s.Class("A");
+    TClas* b = s.Class("B");
+    TTouple* shared = s.Join({{s.Binding(1, a, s.Teacher("T")), 0}, {s.Binding(1, b, s.Teacher("U")), 0}});
+    TTouple* b1 = s.Binding(1, b, s.Teacher("V"));
+    TTouple* b2 = s.Binding(1, b, s.Teacher("W"));
+    TTouple* a3 = s.Binding(1, a, s.Teacher("X"));
+    s.Reset();
+    ASSERT_TRUE(s.Place(b1, 1, 1));
+    ASSERT_TRUE(s.Place(b2, 1, 2));
+    ASSERT_TRUE(s.Place(a3, 1, 3));
+    ASSERT_TRUE(s.Place(shared, 1, 4));
+    TKoData& d = s.Data();
+    a->MaxFreePeriods = b->MaxFreePeriods = 0;
+    d.ResetFaults();
+    ASSERT_EQ(b->ActualFreePeriods, 1);
+    ASSERT_EQ(a->ActualFreePeriods, 0);
+    ASSERT_NE(b->fLessons(1, 4), shared) << "B's lesson is not the binding's start";
+    for (int draw = 0; draw < 20; ++draw) {
+        TTouple* x = nullptr;
+        int day = 0, hour = 0;
+        ASSERT_TRUE(PickGapMove(d, x, day, hour));
+        EXPECT_EQ(x, shared);
+        EXPECT_EQ(day, 1);
+        EXPECT_EQ(hour, 3);
+    }
+    d.ResetDeltaVars();
+    ASSERT_TRUE(d.MoveTouple(shared, 1, 3));
+    d.UpdateTotals();
+    EXPECT_EQ(b->ActualFreePeriods, 0);
+    EXPECT_EQ(a->ActualFreePeriods, 0) << "A's own lesson went to hour 4";
+    EXPECT_EQ(d.Total.ClasFreePeriod, 0);
+    EXPECT_TRUE(TotalsMatchRecount(d));
+}
+
 TEST(GapMovesTest, NothingIsDrawnWithinTheAllowanceOrForALockedLesson)
 {
     struct TCase {
