@@ -42,7 +42,13 @@
 // seeds) and prints how many runs got to no hard fault and the medians (a
 // run that did not get there counting as the longest): times to a first
 // timetable vary widely from run to run, for both programs. --trace prints
-// grelo's hard sum after every planner round.
+// grelo's hard faults after every planner round.
+// FET is given the hard rules only, and grelo counts the same faults and no
+// others; --soft-others has grelo count its other faults as soft ones too,
+// which it then weighs in every move. In the gap modes a team (a class of
+// member classes) has no gap rule of its own: its students' days are its
+// member classes', which keep the rule, and the FET file has no team as a
+// students set.
 // --check only tests the instruments (the hidden timetables in grelo and FET);
 // --school-seed N plans another school of the same size and tightness.
 // fet-cl is looked up on the PATH (Debian package "fet"); without it the FET
@@ -97,6 +103,7 @@ struct TSettings {
     int gaps = -1;            // teachers' gaps a week allowed, classes none (-1: no gap rule)
     bool repetition = false;  // single-lesson subjects at most once a class day
     bool noGapMoves = false;  // the gap rules without the planner's gap moves
+    bool softOthers = false;  // grelo also counts the faults FET is not given, as soft faults
     bool innerBlockings = false; // the gap rules with red blockings inside a day kept
     bool trace = false;          // the hard sum after every planner round
     int runs = 1;                // runs of each program on each school (medians printed when more than one)
@@ -117,7 +124,8 @@ struct TSettings {
 };
 
 // The counters hard in the mode: double bookings and red blockings, and the
-// mode's rule; every other counter soft.
+// mode's rule; FET is given no other rule, so grelo counts no other fault
+// (with --soft-others every other counter is soft).
 void ClassifyForMode(TKoData& d, const TSettings& s)
 {
     d.ClearClassification();
@@ -125,7 +133,7 @@ void ClassifyForMode(TKoData& d, const TSettings& s)
         const bool rule = (s.gaps >= 0 && (i == biClasFreePeriod || i == biTeacherFreePeriod)) ||
                           (s.repetition && i == biClasSubjectOccupanceHighPriority);
         if (IsClashCounter(i) || rule) d.Classify(i, TKoData::lvHard);
-        else if (!IsUnplannedCounter(i)) d.Classify(i, TKoData::lvSoft);
+        else if (!IsUnplannedCounter(i)) d.Classify(i, s.softOthers ? TKoData::lvSoft : TKoData::lvNone);
     }
     d.RecomputeClassSums();
     d.PlannerOptions.GapMoves = s.gaps >= 0 && !s.noGapMoves;
@@ -167,7 +175,17 @@ int ApplyModeRules(TKoData& d, const TSettings& s, bool quiet = false)
 {
     int restricted = 0;
     if (s.gaps >= 0) {
-        for (int i = 1; i < d.ClasList.Count(); ++i) d.ClasList[i]->MaxFreePeriods = 0;
+        // A team's students spend their day in its member classes, which
+        // keep the rule with the team's lessons in them; the FET file has no
+        // team as a students set, so neither program holds a team's own
+        // lessons together.
+        int teams = 0;
+        for (int i = 1; i < d.ClasList.Count(); ++i) {
+            TClas* c = d.ClasList[i];
+            c->MaxFreePeriods = c->GetIsHold() ? d.Greloperiod() * d.Grelotimer() : 0;
+            teams += c->GetIsHold();
+        }
+        if (!quiet) std::printf("# teams (classes of member classes) without a gap rule of their own: %d\n", teams);
         for (int i = 1; i < d.TeacherList.Count(); ++i) d.TeacherList[i]->MaxFreePeriods = s.gaps;
         if (!s.innerBlockings) {
             const int taken = TakeInnerRedBlockings(d);
@@ -290,8 +308,12 @@ double PlanToZeroHard(TKoData& d, const QString& name, int threads, double limit
         budget.Seconds = limit;
         budget.StopAtZeroHard = true;
         if (s.trace)
-            runner.OnRoundEnd = [t0](const TRoundReport& r) {
-                std::printf("grelo_trace %.2f s hard %d\n", std::chrono::duration<double>(Clock::now() - t0).count(), r.Hard);
+            runner.OnRoundEnd = [t0, &d](const TRoundReport& r) {
+                // Between rounds the workers wait: the document can be read.
+                std::printf("grelo_trace %.2f s hard %d:", std::chrono::duration<double>(Clock::now() - t0).count(), r.Hard);
+                for (int c = 0; c < BugCounterCount; ++c)
+                    if (d.Total[c] != 0 && CountsHard(d, c)) std::printf(" %s=%d", TBugCounters::Names[static_cast<size_t>(c)], d.Total[c]);
+                std::printf("\n");
             };
         runner.RunBlocking(true, budget);
     }
@@ -688,6 +710,7 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--gaps") && i + 1 < args.size()) s.gaps = args[++i].toInt();
         else if (args[i] == QLatin1String("--repetition")) s.repetition = true;
         else if (args[i] == QLatin1String("--nogapmoves")) s.noGapMoves = true;
+        else if (args[i] == QLatin1String("--soft-others")) s.softOthers = true;
         else if (args[i] == QLatin1String("--inner-blockings")) s.innerBlockings = true;
         else if (args[i] == QLatin1String("--trace")) s.trace = true;
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) s.runs = std::max(1, args[++i].toInt());
