@@ -69,6 +69,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -284,6 +285,21 @@ double RunFet(const QString& fetCl, const QString& file, const QString& outDir, 
         return seconds;
     note = (result + out).simplified().right(200);
     return -1;
+}
+
+// How far a fet-cl run that found no timetable got: the most activities it
+// had placed at once (its log of them), or -1 when the log is missing.
+int FetMaxPlaced(const QString& outDir)
+{
+    QFile log(outDir + QStringLiteral("/logs/max_placed_activities.txt"));
+    if (!log.open(QIODevice::ReadOnly)) return -1;
+    int most = -1;
+    static const QRegularExpression reached(QStringLiteral("reached (\\d+) activities placed"));
+    for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = reached.match(line);
+        if (m.hasMatch()) most = std::max(most, m.captured(1).toInt());
+    }
+    return most;
 }
 
 // Constructs and plans until no hard fault is left; the wall time.
@@ -756,14 +772,20 @@ int main(int argc, char** argv)
             if (!WriteFetFile(*doc, file, &error, s.FetRules())) {
                 std::printf("# %s could not be written: %s\n", qPrintable(file), qPrintable(error));
             } else {
+                int64_t activities = 0; // one per enabled binding
+                for (const TTouple* t : doc->ToupleList) activities += t->IsStart() && t->fEnabled;
                 for (int run = 0; run < s.runs; ++run) {
                     QString note;
                     const QString out = folder + QStringLiteral("/fet_") + name + (run ? QStringLiteral("_%1").arg(run) : QString());
                     const double seconds = RunFet(fetCl, file, out, limit, note);
                     fetRuns.push_back(seconds);
-                    if (seconds < 0)
+                    if (seconds < 0) {
                         std::printf("# fet-cl found no timetable for %s within %d s: %s\n", qPrintable(name), limit,
                                     qPrintable(note));
+                        // How far it got, beside grelo's hard faults left.
+                        std::printf("%s %s %d of %lld activities\n", qPrintable(named("fet_max_placed")), qPrintable(name),
+                                    FetMaxPlaced(out), static_cast<long long>(activities));
+                    }
                     else Line(qPrintable(named("fet_zero_hard_s")), name, QString::number(seconds, 'f', 2), "s");
                 }
             }
