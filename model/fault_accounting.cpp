@@ -47,10 +47,12 @@ int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
     return static_cast<size_t>(d - 1) * static_cast<size_t>(data.FGreloTimer) + static_cast<size_t>(h - 1);
 }
 
-// TGreloObject::GetLock without a call: a freeze mark of the cell.
+// TGreloObject::GetLock without a call: a freeze mark of the cell (d and h
+// are at least 1 here). Most grids are empty until a cell is frozen.
 [[gnu::always_inline]] inline bool Frozen(const TGreloObject* o, int d, int h)
 {
-    return o->FLockMatrix.GetOrZero(d, h);
+    const TBoolMatrix& m = o->FLockMatrix;
+    return d <= m.Rows() && h <= m.Cols() && m.Row(d)[h - 1];
 }
 
 // Clears a day's gap marks (kept for the move log only when one was set).
@@ -288,7 +290,9 @@ struct TTeacherLocationWalk {
 
     void Visit(int h, uint8_t set, TDayFaults& f)
     {
-        if (PrevH && set && PrevSet && !((set & (set - 1)) == 0 && set == PrevSet)) {
+        // Only the first hour has no set before it (PrevSet 0): a change
+        // needs two sets, and either two different ones or several buildings.
+        if (set && PrevSet && (set != PrevSet || (set & (set - 1)) != 0)) {
             ++f.LocationChanges;
             if (!ChangeAllowedInline(Data, PrevH, h)) ++f.LocationIllegal;
         }
@@ -566,9 +570,10 @@ constexpr auto SpreadBits = [] {
     const int gaps = last - first + 1 - hours;
     if (UseMultiLocations) {
         TTeacherLocationWalk walk{*this};
+        const TLocationCounts* counts = &t->fLocationCounts.Element(d, 1);
         for (uint64_t b = busy; b; b &= b - 1) {
             const int h = std::countr_zero(b) + 1;
-            walk.Visit(h, t->fLocationCounts.Element(d, h).ToByte(), f);
+            walk.Visit(h, counts[h - 1].ToByte(), f);
         }
     }
     FinishTeacherDay(*this, t, d, first, last, gaps, f);
