@@ -709,8 +709,9 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
         if (!x || x->fStartTouple == lp->fStartTouple) continue;
         const int offset = x->fStartOffSet;
         x->ForEachInBinding([&](TTouple* y) {
-            if (y->fStartOffSet == offset && y->Scheduled() && y->fClas != NoClas && y->ContainsClas(c) &&
-                y->fSubject && y->fSubject->fSubjectGroup == group)
+            // The subject group first: it rules out most lessons without a call.
+            if (y->fStartOffSet == offset && y->fSubject && y->fSubject->fSubjectGroup == group && y->Scheduled() &&
+                y->fClas != NoClas && y->ContainsClas(c))
                 ++count;
         });
     }
