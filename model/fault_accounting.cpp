@@ -47,10 +47,12 @@ int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
     return static_cast<size_t>(d - 1) * static_cast<size_t>(data.FGreloTimer) + static_cast<size_t>(h - 1);
 }
 
-// TGreloObject::GetLock without a call: a freeze mark of the cell.
+// TGreloObject::GetLock without a call: a freeze mark of the cell (d and h
+// are at least 1 here). Most grids are empty until a cell is frozen.
 [[gnu::always_inline]] inline bool Frozen(const TGreloObject* o, int d, int h)
 {
-    return o->FLockMatrix.GetOrZero(d, h);
+    const TBoolMatrix& m = o->FLockMatrix;
+    return d <= m.Rows() && h <= m.Cols() && m.Row(d)[h - 1];
 }
 
 // Clears a day's gap marks (kept for the move log only when one was set).
@@ -288,7 +290,9 @@ struct TTeacherLocationWalk {
 
     void Visit(int h, uint8_t set, TDayFaults& f)
     {
-        if (PrevH && set && PrevSet && !((set & (set - 1)) == 0 && set == PrevSet)) {
+        // Only the first hour has no set before it (PrevSet 0): a change
+        // needs two sets, and either two different ones or several buildings.
+        if (set && PrevSet && (set != PrevSet || (set & (set - 1)) != 0)) {
             ++f.LocationChanges;
             if (!ChangeAllowedInline(Data, PrevH, h)) ++f.LocationIllegal;
         }
@@ -566,9 +570,10 @@ constexpr auto SpreadBits = [] {
     const int gaps = last - first + 1 - hours;
     if (UseMultiLocations) {
         TTeacherLocationWalk walk{*this};
+        const TLocationCounts* counts = &t->fLocationCounts.Element(d, 1);
         for (uint64_t b = busy; b; b &= b - 1) {
             const int h = std::countr_zero(b) + 1;
-            walk.Visit(h, t->fLocationCounts.Element(d, h).ToByte(), f);
+            walk.Visit(h, counts[h - 1].ToByte(), f);
         }
     }
     FinishTeacherDay(*this, t, d, first, last, gaps, f);
@@ -704,8 +709,9 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
         if (!x || x->fStartTouple == lp->fStartTouple) continue;
         const int offset = x->fStartOffSet;
         x->ForEachInBinding([&](TTouple* y) {
-            if (y->fStartOffSet == offset && y->Scheduled() && y->fClas != NoClas && y->ContainsClas(c) &&
-                y->fSubject && y->fSubject->fSubjectGroup == group)
+            // The subject group first: it rules out most lessons without a call.
+            if (y->fStartOffSet == offset && y->fSubject && y->fSubject->fSubjectGroup == group && y->Scheduled() &&
+                y->fClas != NoClas && y->ContainsClas(c))
                 ++count;
         });
     }
@@ -727,10 +733,9 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
 // ---------------------------------------------------------------------------
 // Placement
 
-[[gnu::always_inline]] inline void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h)
+[[gnu::always_inline]] inline void TKoData::ClassPartPlace(TClas* c, TTouple* l, int d, int h, size_t i)
 {
     if (Frozen(c, d, h)) ++DeltaFrozen;
-    const size_t i = CellOffset(*this, d, h);
     TTouple*& cell = c->fLessons.AtOffset(i);
     if (cell) return; // already taken: the class's day does not change
     switch (c->fBlocking.AtOffset(i)) {
@@ -745,9 +750,8 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     TouchClasDay(c, d);
 }
 
-[[gnu::always_inline]] inline void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h)
+[[gnu::always_inline]] inline void TKoData::ClassPartRemove(TClas* c, TTouple* l, int d, int h, size_t i)
 {
-    const size_t i = CellOffset(*this, d, h);
     TTouple*& cell = c->fLessons.AtOffset(i);
     if (cell != l) return;
     switch (c->fBlocking.AtOffset(i)) {
@@ -844,11 +848,10 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     }
 }
 
-[[gnu::always_inline]] inline void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h, size_t i)
 {
     TTeacher* t = lp->fTeacher;
     if (lp->fIgnoreTeacher || !t || t == NoTeacher) return;
-    const size_t i = CellOffset(*this, d, h);
     int& occupance = t->fOccupance.AtOffset(i);
     const int occ = occupance;
     switch (t->fBlocking.AtOffset(i)) {
@@ -874,11 +877,10 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     TouchTeacherDay(t, d);
 }
 
-[[gnu::always_inline]] inline void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h, size_t i)
 {
     TTeacher* t = lp->fTeacher;
     if (lp->fIgnoreTeacher || !t || t == NoTeacher) return;
-    const size_t i = CellOffset(*this, d, h);
     int& occupance = t->fOccupance.AtOffset(i);
     const int occ = occupance;
     if (occ <= 0) return;
@@ -904,11 +906,10 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     TouchTeacherDay(t, d);
 }
 
-[[gnu::always_inline]] inline void TKoData::RoomPartPlace(TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::RoomPartPlace(TTouple* lp, int d, int h, size_t i)
 {
     TRoom* r = lp->fRoom;
     if (lp->fIgnoreRoom || !r || r == NoRoom) return;
-    const size_t i = CellOffset(*this, d, h);
     const int b = r->fBlocking.AtOffset(i);
     if (b == -2) ++(r->RoomPriority_B ? Delta.RoomRedBlocking_B : Delta.RoomRedBlocking);
     else if (b == -1) ++(r->RoomPriority_B ? Delta.RoomBlueBlocking_B : Delta.RoomBlueBlocking);
@@ -930,11 +931,10 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     if (Frozen(r, d, h)) ++DeltaFrozen;
 }
 
-[[gnu::always_inline]] inline void TKoData::RoomPartRemove(TTouple* lp, int d, int h)
+[[gnu::always_inline]] inline void TKoData::RoomPartRemove(TTouple* lp, int d, int h, size_t i)
 {
     TRoom* r = lp->fRoom;
     if (lp->fIgnoreRoom || !r || r == NoRoom) return;
-    const size_t i = CellOffset(*this, d, h);
     if (r->fBlocking.AtOffset(i) == -2) --(r->RoomPriority_B ? Delta.RoomRedBlocking_B : Delta.RoomRedBlocking);
     TRoom* top = r;
     while (top->FGroup) top = top->FGroup;
@@ -954,29 +954,30 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
 void TKoData::UpdateBugAtPlace(TClas* clas, TTouple* touple, int day, int lesson)
 {
     if (!touple || day < 1 || day > FGreloPeriod || lesson < 1 || lesson > FGreloTimer) return;
+    const size_t cell = CellOffset(*this, day, lesson);
     TTouple* lp = touple;
     if (clas && clas != NoClas && clas == touple->fClas) {
         // The lesson's own classes: their cells, subject and rule counts and
         // main teacher's lessons in one walk (the parts touch different figures).
         const TTeacher* t = touple->fTeacher && touple->fTeacher != NoTeacher ? touple->fTeacher : nullptr;
         if (clas->fHoldMedlemmer.empty()) { // a class without members: the common case, without a call
-            if (!touple->GetIgnoreClas(clas)) ClassPartPlace(clas, touple, day, lesson);
+            if (!touple->GetIgnoreClas(clas)) ClassPartPlace(clas, touple, day, lesson, cell);
             SubjectRulePartPlace(clas, touple, touple, day, lesson);
             if (t && clas->MainTeacher == t) MainTeacherPart(clas, day, +1);
         } else {
             ForClasClosure(clas, [&](TClas* c) {
                 if (c == NoClas) return;
-                if (!touple->GetIgnoreClas(c)) ClassPartPlace(c, touple, day, lesson);
+                if (!touple->GetIgnoreClas(c)) ClassPartPlace(c, touple, day, lesson, cell);
                 SubjectRulePartPlace(c, touple, touple, day, lesson);
                 if (t && c->MainTeacher == t) MainTeacherPart(c, day, +1);
             });
         }
-        TeacherPartPlace(touple, touple, day, lesson);
-        RoomPartPlace(touple, day, lesson);
+        TeacherPartPlace(touple, touple, day, lesson, cell);
+        RoomPartPlace(touple, day, lesson, cell);
         lp = touple->fRessourceTouple;
     } else if (clas && clas != NoClas) {
         ForClasClosure(clas, [&](TClas* c) {
-            if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartPlace(c, touple, day, lesson);
+            if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartPlace(c, touple, day, lesson, cell);
         });
     }
     for (; lp; lp = lp->fRessourceTouple) {
@@ -989,36 +990,37 @@ void TKoData::UpdateBugAtPlace(TClas* clas, TTouple* touple, int day, int lesson
                 SubjectRulePartPlace(c, touple, lp, day, lesson);
                 if (t && c->MainTeacher == t) MainTeacherPart(c, day, +1);
             });
-        TeacherPartPlace(touple, lp, day, lesson);
-        RoomPartPlace(lp, day, lesson);
+        TeacherPartPlace(touple, lp, day, lesson, cell);
+        RoomPartPlace(lp, day, lesson, cell);
     }
 }
 
 void TKoData::UpdateBugAtRemove(TClas* clas, TTouple* touple, int day, int lesson)
 {
     if (!touple || day < 1 || day > FGreloPeriod || lesson < 1 || lesson > FGreloTimer) return;
+    const size_t cell = CellOffset(*this, day, lesson);
     TTouple* lp = touple;
     if (clas && clas != NoClas && clas == touple->fClas) {
         // As in UpdateBugAtPlace: the lesson's own classes in one walk.
         const TTeacher* t = touple->fTeacher && touple->fTeacher != NoTeacher ? touple->fTeacher : nullptr;
         if (clas->fHoldMedlemmer.empty()) { // a class without members: the common case, without a call
-            if (!touple->GetIgnoreClas(clas)) ClassPartRemove(clas, touple, day, lesson);
+            if (!touple->GetIgnoreClas(clas)) ClassPartRemove(clas, touple, day, lesson, cell);
             SubjectRulePartRemove(clas, touple, touple, day, lesson);
             if (t && clas->MainTeacher == t) MainTeacherPart(clas, day, -1);
         } else {
             ForClasClosure(clas, [&](TClas* c) {
                 if (c == NoClas) return;
-                if (!touple->GetIgnoreClas(c)) ClassPartRemove(c, touple, day, lesson);
+                if (!touple->GetIgnoreClas(c)) ClassPartRemove(c, touple, day, lesson, cell);
                 SubjectRulePartRemove(c, touple, touple, day, lesson);
                 if (t && c->MainTeacher == t) MainTeacherPart(c, day, -1);
             });
         }
-        TeacherPartRemove(touple, touple, day, lesson);
-        RoomPartRemove(touple, day, lesson);
+        TeacherPartRemove(touple, touple, day, lesson, cell);
+        RoomPartRemove(touple, day, lesson, cell);
         lp = touple->fRessourceTouple;
     } else if (clas && clas != NoClas) {
         ForClasClosure(clas, [&](TClas* c) {
-            if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartRemove(c, touple, day, lesson);
+            if (c != NoClas && !touple->GetIgnoreClas(c)) ClassPartRemove(c, touple, day, lesson, cell);
         });
     }
     for (; lp; lp = lp->fRessourceTouple) {
@@ -1029,8 +1031,8 @@ void TKoData::UpdateBugAtRemove(TClas* clas, TTouple* touple, int day, int lesso
                 SubjectRulePartRemove(c, touple, lp, day, lesson);
                 if (t && c->MainTeacher == t) MainTeacherPart(c, day, -1);
             });
-        TeacherPartRemove(touple, lp, day, lesson);
-        RoomPartRemove(lp, day, lesson);
+        TeacherPartRemove(touple, lp, day, lesson, cell);
+        RoomPartRemove(lp, day, lesson, cell);
     }
 }
 

@@ -462,14 +462,16 @@ private:
     void ClearPlacementState();
     // Brings every binding to its saved position and locks (snapshot.cpp).
     void RestorePositions(const std::vector<TSnapshotRecord>& list);
-    void ClassPartPlace(TClas* c, TTouple* l, int d, int h);
-    void ClassPartRemove(TClas* c, TTouple* l, int d, int h);
+    // The parts of placing and taking out a lesson at (d, h); cell is the
+    // cell's offset in the resources' grids, worked out once per lesson.
+    void ClassPartPlace(TClas* c, TTouple* l, int d, int h, size_t cell);
+    void ClassPartRemove(TClas* c, TTouple* l, int d, int h, size_t cell);
     void SubjectRulePartPlace(TClas* c, TTouple* l, TTouple* lp, int d, int h);
     void SubjectRulePartRemove(TClas* c, TTouple* l, TTouple* lp, int d, int h);
-    void TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h);
-    void TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h);
-    void RoomPartPlace(TTouple* lp, int d, int h);
-    void RoomPartRemove(TTouple* lp, int d, int h);
+    void TeacherPartPlace(TTouple* l, TTouple* lp, int d, int h, size_t cell);
+    void TeacherPartRemove(TTouple* l, TTouple* lp, int d, int h, size_t cell);
+    void RoomPartPlace(TTouple* lp, int d, int h, size_t cell);
+    void RoomPartRemove(TTouple* lp, int d, int h, size_t cell);
 
     TInteraction* fInteraction = nullptr;
     std::mt19937_64 fRandom{20261213};

@@ -12,25 +12,6 @@ QString TLocationGroup::ToString() const
     return parts.join(QStringLiteral(", "));
 }
 
-// Only the buildings of the group change, and so only their bits of the mask.
-void TLocationCounts::Add(const TLocationGroup& lg)
-{
-    for (unsigned bits = lg.ToByte(); bits; bits &= bits - 1) {
-        const int l = std::countr_zero(bits);
-        const uint8_t bit = static_cast<uint8_t>(1u << l);
-        fMask = static_cast<uint8_t>(++fMap[static_cast<size_t>(l)] > 0 ? fMask | bit : fMask & ~bit);
-    }
-}
-
-void TLocationCounts::Remove(const TLocationGroup& lg)
-{
-    for (unsigned bits = lg.ToByte(); bits; bits &= bits - 1) {
-        const int l = std::countr_zero(bits);
-        const uint8_t bit = static_cast<uint8_t>(1u << l);
-        fMask = static_cast<uint8_t>(--fMap[static_cast<size_t>(l)] > 0 ? fMask | bit : fMask & ~bit);
-    }
-}
-
 void TScheduleMatrix::SetSize(int rows, int cols)
 {
     if (rows < 0) rows = 0;

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 using TLocation = uint8_t; // 1..8
@@ -33,8 +34,24 @@ public:
         fMap.fill(0);
         fMask = 0;
     }
-    void Add(const TLocationGroup& lg);
-    void Remove(const TLocationGroup& lg);
+    // Inline: placing and taking out a lesson counts its teacher's buildings.
+    // Only the buildings of the group change, and so only their bits of the mask.
+    void Add(const TLocationGroup& lg)
+    {
+        for (unsigned bits = lg.ToByte(); bits; bits &= bits - 1) {
+            const int l = std::countr_zero(bits);
+            const uint8_t bit = static_cast<uint8_t>(1u << l);
+            fMask = static_cast<uint8_t>(++fMap[static_cast<size_t>(l)] > 0 ? fMask | bit : fMask & ~bit);
+        }
+    }
+    void Remove(const TLocationGroup& lg)
+    {
+        for (unsigned bits = lg.ToByte(); bits; bits &= bits - 1) {
+            const int l = std::countr_zero(bits);
+            const uint8_t bit = static_cast<uint8_t>(1u << l);
+            fMask = static_cast<uint8_t>(--fMap[static_cast<size_t>(l)] > 0 ? fMask | bit : fMask & ~bit);
+        }
+    }
     // Bit L - 1 set when count L > 0 (kept up to date by every change).
     uint8_t ToByte() const { return fMask; }
     bool IsEmpty() const { return ToByte() == 0; }

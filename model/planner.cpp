@@ -49,6 +49,7 @@ bool TKoData::PrepareToPlan(bool forceNew)
         Interaction().Inform(248, 572);
         return false;
     }
+    PlanningTargets.Clear(); // red blockings may have changed since the last run
     if (!InitPlanningList()) {
         Interaction().Inform(248, 407);
         return false;

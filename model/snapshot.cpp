@@ -21,10 +21,26 @@ void AppendPositions(const TKoData& data, std::vector<TSnapshotRecord>& list)
 
 bool TKoData::InitPlanningList()
 {
-    PlanningList.clear();
-    PlanningTargets.Clear();
-    for (TTouple* t : ToupleList)
-        if (t->Scheduled() && !t->fUnmovable) PlanningList.push_back(t);
+    // Every round of a run makes the list again. The move targets follow
+    // from the list and the red blockings alone (a new run drops them in
+    // PrepareToPlan), so a round that finds the same list keeps them instead
+    // of making them anew.
+    size_t n = 0;
+    bool same = true;
+    for (TTouple* t : ToupleList) {
+        if (!t->Scheduled() || t->fUnmovable) continue;
+        if (same && (n == PlanningList.size() || PlanningList[n] != t)) {
+            same = false;
+            PlanningList.resize(n);
+        }
+        if (!same) PlanningList.push_back(t);
+        ++n;
+    }
+    if (n != PlanningList.size()) {
+        same = false;
+        PlanningList.resize(n);
+    }
+    if (!same) PlanningTargets.Clear();
     return !PlanningList.empty();
 }
 

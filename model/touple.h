@@ -156,20 +156,27 @@ public:
         Walk(t->fConcurrentTouple, f);
     }
 
-    // The fields a move reads and writes stand together, from here to
-    // fTeacherLocationGroup, so that a lesson costs the planner few cache lines.
-    std::vector<TClas*> fIgnoreHoldMedlemmer;
-    std::vector<TClas*> fSubject_IgnoreHoldMedlemmer;
-    bool fEnabled = true;
+    // The fields a move reads and writes stand together in the first three
+    // cache lines of the lesson (the class is aligned to them), so that a
+    // lesson costs the planner few cache lines.
+    // First line: what the walks over a binding and a class's day read.
+    alignas(64) TTouple* fStartTouple = nullptr;
+    TRule* StandardRule = nullptr;
+    // The first entry of fClasLocationGroup (FirstLocationChanged).
+    TClas* fFirstLocationClas = nullptr;
+    TClas* fClas = nullptr;
+    TTouple* fNextTouple = nullptr;
+    TTouple* fConcurrentTouple = nullptr;
+    int fStartOffSet = 0;
+    int fModuleSize = 1;
+    // Marks the lessons a move has reached (moves.cpp, chain_moves.cpp);
+    // 0 outside a move.
+    int fMoveMark = 0;
+    TLocationGroup fFirstLocationGroup;
+    TLocationGroup fTeacherLocationGroup;
     bool fUnmovable = false;
-    bool fAutoLock = false;
-    bool fPrevUnmovable = false;
-    bool fPrevAutoLock = false;
     bool fIgnoreClas = false;
-    bool fIgnoreTeacher = false;
-    bool fIgnoreRoom = false;
-    bool fIgnoreRule = false;
-    bool fIgnoreSubject = false;
+    // Second line: the position and what placing a lesson counts.
     // The move log's epoch in which this lesson's position was last kept
     // (TKoData::LogPosition); not copied.
     uint64_t fPositionLogged = 0;
@@ -177,28 +184,26 @@ public:
     int fPrevHour = 0;
     int fDay = 0;
     int fHour = 0;
-    TClas* fClas = nullptr;
     TTeacher* fTeacher = nullptr;
     TRoom* fRoom = nullptr;
     TSubject* fSubject = nullptr;
     TRule* fRule = nullptr;
-    TPeriod* fPeriod = nullptr;
-    TTouple* fStartTouple = nullptr;
-    TTouple* fPrimStartTouple = nullptr;
+    bool fEnabled = true;
+    bool fIgnoreTeacher = false;
+    bool fIgnoreRoom = false;
+    bool fIgnoreRule = false;
+    bool fIgnoreSubject = false;
+    bool fAutoLock = false;
+    bool fPrevUnmovable = false;
+    bool fPrevAutoLock = false;
+    // Third line: the resource chain and the ignore lists (placing asks
+    // whether they are empty).
     TTouple* fRessourceTouple = nullptr;
-    TTouple* fConcurrentTouple = nullptr;
-    TTouple* fNextTouple = nullptr;
-    int fStartOffSet = 0;
-    int fModuleSize = 1;
-    TRule* StandardRule = nullptr;
+    std::vector<TClas*> fIgnoreHoldMedlemmer;
+    std::vector<TClas*> fSubject_IgnoreHoldMedlemmer;
+    TPeriod* fPeriod = nullptr;
+    TTouple* fPrimStartTouple = nullptr;
     std::vector<std::pair<TClas*, TLocationGroup>> fClasLocationGroup;
-    // The first entry of fClasLocationGroup (FirstLocationChanged).
-    TClas* fFirstLocationClas = nullptr;
-    TLocationGroup fFirstLocationGroup;
-    TLocationGroup fTeacherLocationGroup;
-    // Marks the lessons a move has reached (moves.cpp, chain_moves.cpp);
-    // 0 outside a move.
-    int fMoveMark = 0;
     TBoolMatrix fPlaceMatrix;
     int fPrimModuleSize = 1;
     int fPrimStartOffSet = 0;

@@ -72,6 +72,52 @@ TEST(MoveTargetsTest, AnEntryGetsTheCellsWhereItsBindingKeepsOffHardRedBlockings
     }
 }
 
+// The lists are made once a run and kept by the rounds after it, which make
+// the planning list again: they must follow a list that changed, even to one
+// of the same length, and red blockings that changed before a new run.
+TEST(MoveTargetsTest, TheListsFollowTheBindingsAndBlockingsOfTheRun)
+{
+    PlanningShared().PlanningStopFlag.store(false);
+    PlanningShared().PlanningThreadCount.store(1);
+    TSchoolBuilder s(2, 2);
+    TTeacher* t = s.Teacher("T");
+    TTeacher* u = s.Teacher("U");
+    TTouple* x = s.Binding(1, s.Class("A"), t);
+    TTouple* y = s.Binding(1, s.Class("B"), u);
+    t->SetBlock(1, 1, -2);
+    u->SetBlock(2, 2, -2);
+    s.Reset();
+    ASSERT_TRUE(s.Place(x, 1, 2));
+    TKoData& d = s.Data();
+    d.ClearClassification();
+    d.Classify(biTeacherRedBlocking, TKoData::lvHard);
+    d.RecomputeClassSums();
+    ASSERT_TRUE(d.PrepareToPlan(true));
+    ASSERT_TRUE(d.DoPlanning(d.TotalIterations)); // makes the lists, moves nothing
+    ASSERT_EQ(d.PlanningList, std::vector<TTouple*>{x});
+    EXPECT_EQ(TargetsOf(d, 0), (TCells{{1, 2}, {2, 1}, {2, 2}}));
+
+    // A round in which the planning list stays the same keeps the lists.
+    ASSERT_TRUE(d.InitPlanningList());
+    EXPECT_TRUE(d.PlanningTargets.Built(1, HardRedKinds(d)));
+
+    // One binding in place of the other: the same length, other cells.
+    s.Remove(x);
+    ASSERT_TRUE(s.Place(y, 1, 1));
+    ASSERT_TRUE(d.InitPlanningList());
+    ASSERT_EQ(d.PlanningList, std::vector<TTouple*>{y});
+    ASSERT_TRUE(d.DoPlanning(d.TotalIterations));
+    EXPECT_EQ(TargetsOf(d, 0), (TCells{{1, 1}, {1, 2}, {2, 1}}));
+
+    // The teacher's red blocking moves before the next run.
+    u->SetBlock(2, 2, 0);
+    u->SetBlock(1, 2, -2);
+    ASSERT_TRUE(d.PrepareToPlan(true));
+    ASSERT_TRUE(d.DoPlanning(d.TotalIterations));
+    EXPECT_EQ(TargetsOf(d, 0), (TCells{{1, 1}, {2, 1}, {2, 2}}));
+    PlanningShared().PlanningStopFlag.store(false);
+}
+
 // While a new plan initiates, the planner keeps every move it makes; a
 // lesson alone in its class, whose teacher is red nearly everywhere, ends
 // that phase on one of the two cells it may take.
