@@ -25,22 +25,21 @@ bool TKoData::InitPlanningList()
     // from the list and the red blockings alone (a new run drops them in
     // PrepareToPlan), so a round that finds the same list keeps them instead
     // of making them anew.
-    size_t n = 0;
+    const size_t before = PlanningList.size();
     bool same = true;
+    size_t n = 0;
     for (TTouple* t : ToupleList) {
         if (!t->Scheduled() || t->fUnmovable) continue;
-        if (same && (n == PlanningList.size() || PlanningList[n] != t)) {
-            same = false;
-            PlanningList.resize(n);
+        if (n < before) {
+            same = same && PlanningList[n] == t;
+            PlanningList[n] = t;
+        } else {
+            PlanningList.push_back(t);
         }
-        if (!same) PlanningList.push_back(t);
         ++n;
     }
-    if (n != PlanningList.size()) {
-        same = false;
-        PlanningList.resize(n);
-    }
-    if (!same) PlanningTargets.Clear();
+    PlanningList.resize(n);
+    if (!same || n != before) PlanningTargets.Clear();
     return !PlanningList.empty();
 }
 
