@@ -543,7 +543,7 @@ void ProbeEjections(TKoData& d, const QString& size, int round)
 bool gProbe = false;
 
 bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRound, bool holdReached, bool chainMoves,
-               bool ejectionMoves, float temperature)
+               bool ejectionMoves, float temperature, const TKoData& hidden)
 {
     TSchedulingOptions options;
     bool ok = true;
@@ -616,6 +616,15 @@ bool Autopilot(TKoData& d, const QString& size, int threads, double secondsPerRo
                         qPrintable(r), all, atRed);
         }
         std::printf("autopilot_clashes %s %s %d faults\n", qPrintable(size), qPrintable(r), Clashes(d));
+        {
+            // The yardstick: the timetable the school was generated from, free
+            // of double bookings and red blockings, counted by the rows the
+            // round makes hard.
+            int hiddenHard = 0;
+            for (int row = 0; row < SchedulingCounterRows; ++row)
+                if (AutopilotLevel(round, row) == plHard) hiddenHard += hidden.Total[SchedulingCounter(row)];
+            std::printf("autopilot_hidden_round_rows_hard %s %s %d faults\n", qPrintable(size), qPrintable(r), hiddenHard);
+        }
         std::printf("autopilot_counters %s %s", qPrintable(size), qPrintable(r));
         for (int row = 0; row < SchedulingCounterRows; ++row) {
             const TBugIndex i = SchedulingCounter(row);
@@ -839,8 +848,14 @@ int main(int argc, char** argv)
         }
         // The autopilot's rounds have levels of their own: they go with the
         // plain mode only.
-        if (s.autopilot && modeName.isEmpty()) ok = Autopilot(*doc, name, s.threads, s.pilotSeconds > 0 ? s.pilotSeconds : s.quick ? 10 : 60,
-                                         s.holdReached, s.chainMoves, s.ejectionMoves, s.pilotTemperature) && ok;
+        if (s.autopilot && modeName.isEmpty()) {
+            TKoData hidden;
+            GenerateTightSchool(hidden, size, s.schoolSeed, true);
+            hidden.RecomputeClassSums();
+            ok = Autopilot(*doc, name, s.threads, s.pilotSeconds > 0 ? s.pilotSeconds : s.quick ? 10 : 60, s.holdReached,
+                           s.chainMoves, s.ejectionMoves, s.pilotTemperature, hidden) &&
+                 ok;
+        }
     }
     return ok ? 0 : 1;
 }
