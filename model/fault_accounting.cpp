@@ -82,9 +82,11 @@ void TKoData::UndoLoggedMove()
     if (fMoveLogBroken) {
         RegretLastMove();
     } else {
-        UndoLoggedMoveTo({0, 0});
+        UndoLoggedMoveTo({});
     }
-    fMoveLogCount = 0;
+    fLog4.Count = 0;
+    fLog8.Count = 0;
+    fLogBlocks.Count = 0;
     fMoveLogByteCount = 0;
     ResetDeltaVars();
 }
@@ -93,34 +95,33 @@ void TKoData::UndoLoggedMoveTo(TMoveLogMark mark)
 {
     // Positions written after the undo are kept again.
     ++fLogEpoch;
-    const TMoveLogEntry* const log = fMoveLog.data();
-    for (size_t i = fMoveLogCount; i-- > mark.Count;) {
-        const TMoveLogEntry& e = log[i];
-        if (e.InBytes) {
-            const unsigned char* from = fMoveLogBytes.data() + e.Old;
-            auto* to = static_cast<unsigned char*>(e.Where);
-            // A day's figures, its gap marks (8 to 16 hours: two
-            // overlapping words) and an hour's location counts without a call.
-            if (e.Size == sizeof(TDayFaults)) {
-                std::memcpy(to, from, sizeof(TDayFaults));
-            } else if (e.Size == sizeof(TLocationCounts)) {
-                std::memcpy(to, from, sizeof(TLocationCounts));
-            } else if (e.Size >= 8 && e.Size <= 16) {
-                std::memcpy(to, from, 8);
-                std::memcpy(to + e.Size - 8, from + e.Size - 8, 8);
-            } else {
-                std::memcpy(to, from, e.Size);
-            }
-            continue;
-        }
-        switch (e.Size) {
-        case 1: std::memcpy(e.Where, &e.Old, 1); break;
-        case 4: std::memcpy(e.Where, &e.Old, 4); break;
-        case 8: std::memcpy(e.Where, &e.Old, 8); break;
-        default: std::memcpy(e.Where, &e.Old, e.Size); break;
+    // Each byte is in one log only (see LogOld): the logs are undone one
+    // after the other, each newest first.
+    const TBlockEntry* const blocks = fLogBlocks.Entries.data();
+    for (size_t i = fLogBlocks.Count; i-- > mark.Blocks;) {
+        const TBlockEntry& e = blocks[i];
+        const unsigned char* from = fMoveLogBytes.data() + e.Old;
+        auto* to = static_cast<unsigned char*>(e.Where);
+        // A day's figures, its gap marks (8 to 16 hours: two overlapping
+        // words) and an hour's location counts without a call.
+        if (e.Size == sizeof(TDayFaults)) {
+            std::memcpy(to, from, sizeof(TDayFaults));
+        } else if (e.Size == sizeof(TLocationCounts)) {
+            std::memcpy(to, from, sizeof(TLocationCounts));
+        } else if (e.Size >= 8 && e.Size <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + e.Size - 8, from + e.Size - 8, 8);
+        } else {
+            std::memcpy(to, from, e.Size);
         }
     }
-    fMoveLogCount = mark.Count;
+    const TWordEntry<uint64_t>* const words = fLog8.Entries.data();
+    for (size_t i = fLog8.Count; i-- > mark.Count8;) std::memcpy(words[i].Where, &words[i].Old, 8);
+    const TWordEntry<uint32_t>* const ints = fLog4.Entries.data();
+    for (size_t i = fLog4.Count; i-- > mark.Count4;) std::memcpy(ints[i].Where, &ints[i].Old, 4);
+    fLog4.Count = mark.Count4;
+    fLog8.Count = mark.Count8;
+    fLogBlocks.Count = mark.Blocks;
     fMoveLogByteCount = mark.Bytes;
 }
 
