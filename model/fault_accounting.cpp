@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,6 +63,16 @@ void ClearGapRow(TKoData& data, uint8_t* row, int H)
     if (std::all_of(row, row + H, [](uint8_t b) { return b == 0; })) return;
     data.LogBlock(row, static_cast<size_t>(H));
     std::fill(row, row + H, uint8_t{0});
+}
+
+// A class's subject count of day d where its grid already holds it (the
+// grid covers the class's week and the subject), else null: then reading it
+// gives 0, keeping it breaks the move log and writing it grows the grid
+// (TClas::GetSubjectOccurance, LogCount and SetSubjectOccurance).
+[[gnu::always_inline]] inline int* CountCell(const TClas* c, TIntMatrix& m, int d, int id)
+{
+    if (id <= 0 || d < 1 || d > m.Rows() || m.Rows() < c->Days() || m.Cols() < id) return nullptr;
+    return &m.At(d, id);
 }
 
 // Keeps a subject or day-rule count's old value for the move log; a count
@@ -130,7 +142,18 @@ void TKoData::UndoLoggedMoveTo(TMoveLogMark mark)
 
 void TKoData::ResetDeltaVars()
 {
+    // Every move starts with this: the counters are cleared in sixteen-byte
+    // stores, which the compiler's string store (its choice for Clear) takes
+    // longer to start than to do.
+#if defined(__SSE2__)
+    static_assert(std::is_trivially_copyable_v<TBugCounters> && sizeof(TBugCounters) % 16 == 0);
+    auto* p = reinterpret_cast<unsigned char*>(&Delta);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (_mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * I), _mm_setzero_si128()), ...);
+    }(std::make_index_sequence<sizeof(TBugCounters) / 16>{});
+#else
     Delta.Clear();
+#endif
     DeltaFrozen = 0;
 }
 
@@ -330,7 +353,11 @@ TDayFaults EmptyTeacherDay(TKoData& data, TTeacher* t, int d, uint8_t* gapRow, i
 {
     f.Gaps = gaps;
     if (t->OptimalFreePeriodsMaxLessons > 0) f.BadGapRuns = t->SubOptimalFreePeriods(d, first, last);
-    if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, data.FGreloPeriod));
+    // A day of the week allows at least one gap (there is at least one day):
+    // only a day of two gaps or more can exceed its share, and only then is
+    // the share worked out (a division).
+    if (t->MaxFreePeriods > 0 && gaps > 1)
+        f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, data.FGreloPeriod));
     if (data.TimeSpanOfHours) f.Span = data.TimeSpanOfHours(first, last);
     f.LocationOver = std::max(0, f.LocationChanges - t->MaxLocationChanges);
 }
@@ -773,13 +800,19 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     const int id = s ? s->ID : 0;
     if (s && s != NoSubject) {
         if (s->fSubjectRepetition && !IgnoresSubject(lp, c)) {
-            const int occ = c->GetSubjectOccurance(d, id);
+            int* cell = CountCell(c, c->fSubjectOccurance, d, id);
+            const int occ = cell ? *cell : c->GetSubjectOccurance(d, id);
             if (occ > 0) {
                 if (s->fHighPriority) ++Delta.ClasSubjectOccupanceHighPriority;
                 else ++Delta.ClasSubjectOccupanceLowPriority;
             }
-            LogCount(*this, c, c->fSubjectOccurance, d, id);
-            c->SetSubjectOccurance(d, id, occ + 1);
+            if (cell) {
+                LogOld(*cell);
+                *cell = occ + 1;
+            } else {
+                LogCount(*this, c, c->fSubjectOccurance, d, id);
+                c->SetSubjectOccurance(d, id, occ + 1);
+            }
         }
         if (s->fSubjectGroup > 0) Delta.ClasSubjectGroup += SubjectGroupNeighbours(c, lp, d, h, s->fSubjectGroup);
     }
@@ -814,9 +847,15 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     const int id = s ? s->ID : 0;
     if (s && s != NoSubject) {
         if (s->fSubjectRepetition && !IgnoresSubject(lp, c)) {
-            const int occ = c->GetSubjectOccurance(d, id) - 1;
-            LogCount(*this, c, c->fSubjectOccurance, d, id);
-            c->SetSubjectOccurance(d, id, occ);
+            int* cell = CountCell(c, c->fSubjectOccurance, d, id);
+            const int occ = (cell ? *cell : c->GetSubjectOccurance(d, id)) - 1;
+            if (cell) {
+                LogOld(*cell);
+                *cell = occ;
+            } else {
+                LogCount(*this, c, c->fSubjectOccurance, d, id);
+                c->SetSubjectOccurance(d, id, occ);
+            }
             if (occ > 0) {
                 if (s->fHighPriority) --Delta.ClasSubjectOccupanceHighPriority;
                 else --Delta.ClasSubjectOccupanceLowPriority;
