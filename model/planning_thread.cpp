@@ -11,6 +11,9 @@
 
 void THandOverLook::SetWorkers(int workers, unsigned cores)
 {
+    // Asked once: the question reads a file of the system each time.
+    static const unsigned machine = std::thread::hardware_concurrency();
+    if (cores == 0) cores = machine;
     fFreeCore = workers >= 1 && static_cast<unsigned>(workers) < cores;
 }
 

@@ -40,8 +40,8 @@ private:
 class THandOverLook {
 public:
     static constexpr int Microseconds = 50;
-    // The run's workers, on a machine of `cores` processors.
-    void SetWorkers(int workers, unsigned cores = std::thread::hardware_concurrency());
+    // The run's workers, on a machine of `cores` processors (0: this machine's).
+    void SetWorkers(int workers, unsigned cores = 0);
     // The look before the next wait: Microseconds, or 0 for none.
     int Next();
     // Whether the last wait's look found the hand-over.
