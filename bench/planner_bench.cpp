@@ -344,13 +344,14 @@ int main(int argc, char** argv)
     // --quick: short samples (steady ones of 1 s instead of 3 s, three of each);
     // --throughput: no runs to zero hard faults;
     // --size S|M|L: that school only; --one: one thread's throughput only
-    // (for profiling the move).
-    bool quick = false, throughputOnly = false, oneOnly = false;
+    // (for profiling the move); --handover: the empty rounds' figures only.
+    bool quick = false, throughputOnly = false, oneOnly = false, handoverOnly = false;
     QString only;
     for (int i = 1; i < argc; ++i) {
         quick = quick || std::strcmp(argv[i], "--quick") == 0;
         throughputOnly = throughputOnly || std::strcmp(argv[i], "--throughput") == 0;
         oneOnly = oneOnly || std::strcmp(argv[i], "--one") == 0;
+        handoverOnly = handoverOnly || std::strcmp(argv[i], "--handover") == 0;
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) only = QString::fromUtf8(argv[++i]);
         if (std::strcmp(argv[i], "--moves") == 0 && i + 1 < argc) MoveLimit = std::atoll(argv[++i]);
     }
@@ -358,6 +359,12 @@ int main(int argc, char** argv)
     for (TSchoolSize size : {TSchoolSize::S, TSchoolSize::M, TSchoolSize::L}) {
         const QString n = SchoolSizeName(size);
         if (!only.isEmpty() && n != only) continue;
+        if (handoverOnly) {
+            for (int threads : {1, 2})
+                std::printf("planner_empty_round_us %s threads=%d %.0f us\n", qPrintable(n), threads,
+                            EmptyRoundMicroseconds(size, threads, quick ? 500 : 2000));
+            continue;
+        }
         const TThroughput one = Throughput(size, 1, sample);
         std::printf("planner_moves_per_s %s threads=1 %.0f moves/s\n", qPrintable(n), one.PerSecond);
         std::printf("planner_moves_per_cpu_s %s threads=1 %.0f moves/s\n", qPrintable(n), one.PerCpuSecond);

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -63,6 +65,16 @@ void ClearGapRow(TKoData& data, uint8_t* row, int H)
     std::fill(row, row + H, uint8_t{0});
 }
 
+// A class's subject count of day d where its grid already holds it (the
+// grid covers the class's week and the subject), else null: then reading it
+// gives 0, keeping it breaks the move log and writing it grows the grid
+// (TClas::GetSubjectOccurance, LogCount and SetSubjectOccurance).
+[[gnu::always_inline]] inline int* CountCell(const TClas* c, TIntMatrix& m, int d, int id)
+{
+    if (id <= 0 || d < 1 || d > m.Rows() || m.Rows() < c->Days() || m.Cols() < id) return nullptr;
+    return &m.At(d, id);
+}
+
 // Keeps a subject or day-rule count's old value for the move log; a count
 // whose grid must still grow cannot be kept (the grid moves), so the log gives up.
 void LogCount(TKoData& data, const TClas* c, TIntMatrix& m, int d, int id)
@@ -82,9 +94,11 @@ void TKoData::UndoLoggedMove()
     if (fMoveLogBroken) {
         RegretLastMove();
     } else {
-        UndoLoggedMoveTo({0, 0});
+        UndoLoggedMoveTo({});
     }
-    fMoveLogCount = 0;
+    fLog4.Count = 0;
+    fLog8.Count = 0;
+    fLogBlocks.Count = 0;
     fMoveLogByteCount = 0;
     ResetDeltaVars();
 }
@@ -93,34 +107,33 @@ void TKoData::UndoLoggedMoveTo(TMoveLogMark mark)
 {
     // Positions written after the undo are kept again.
     ++fLogEpoch;
-    const TMoveLogEntry* const log = fMoveLog.data();
-    for (size_t i = fMoveLogCount; i-- > mark.Count;) {
-        const TMoveLogEntry& e = log[i];
-        if (e.InBytes) {
-            const unsigned char* from = fMoveLogBytes.data() + e.Old;
-            auto* to = static_cast<unsigned char*>(e.Where);
-            // A day's figures, its gap marks (8 to 16 hours: two
-            // overlapping words) and an hour's location counts without a call.
-            if (e.Size == sizeof(TDayFaults)) {
-                std::memcpy(to, from, sizeof(TDayFaults));
-            } else if (e.Size == sizeof(TLocationCounts)) {
-                std::memcpy(to, from, sizeof(TLocationCounts));
-            } else if (e.Size >= 8 && e.Size <= 16) {
-                std::memcpy(to, from, 8);
-                std::memcpy(to + e.Size - 8, from + e.Size - 8, 8);
-            } else {
-                std::memcpy(to, from, e.Size);
-            }
-            continue;
-        }
-        switch (e.Size) {
-        case 1: std::memcpy(e.Where, &e.Old, 1); break;
-        case 4: std::memcpy(e.Where, &e.Old, 4); break;
-        case 8: std::memcpy(e.Where, &e.Old, 8); break;
-        default: std::memcpy(e.Where, &e.Old, e.Size); break;
+    // Each byte is in one log only (see LogOld): the logs are undone one
+    // after the other, each newest first.
+    const TBlockEntry* const blocks = fLogBlocks.Entries.data();
+    for (size_t i = fLogBlocks.Count; i-- > mark.Blocks;) {
+        const TBlockEntry& e = blocks[i];
+        const unsigned char* from = fMoveLogBytes.data() + e.Old;
+        auto* to = static_cast<unsigned char*>(e.Where);
+        // A day's figures, its gap marks (8 to 16 hours: two overlapping
+        // words) and an hour's location counts without a call.
+        if (e.Size == sizeof(TDayFaults)) {
+            std::memcpy(to, from, sizeof(TDayFaults));
+        } else if (e.Size == sizeof(TLocationCounts)) {
+            std::memcpy(to, from, sizeof(TLocationCounts));
+        } else if (e.Size >= 8 && e.Size <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + e.Size - 8, from + e.Size - 8, 8);
+        } else {
+            std::memcpy(to, from, e.Size);
         }
     }
-    fMoveLogCount = mark.Count;
+    const TWordEntry<uint64_t>* const words = fLog8.Entries.data();
+    for (size_t i = fLog8.Count; i-- > mark.Count8;) std::memcpy(words[i].Where, &words[i].Old, 8);
+    const TWordEntry<uint32_t>* const ints = fLog4.Entries.data();
+    for (size_t i = fLog4.Count; i-- > mark.Count4;) std::memcpy(ints[i].Where, &ints[i].Old, 4);
+    fLog4.Count = mark.Count4;
+    fLog8.Count = mark.Count8;
+    fLogBlocks.Count = mark.Blocks;
     fMoveLogByteCount = mark.Bytes;
 }
 
@@ -129,7 +142,18 @@ void TKoData::UndoLoggedMoveTo(TMoveLogMark mark)
 
 void TKoData::ResetDeltaVars()
 {
+    // Every move starts with this: the counters are cleared in sixteen-byte
+    // stores, which the compiler's string store (its choice for Clear) takes
+    // longer to start than to do.
+#if defined(__SSE2__)
+    static_assert(std::is_trivially_copyable_v<TBugCounters> && sizeof(TBugCounters) % 16 == 0);
+    auto* p = reinterpret_cast<unsigned char*>(&Delta);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (_mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * I), _mm_setzero_si128()), ...);
+    }(std::make_index_sequence<sizeof(TBugCounters) / 16>{});
+#else
     Delta.Clear();
+#endif
     DeltaFrozen = 0;
 }
 
@@ -329,7 +353,11 @@ TDayFaults EmptyTeacherDay(TKoData& data, TTeacher* t, int d, uint8_t* gapRow, i
 {
     f.Gaps = gaps;
     if (t->OptimalFreePeriodsMaxLessons > 0) f.BadGapRuns = t->SubOptimalFreePeriods(d, first, last);
-    if (t->MaxFreePeriods > 0) f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, data.FGreloPeriod));
+    // A day of the week allows at least one gap (there is at least one day):
+    // only a day of two gaps or more can exceed its share, and only then is
+    // the share worked out (a division).
+    if (t->MaxFreePeriods > 0 && gaps > 1)
+        f.GapDistribution = std::max(0, gaps - CeilDiv(t->MaxFreePeriods, data.FGreloPeriod));
     if (data.TimeSpanOfHours) f.Span = data.TimeSpanOfHours(first, last);
     f.LocationOver = std::max(0, f.LocationChanges - t->MaxLocationChanges);
 }
@@ -772,13 +800,19 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     const int id = s ? s->ID : 0;
     if (s && s != NoSubject) {
         if (s->fSubjectRepetition && !IgnoresSubject(lp, c)) {
-            const int occ = c->GetSubjectOccurance(d, id);
+            int* cell = CountCell(c, c->fSubjectOccurance, d, id);
+            const int occ = cell ? *cell : c->GetSubjectOccurance(d, id);
             if (occ > 0) {
                 if (s->fHighPriority) ++Delta.ClasSubjectOccupanceHighPriority;
                 else ++Delta.ClasSubjectOccupanceLowPriority;
             }
-            LogCount(*this, c, c->fSubjectOccurance, d, id);
-            c->SetSubjectOccurance(d, id, occ + 1);
+            if (cell) {
+                LogOld(*cell);
+                *cell = occ + 1;
+            } else {
+                LogCount(*this, c, c->fSubjectOccurance, d, id);
+                c->SetSubjectOccurance(d, id, occ + 1);
+            }
         }
         if (s->fSubjectGroup > 0) Delta.ClasSubjectGroup += SubjectGroupNeighbours(c, lp, d, h, s->fSubjectGroup);
     }
@@ -813,9 +847,15 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     const int id = s ? s->ID : 0;
     if (s && s != NoSubject) {
         if (s->fSubjectRepetition && !IgnoresSubject(lp, c)) {
-            const int occ = c->GetSubjectOccurance(d, id) - 1;
-            LogCount(*this, c, c->fSubjectOccurance, d, id);
-            c->SetSubjectOccurance(d, id, occ);
+            int* cell = CountCell(c, c->fSubjectOccurance, d, id);
+            const int occ = (cell ? *cell : c->GetSubjectOccurance(d, id)) - 1;
+            if (cell) {
+                LogOld(*cell);
+                *cell = occ;
+            } else {
+                LogCount(*this, c, c->fSubjectOccurance, d, id);
+                c->SetSubjectOccurance(d, id, occ);
+            }
             if (occ > 0) {
                 if (s->fHighPriority) --Delta.ClasSubjectOccupanceHighPriority;
                 else --Delta.ClasSubjectOccupanceLowPriority;

@@ -489,10 +489,16 @@ public:
     // move log is on, every write of the placement path keeps the bytes it
     // overwrites; UndoLoggedMove puts them back newest first, so a refused
     // move costs neither a second placement nor a second day evaluation.
+    // Four-byte and eight-byte fields are kept in logs of their own, and
+    // anything else as a block of bytes: a field is always kept with its own
+    // size, so each byte is in one log only, and each log is undone in a
+    // straight run of copies of one size after the other.
     void BeginMoveLog()
     {
         ++fLogEpoch;
-        fMoveLogCount = 0;
+        fLog4.Count = 0;
+        fLog8.Count = 0;
+        fLogBlocks.Count = 0;
         fMoveLogByteCount = 0;
         fMoveLogBroken = false;
         fMoveLogging = true;
@@ -506,10 +512,14 @@ public:
     {
         static_assert(std::is_trivially_copyable_v<T>);
         if (!fMoveLogging) return;
-        if constexpr (sizeof(T) <= sizeof(uint64_t)) {
-            uint64_t old = 0;
-            std::memcpy(&old, &field, sizeof(T));
-            NewLogEntry() = {&field, old, sizeof(T), false};
+        if constexpr (sizeof(T) == 4) {
+            uint32_t old;
+            std::memcpy(&old, &field, 4);
+            fLog4.New() = {&field, old};
+        } else if constexpr (sizeof(T) == 8) {
+            uint64_t old;
+            std::memcpy(&old, &field, 8);
+            fLog8.New() = {&field, old};
         } else {
             LogBlock(&field, sizeof(T));
         }
@@ -521,15 +531,15 @@ public:
         const size_t at = fMoveLogByteCount;
         fMoveLogByteCount += size;
         std::memcpy(fMoveLogBytes.data() + at, where, size);
-        NewLogEntry() = {where, at, static_cast<uint32_t>(size), true};
+        fLogBlocks.New() = {where, static_cast<uint32_t>(at), static_cast<uint32_t>(size)};
     }
-    // Keeps the 8 bytes at where (two adjacent ints) as one entry.
+    // Keeps the 8 bytes at where (two adjacent ints, always kept together) as one entry.
     void LogWord(void* where)
     {
         if (!fMoveLogging) return;
         uint64_t old;
         std::memcpy(&old, where, 8);
-        NewLogEntry() = {where, old, 8, false};
+        fLog8.New() = {where, old};
     }
     bool MoveLogging() const { return fMoveLogging; }
     void LogPosition(TTouple* x);
@@ -539,39 +549,50 @@ public:
     // after it (not Delta, which the caller keeps), while the log stays on.
     // A mark starts a new epoch, so a position written after it is kept again.
     struct TMoveLogMark {
-        size_t Count, Bytes;
+        size_t Count4 = 0, Count8 = 0, Blocks = 0, Bytes = 0;
     };
     TMoveLogMark MoveLogMark()
     {
         ++fLogEpoch;
-        return {fMoveLogCount, fMoveLogByteCount};
+        return {fLog4.Count, fLog8.Count, fLogBlocks.Count, fMoveLogByteCount};
     }
     void UndoLoggedMoveTo(TMoveLogMark mark);
 
 private:
-    // Old bytes of one write: in Old itself up to 8 bytes, else at offset Old of fMoveLogBytes.
-    struct TMoveLogEntry {
+    // The old value of a field of 4 or 8 bytes.
+    template <class W>
+    struct TWordEntry {
         void* Where;
-        uint64_t Old;
-        uint32_t Size;
-        bool InBytes;
+        W Old;
     };
-    // The next entry of the move log; the log's size is kept beside the
-    // count, so that a write costs one comparison before its entry.
-    [[gnu::always_inline]] TMoveLogEntry& NewLogEntry()
-    {
-        if (fMoveLogCount == fMoveLogCapacity) GrowMoveLog();
-        return fMoveLog.data()[fMoveLogCount++];
-    }
-    void GrowMoveLog()
-    {
-        fMoveLog.resize(std::max<size_t>(256, 2 * fMoveLog.size()));
-        fMoveLogCapacity = fMoveLog.size();
-    }
+    // Old bytes of a block: at offset Old of fMoveLogBytes.
+    struct TBlockEntry {
+        void* Where;
+        uint32_t Old;
+        uint32_t Size;
+    };
+    // One log: its first Count entries are in use; its size is kept beside
+    // the count, so that a write costs one comparison before its entry.
+    template <class E>
+    struct TLog {
+        std::vector<E> Entries;
+        size_t Count = 0;
+        size_t Capacity = 0; // Entries.size()
+        [[gnu::always_inline]] E& New()
+        {
+            if (Count == Capacity) Grow();
+            return Entries.data()[Count++];
+        }
+        void Grow()
+        {
+            Entries.resize(std::max<size_t>(256, 2 * Entries.size()));
+            Capacity = Entries.size();
+        }
+    };
     void GrowMoveLogBytes(size_t more) { fMoveLogBytes.resize(std::max<size_t>(4096, 2 * (fMoveLogByteCount + more))); }
-    std::vector<TMoveLogEntry> fMoveLog; // the first fMoveLogCount entries are in use
-    size_t fMoveLogCount = 0;
-    size_t fMoveLogCapacity = 0; // fMoveLog.size()
+    TLog<TWordEntry<uint32_t>> fLog4;
+    TLog<TWordEntry<uint64_t>> fLog8;
+    TLog<TBlockEntry> fLogBlocks;
     std::vector<unsigned char> fMoveLogBytes; // the first fMoveLogByteCount bytes are in use
     size_t fMoveLogByteCount = 0;
     bool fMoveLogging = false;

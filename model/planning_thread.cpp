@@ -9,6 +9,32 @@
 #include <exception>
 #include <mutex>
 
+void THandOverLook::SetWorkers(int workers, unsigned cores)
+{
+    // Asked once: the question reads a file of the system each time.
+    static const unsigned machine = std::thread::hardware_concurrency();
+    if (cores == 0) cores = machine;
+    fFreeCore = workers >= 1 && static_cast<unsigned>(workers) < cores;
+}
+
+int THandOverLook::Next()
+{
+    if (!fFreeCore) return 0;
+    if (fSkip > 0) {
+        --fSkip;
+        return 0;
+    }
+    return Microseconds;
+}
+
+void THandOverLook::Found(bool found)
+{
+    // After n looks in a row that found nothing, the next 2^n waits (at most
+    // 64) go without.
+    if (found) fMisses = 0;
+    else fSkip = 1 << std::min(++fMisses, 6);
+}
+
 void TRoundGate::Open()
 {
     {
@@ -18,22 +44,23 @@ void TRoundGate::Open()
     fOpened.notify_all();
 }
 
-void TRoundGate::WaitPast(uint64_t seen, int spinMicroseconds)
+bool TRoundGate::WaitPast(uint64_t seen, int spinMicroseconds)
 {
     // A short look before sleeping when the opener is running (a hand-over
     // often takes microseconds), without giving the processor away: on a
     // machine busy with other work a waiter that keeps yielding keeps it from
     // the thread it waits for.
-    if (fGeneration.load() != seen) return;
+    if (fGeneration.load() != seen) return true;
     if (spinMicroseconds > 0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinMicroseconds);
         for (int looks = 1;; ++looks) {
-            if (fGeneration.load() != seen) return;
+            if (fGeneration.load() != seen) return true;
             if ((looks & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
         }
     }
     std::unique_lock lock(fMutex);
     fOpened.wait(lock, [&] { return fGeneration.load() != seen; });
+    return false;
 }
 
 TPlanningThread::TPlanningThread(TKoData& data, std::function<void(TPlanningThread*)> onEnd,
@@ -75,10 +102,12 @@ void TPlanningThread::Execute()
 {
     // The first run starts at once; each further one when Run opens the gate
     // once more, and Join opens it a last time.
+    THandOverLook look;
     for (uint64_t seen = 0;; ++seen) {
         try {
             if (fPrepare) fPrepare();
             const int threads = std::max(1, PlanningShared().PlanningThreadCount.load());
+            look.SetWorkers(threads);
             while (!fData.DoPlanning(fData.TotalIterations + static_cast<int64_t>(threads) * 100000)) {
             }
         } catch (const std::exception& e) {
@@ -88,7 +117,11 @@ void TPlanningThread::Execute()
         // The next run waits for the owner's thread, which has to be woken
         // and needs a processor to open the gate: a worker that looked for it
         // would keep that processor from it when the workers fill the cores.
-        fStart.WaitPast(seen);
+        // With a core left over for the owner the worker looks first (see
+        // THandOverLook).
+        const int lookFor = look.Next();
+        const bool found = fStart.WaitPast(seen, lookFor);
+        if (lookFor > 0) look.Found(found);
         if (fQuit.load()) return;
     }
 }
@@ -319,19 +352,34 @@ int TPlanningRunner::RunBlocking(bool forceNew, const TPlanningBudget& budget)
     std::mutex mutex;
     std::condition_variable ready;
     std::deque<std::function<void()>> queue;
+    // Calls posted, and taken from the queue (by this thread only).
+    std::atomic<uint64_t> posted{0};
+    uint64_t taken = 0;
     auto previous = Post;
     Post = [&](std::function<void()> call) {
         {
             std::lock_guard lock(mutex);
             queue.push_back(std::move(call));
+            posted.fetch_add(1);
         }
         ready.notify_one();
     };
+    THandOverLook look;
+    look.SetWorkers(fThreadCount);
     if (!Start(forceNew, budget)) {
         Post = previous;
         return 0;
     }
     while (fRunning) {
+        // With a core left over, a look for the round's end before sleeping
+        // (see THandOverLook): a round that ends within it is handed on
+        // without this thread being put to sleep and woken.
+        if (const int lookFor = look.Next(); lookFor > 0 && posted.load() == taken) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(lookFor);
+            for (int looks = 1; posted.load() == taken; ++looks)
+                if ((looks & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
+            look.Found(posted.load() != taken);
+        }
         // A time budget also ends a round that is still running.
         std::function<void()> call;
         {
@@ -344,6 +392,7 @@ int TPlanningRunner::RunBlocking(bool forceNew, const TPlanningBudget& budget)
             }
             call = std::move(queue.front());
             queue.pop_front();
+            ++taken;
         }
         call();
     }

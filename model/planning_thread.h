@@ -20,13 +20,36 @@ public:
     uint64_t Generation() const { return fGeneration.load(); }
     void Open();
     // Returns once the gate was opened after `seen` (a Generation read before),
-    // looking for it for up to spinMicroseconds before sleeping.
-    void WaitPast(uint64_t seen, int spinMicroseconds = 0);
+    // looking for it for up to spinMicroseconds before sleeping; true when it
+    // was open before the thread slept.
+    bool WaitPast(uint64_t seen, int spinMicroseconds = 0);
 
 private:
     std::atomic<uint64_t> fGeneration{0};
     std::mutex fMutex;
     std::condition_variable fOpened;
+};
+
+// Whether a waiter for a hand-over between rounds looks for it before it
+// sleeps (most rounds of a new plan end after a few moves, and a thread put
+// to sleep and woken again on another core costs more than such a round).
+// Only while the run's workers leave a core free, else the looking keeps a
+// processor from the thread it waits for; and less often after looks that
+// found nothing: a round that runs long, or a machine whose other work
+// leaves the threads one core, where a look only delays that thread.
+class THandOverLook {
+public:
+    static constexpr int Microseconds = 50;
+    // The run's workers, on a machine of `cores` processors (0: this machine's).
+    void SetWorkers(int workers, unsigned cores = 0);
+    // The look before the next wait: Microseconds, or 0 for none.
+    int Next();
+    // Whether the last wait's look found the hand-over.
+    void Found(bool found);
+
+private:
+    bool fFreeCore = false;
+    int fSkip = 0, fMisses = 0;
 };
 
 // One worker: runs DoPlanning on its document copy until the run ends, and

@@ -72,7 +72,40 @@ TEST_P(PlannerRoundsTest, EveryCopyStartsARoundWithTheBestSnapshot)
     for (TTouple* t : doc->ToupleList) EXPECT_TRUE(t->Scheduled() || !t->Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, PlannerRoundsTest, ::testing::Values(2, 4));
+// One worker leaves a core free on most machines: its hand-overs are looked for.
+INSTANTIATE_TEST_SUITE_P(Threads, PlannerRoundsTest, ::testing::Values(1, 2, 4));
+
+// A waiter looks for a hand-over only while the workers leave a core free,
+// and goes without for longer after each look in a row that found nothing.
+TEST(HandOverLookTest, LooksWhileACoreIsFreeAndLessAfterMisses)
+{
+    const int look = THandOverLook::Microseconds;
+    auto next = [](THandOverLook& l, int waits) {
+        std::vector<int> v;
+        for (int i = 0; i < waits; ++i) v.push_back(l.Next());
+        return v;
+    };
+    THandOverLook full;
+    full.SetWorkers(2, 2);
+    EXPECT_EQ(next(full, 3), (std::vector<int>{0, 0, 0}));
+    full.SetWorkers(0, 2); // no run yet
+    EXPECT_EQ(full.Next(), 0);
+
+    THandOverLook l;
+    l.SetWorkers(1, 2);
+    EXPECT_EQ(next(l, 2), (std::vector<int>{look, look}));
+    l.Found(false); // one miss: two waits without
+    EXPECT_EQ(next(l, 3), (std::vector<int>{0, 0, look}));
+    l.Found(false); // two in a row: four without
+    EXPECT_EQ(next(l, 5), (std::vector<int>{0, 0, 0, 0, look}));
+    l.Found(true); // a find starts again from no miss
+    EXPECT_EQ(next(l, 1), (std::vector<int>{look}));
+    l.Found(false);
+    EXPECT_EQ(next(l, 3), (std::vector<int>{0, 0, look}));
+    for (int i = 0; i < 10; ++i) l.Found(false); // at most 64 without
+    EXPECT_EQ(next(l, 65).back(), look);
+    EXPECT_EQ(next(l, 1), (std::vector<int>{look}));
+}
 
 TEST(PlannerRoundsTest, AStopRequestEndsTheRun)
 {
