@@ -83,6 +83,24 @@ void LogCount(TKoData& data, const TClas* c, TIntMatrix& m, int d, int id)
     if (m.Rows() >= c->Days() && m.Cols() >= id) data.LogOld(m.At(d, id));
     else data.BreakMoveLog();
 }
+
+// Adds step to a class's subject count of day d, kept for the move log, and
+// returns the count before: in place where the grid holds the cell, else
+// through the class, which grows the grid.
+[[gnu::always_inline]] inline int StepSubjectCount(TKoData& data, TClas* c, int d, int id, int step)
+{
+    TIntMatrix& m = c->fSubjectOccurance;
+    if (int* cell = CountCell(c, m, d, id)) {
+        const int old = *cell;
+        data.LogOld(*cell);
+        *cell = old + step;
+        return old;
+    }
+    const int old = c->GetSubjectOccurance(d, id);
+    LogCount(data, c, m, d, id);
+    c->SetSubjectOccurance(d, id, old + step);
+    return old;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -800,18 +818,9 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     const int id = s ? s->ID : 0;
     if (s && s != NoSubject) {
         if (s->fSubjectRepetition && !IgnoresSubject(lp, c)) {
-            int* cell = CountCell(c, c->fSubjectOccurance, d, id);
-            const int occ = cell ? *cell : c->GetSubjectOccurance(d, id);
-            if (occ > 0) {
+            if (StepSubjectCount(*this, c, d, id, 1) > 0) {
                 if (s->fHighPriority) ++Delta.ClasSubjectOccupanceHighPriority;
                 else ++Delta.ClasSubjectOccupanceLowPriority;
-            }
-            if (cell) {
-                LogOld(*cell);
-                *cell = occ + 1;
-            } else {
-                LogCount(*this, c, c->fSubjectOccurance, d, id);
-                c->SetSubjectOccurance(d, id, occ + 1);
             }
         }
         if (s->fSubjectGroup > 0) Delta.ClasSubjectGroup += SubjectGroupNeighbours(c, lp, d, h, s->fSubjectGroup);
@@ -847,16 +856,7 @@ int TKoData::SubjectGroupNeighbours(TClas* c, const TTouple* lp, int d, int h, i
     const int id = s ? s->ID : 0;
     if (s && s != NoSubject) {
         if (s->fSubjectRepetition && !IgnoresSubject(lp, c)) {
-            int* cell = CountCell(c, c->fSubjectOccurance, d, id);
-            const int occ = (cell ? *cell : c->GetSubjectOccurance(d, id)) - 1;
-            if (cell) {
-                LogOld(*cell);
-                *cell = occ;
-            } else {
-                LogCount(*this, c, c->fSubjectOccurance, d, id);
-                c->SetSubjectOccurance(d, id, occ);
-            }
-            if (occ > 0) {
+            if (StepSubjectCount(*this, c, d, id, -1) - 1 > 0) {
                 if (s->fHighPriority) --Delta.ClasSubjectOccupanceHighPriority;
                 else --Delta.ClasSubjectOccupanceLowPriority;
             }

@@ -35,23 +35,8 @@ public:
         fMask = 0;
     }
     // Inline: placing and taking out a lesson counts its teacher's buildings.
-    // Only the buildings of the group change, and so only their bits of the mask.
-    void Add(const TLocationGroup& lg)
-    {
-        for (unsigned bits = lg.ToByte(); bits; bits &= bits - 1) {
-            const int l = std::countr_zero(bits);
-            const uint8_t bit = static_cast<uint8_t>(1u << l);
-            fMask = static_cast<uint8_t>(++fMap[static_cast<size_t>(l)] > 0 ? fMask | bit : fMask & ~bit);
-        }
-    }
-    void Remove(const TLocationGroup& lg)
-    {
-        for (unsigned bits = lg.ToByte(); bits; bits &= bits - 1) {
-            const int l = std::countr_zero(bits);
-            const uint8_t bit = static_cast<uint8_t>(1u << l);
-            fMask = static_cast<uint8_t>(--fMap[static_cast<size_t>(l)] > 0 ? fMask | bit : fMask & ~bit);
-        }
-    }
+    void Add(const TLocationGroup& lg) { Step(lg, 1); }
+    void Remove(const TLocationGroup& lg) { Step(lg, -1); }
     // Bit L - 1 set when count L > 0 (kept up to date by every change).
     uint8_t ToByte() const { return fMask; }
     bool IsEmpty() const { return ToByte() == 0; }
@@ -71,6 +56,17 @@ public:
     }
 
 private:
+    // Only the buildings of the group change, and so only their bits of the mask.
+    void Step(const TLocationGroup& lg, int step)
+    {
+        for (unsigned bits = lg.ToByte(); bits; bits &= bits - 1) {
+            const int l = std::countr_zero(bits);
+            const uint8_t bit = static_cast<uint8_t>(1u << l);
+            int16_t& n = fMap[static_cast<size_t>(l)];
+            n = static_cast<int16_t>(n + step);
+            fMask = static_cast<uint8_t>(n > 0 ? fMask | bit : fMask & ~bit);
+        }
+    }
     void UpdateMask()
     {
         uint8_t b = 0;

@@ -9,6 +9,20 @@
 #include <exception>
 #include <mutex>
 
+namespace {
+// Looks whether done() holds for up to `microseconds` without giving the
+// processor away (the clock is read every 64 looks); true when it held.
+template <class F>
+bool LookFor(int microseconds, F done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+    for (int looks = 1;; ++looks) {
+        if (done()) return true;
+        if ((looks & 63) == 0 && std::chrono::steady_clock::now() >= until) return false;
+    }
+}
+} // namespace
+
 void THandOverLook::SetWorkers(int workers, unsigned cores)
 {
     // Asked once: the question reads a file of the system each time.
@@ -51,13 +65,7 @@ bool TRoundGate::WaitPast(uint64_t seen, int spinMicroseconds)
     // machine busy with other work a waiter that keeps yielding keeps it from
     // the thread it waits for.
     if (fGeneration.load() != seen) return true;
-    if (spinMicroseconds > 0) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinMicroseconds);
-        for (int looks = 1;; ++looks) {
-            if (fGeneration.load() != seen) return true;
-            if ((looks & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
-        }
-    }
+    if (spinMicroseconds > 0 && LookFor(spinMicroseconds, [&] { return fGeneration.load() != seen; })) return true;
     std::unique_lock lock(fMutex);
     fOpened.wait(lock, [&] { return fGeneration.load() != seen; });
     return false;
@@ -374,12 +382,8 @@ int TPlanningRunner::RunBlocking(bool forceNew, const TPlanningBudget& budget)
         // With a core left over, a look for the round's end before sleeping
         // (see THandOverLook): a round that ends within it is handed on
         // without this thread being put to sleep and woken.
-        if (const int lookFor = look.Next(); lookFor > 0 && posted.load() == taken) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(lookFor);
-            for (int looks = 1; posted.load() == taken; ++looks)
-                if ((looks & 63) == 0 && std::chrono::steady_clock::now() >= until) break;
-            look.Found(posted.load() != taken);
-        }
+        if (const int lookFor = look.Next(); lookFor > 0 && posted.load() == taken)
+            look.Found(LookFor(lookFor, [&] { return posted.load() != taken; }));
         // A time budget also ends a round that is still running.
         std::function<void()> call;
         {
